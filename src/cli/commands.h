@@ -1,0 +1,16 @@
+// The commands of brendok-cli. Each takes its arguments after the command name and returns the
+// process's exit status; output goes to `out`, errors to `err`.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace brendok::cli {
+
+using Args = std::vector<std::string>;
+
+// sql FOLDER "STATEMENT" [PARAM ...]
+int SqlCommand(const Args& args, std::ostream& out, std::ostream& err);
+
+} // namespace brendok::cli

@@ -1,0 +1,36 @@
+// brendok-cli: administrators' command-line access to a data folder.
+#include "cli/commands.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const brendok::cli::Args&, std::ostream&, std::ostream&);
+};
+
+const Command kCommands[] = {
+    {"sql", "sql FOLDER \"STATEMENT\" [PARAM ...]", brendok::cli::SqlCommand},
+};
+
+int Usage() {
+    std::cerr << "usage: brendok-cli COMMAND ...\ncommands:\n";
+    for (const Command& c : kCommands)
+        std::cerr << "  " << c.usage << '\n';
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return Usage();
+    for (const Command& c : kCommands)
+        if (std::strcmp(argv[1], c.name) == 0)
+            return c.run(brendok::cli::Args(argv + 2, argv + argc), std::cout, std::cerr);
+    std::cerr << "brendok-cli: unknown command " << argv[1] << '\n';
+    return Usage();
+}

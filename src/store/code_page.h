@@ -1,0 +1,42 @@
+// Single-byte code pages of the dBASE files (Windows 1250 by default) and their conversion to and
+// from UTF-8. The byte tables are built once per code page through iconv, so conversion of a
+// field is a table lookup and never fails.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace brendok {
+
+class CodePage {
+public:
+    // name: an iconv name of a single-byte code page ("CP1250", "LATIN1", "CP852" ...).
+    // Throws std::runtime_error when iconv does not know it.
+    static const CodePage& get(std::string_view name);
+    static const CodePage& windows1250() { return get("CP1250"); }
+
+    // Appends the UTF-8 form of `bytes` to `out`. Bytes with no character map to U+FFFD.
+    void decode(std::string_view bytes, std::string& out) const;
+
+    // Encodes UTF-8 text into at most `width` bytes. A character the code page lacks becomes
+    // '?', except the Romanian comma-below letters, which take their cedilla forms. Text that
+    // does not fit is cut after the last whole character that does. Returns the bytes written.
+    std::size_t encode(std::string_view utf8, char* out, std::size_t width) const;
+
+    const std::string& name() const { return m_name; }
+
+private:
+    explicit CodePage(std::string name);
+
+    std::string m_name;
+    std::array<char32_t, 256> m_toUnicode{};
+    std::unordered_map<char32_t, unsigned char> m_fromUnicode;
+};
+
+// Decodes one UTF-8 sequence at `pos`; returns U+FFFD for a malformed one and advances `pos`.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& pos);
+void AppendUtf8(char32_t cp, std::string& out);
+
+} // namespace brendok

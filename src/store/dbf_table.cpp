@@ -1,0 +1,532 @@
+// Reading a dBASE file into memory, writing changes back at commit, undo, pack and the
+// rebuilds that add columns.
+#include "store/dbf_table.h"
+
+#include "store/store_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace brendok {
+
+namespace {
+
+constexpr std::size_t kMaxTailKept = 1 << 20;
+constexpr std::size_t kWriteBufferBytes = 4 << 20;
+
+void Today(int ymd[3]) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    ymd[0] = tm.tm_year + 1900;
+    ymd[1] = tm.tm_mon + 1;
+    ymd[2] = tm.tm_mday;
+}
+
+[[noreturn]] void FailOn(const std::filesystem::path& path, const std::string& what) {
+    throw StoreError(path.string() + ": " + what);
+}
+
+// A file created beside `target` that is removed unless it was renamed over `target`.
+class ReplacementFile {
+public:
+    explicit ReplacementFile(const std::filesystem::path& target) : m_target(target) {
+        std::string pattern = (target.parent_path() / ("." + target.filename().string() +
+                                                       ".XXXXXX"))
+                                  .string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            FailOn(target, std::string("cannot create a file beside it: ") + std::strerror(errno));
+        ::close(fd);
+        m_temp = pattern;
+        m_file = FileHandle(m_temp, O_WRONLY | O_TRUNC);
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0)
+            ::fchmod(m_file.fd(), st.st_mode & 07777);
+    }
+    ~ReplacementFile() {
+        if (!m_done) {
+            std::error_code ec;
+            std::filesystem::remove(m_temp, ec);
+        }
+    }
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    void append(const char* data, std::size_t size) {
+        if (m_buffer.size() + size > kWriteBufferBytes)
+            drain();
+        if (size >= kWriteBufferBytes) {
+            m_file.writeAt(data, size, m_written);
+            m_written += static_cast<off_t>(size);
+            return;
+        }
+        m_buffer.append(data, size);
+    }
+    void replaceTarget() {
+        drain();
+        m_file.syncData();
+        if (std::rename(m_temp.c_str(), m_target.c_str()) != 0)
+            FailOn(m_target, std::string("cannot replace the file: ") + std::strerror(errno));
+        m_done = true;
+        SyncFolder(m_target.parent_path());
+    }
+
+private:
+    void drain() {
+        m_file.writeAt(m_buffer.data(), m_buffer.size(), m_written);
+        m_written += static_cast<off_t>(m_buffer.size());
+        m_buffer.clear();
+    }
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temp;
+    FileHandle m_file;
+    std::string m_buffer;
+    off_t m_written = 0;
+    bool m_done = false;
+};
+
+std::string Descriptor(const ColumnSpec& c, bool level7) {
+    std::string d(level7 ? 48 : 32, '\0');
+    std::string name = c.name;
+    for (char& ch : name)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::memcpy(d.data(), name.data(), name.size());
+    const std::size_t typeAt = level7 ? 32 : 11;
+    d[typeAt] = c.type;
+    d[level7 ? 33 : 16] = static_cast<char>(c.width);
+    d[level7 ? 34 : 17] = static_cast<char>(c.decimals);
+    return d;
+}
+
+} // namespace
+
+bool DbfTable::FileKey::operator==(const FileKey& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+}
+
+DbfTable::FileKey DbfTable::KeyOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+DbfTable::DbfTable(std::filesystem::path path, TableOptions options)
+    : m_path(std::move(path)), m_options(std::move(options)),
+      m_codePage(&CodePage::get(m_options.codePage)) {
+    load();
+}
+
+void DbfTable::load() {
+    m_damage.clear();
+    if (m_options.readOnly) {
+        m_file = FileHandle(m_path, O_RDONLY);
+    } else if (::access(m_path.c_str(), W_OK) == 0) {
+        m_file = FileHandle(m_path, O_RDWR);
+    } else {
+        m_file = FileHandle(m_path, O_RDONLY);
+        m_damage = "the file cannot be written";
+    }
+    const struct stat st = m_file.status();
+    m_key = KeyOf(st);
+    const auto fileSize = static_cast<std::size_t>(st.st_size);
+
+    std::string head(std::min<std::size_t>(fileSize, 65536), '\0');
+    head.resize(m_file.readAt(head.data(), head.size(), 0));
+    if (head.size() >= 12 && LoadUint16(head.data() + 8) > head.size()) {
+        head.resize(std::min<std::size_t>(fileSize, LoadUint16(head.data() + 8)));
+        head.resize(m_file.readAt(head.data(), head.size(), 0));
+    }
+    try {
+        m_header = ParseDbfHeader(head);
+    } catch (const StoreError& e) {
+        FailOn(m_path, e.what());
+    }
+    m_headerBytes = head.substr(0, m_header.headerLength);
+
+    const std::size_t available =
+        fileSize > m_header.headerLength ? (fileSize - m_header.headerLength) / m_header.recordLength
+                                         : 0;
+    std::uint32_t count = m_header.recordCount;
+    if (count > available) {
+        m_damage = "the header claims " + std::to_string(count) + " records, the file holds " +
+                   std::to_string(available) + "; packing the table repairs it";
+        count = static_cast<std::uint32_t>(available);
+    }
+    loadRecords(count);
+
+    m_memo.reset();
+    for (const DbfField& f : m_header.fields)
+        if (f.type == 'M')
+            m_memo = MemoFile::openFor(m_path);
+    dropIndexes();
+    ++m_generation;
+}
+
+void DbfTable::loadRecords(std::uint32_t count) {
+    m_records = RecordImage(m_header.recordLength);
+    m_records.resize(count);
+    const std::uint32_t length = m_header.recordLength;
+    m_records.forEachRun(0, count, [&](std::uint32_t first, std::uint32_t n, char* bytes) {
+        const std::size_t want = std::size_t{n} * length;
+        const off_t at = static_cast<off_t>(m_header.headerLength) + off_t{first} * length;
+        if (m_file.readAt(bytes, want, at) != want)
+            FailOn(m_path, "the file shrank while it was read");
+    });
+}
+
+bool DbfTable::readMemo(const DbfField& field, const char* record, std::string& out) const {
+    if (!m_memo)
+        return false;
+    const auto block = MemoBlockOf(record + field.offset, field.length);
+    if (!block)
+        return false;
+    auto bytes = m_memo->read(*block);
+    if (!bytes)
+        return false;
+    out.clear();
+    m_codePage->decode(*bytes, out);
+    return true;
+}
+
+bool DbfTable::refresh() {
+    if (m_txn)
+        return false;
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) != 0)
+        FailOn(m_path, std::string("the file is gone: ") + std::strerror(errno));
+    if (KeyOf(st) == m_key)
+        return false;
+    load();
+    return true;
+}
+
+const ColumnIndex* DbfTable::existingIndex(int field) const {
+    auto it = m_indexes.find(field);
+    return it == m_indexes.end() ? nullptr : &it->second;
+}
+
+const ColumnIndex& DbfTable::index(int field) {
+    auto it = m_indexes.find(field);
+    if (it != m_indexes.end())
+        return it->second;
+    ColumnIndex built;
+    const DbfField& f = m_header.fields.at(static_cast<std::size_t>(field));
+    for (std::uint32_t r = 0; r < size(); ++r) {
+        const char* rec = m_records.at(r);
+        if (IsDeleted(rec))
+            continue;
+        if (auto key = RecordKey(f, rec))
+            built.add(*key, r);
+    }
+    return m_indexes.emplace(field, std::move(built)).first->second;
+}
+
+void DbfTable::dropIndexes() {
+    m_indexes.clear();
+}
+
+void DbfTable::indexRecord(std::uint32_t r, const char* before) {
+    for (auto& [field, index] : m_indexes) {
+        const DbfField& f = m_header.fields[static_cast<std::size_t>(field)];
+        const auto oldKey = before && !IsDeleted(before) ? RecordKey(f, before) : std::nullopt;
+        const auto newKey = RecordKey(f, m_records.at(r));
+        if (oldKey == newKey)
+            continue;
+        if (oldKey)
+            index.remove(*oldKey, r);
+        if (newKey)
+            index.add(*newKey, r);
+    }
+}
+
+void DbfTable::requireWritable() const {
+    if (m_options.readOnly)
+        FailOn(m_path, "the table was opened read-only");
+    if (!m_damage.empty())
+        FailOn(m_path, m_damage);
+    if (!m_txn)
+        FailOn(m_path, "a write outside a transaction");
+}
+
+void DbfTable::begin() {
+    if (m_txn)
+        return;
+    refresh();
+    Transaction t;
+    t.originalCount = size();
+    t.originalSize = m_key.size;
+    t.originalHeader = m_headerBytes.substr(0, kHeaderPrefixLength);
+    const off_t dataEnd =
+        static_cast<off_t>(m_header.headerLength) + off_t{size()} * m_header.recordLength;
+    if (t.originalSize > dataEnd) {
+        t.originalTail.resize(
+            std::min<std::size_t>(static_cast<std::size_t>(t.originalSize - dataEnd), kMaxTailKept));
+        t.originalTail.resize(m_file.readAt(t.originalTail.data(), t.originalTail.size(), dataEnd));
+    }
+    m_txn = std::move(t);
+}
+
+void DbfTable::logOriginal(std::uint32_t r) {
+    m_txn->undo.push_back({r, std::string(m_records.at(r), m_header.recordLength)});
+}
+
+std::uint32_t DbfTable::append(const char* record) {
+    requireWritable();
+    m_records.push(record);
+    const std::uint32_t r = size() - 1;
+    if (!IsDeleted(record))
+        indexRecord(r, nullptr);
+    return r;
+}
+
+void DbfTable::overwrite(std::uint32_t r, const char* record) {
+    requireWritable();
+    if (r >= size())
+        FailOn(m_path, "no record " + std::to_string(r));
+    logOriginal(r);
+    std::memcpy(m_records.at(r), record, m_header.recordLength);
+    indexRecord(r, m_txn->undo.back().bytes.data());
+    if (r < m_txn->originalCount)
+        m_txn->dirty.push_back(r);
+}
+
+void DbfTable::markDeleted(std::uint32_t r) {
+    if (r >= size())
+        FailOn(m_path, "no record " + std::to_string(r));
+    std::string bytes(m_records.at(r), m_header.recordLength);
+    bytes[0] = '*';
+    overwrite(r, bytes.data());
+}
+
+void DbfTable::savepoint(int level) {
+    if (!m_txn)
+        return;
+    m_txn->savepoints.emplace_back(level, m_txn->undo.size());
+    m_txn->savepointCounts.push_back(size());
+}
+
+void DbfTable::release(int level) {
+    if (!m_txn)
+        return;
+    while (!m_txn->savepoints.empty() && m_txn->savepoints.back().first >= level) {
+        m_txn->savepoints.pop_back();
+        m_txn->savepointCounts.pop_back();
+    }
+}
+
+void DbfTable::rollbackTo(int level) {
+    if (!m_txn)
+        return;
+    auto& points = m_txn->savepoints;
+    auto it = std::find_if(points.begin(), points.end(),
+                           [&](const auto& p) { return p.first >= level; });
+    if (it == points.end())
+        return;
+    const auto at = static_cast<std::size_t>(it - points.begin());
+    restoreImage(it->second, m_txn->savepointCounts[at]);
+    points.resize(at + 1);
+    m_txn->savepointCounts.resize(at + 1);
+}
+
+void DbfTable::restoreImage(std::size_t undoSize, std::uint32_t count) {
+    auto& undo = m_txn->undo;
+    while (undo.size() > undoSize) {
+        const UndoEntry& e = undo.back();
+        if (e.record < size())
+            std::memcpy(m_records.at(e.record), e.bytes.data(), m_header.recordLength);
+        undo.pop_back();
+    }
+    m_records.resize(std::min(count, size()));
+    dropIndexes();
+}
+
+void DbfTable::writeRecords(std::uint32_t from, std::uint32_t to, off_t extraAt) {
+    const std::uint32_t length = m_header.recordLength;
+    m_records.forEachRun(from, to, [&](std::uint32_t first, std::uint32_t n, char* bytes) {
+        const off_t at = static_cast<off_t>(m_header.headerLength) + off_t{first} * length;
+        m_file.writeAt(bytes, std::size_t{n} * length, at);
+    });
+    if (extraAt >= 0)
+        m_file.writeAt(&kEndOfFile, 1, extraAt);
+}
+
+void DbfTable::stampHeader(std::uint32_t count) {
+    int ymd[3];
+    Today(ymd);
+    StoreHeaderDate(m_headerBytes.data(), ymd);
+    StoreRecordCount(m_headerBytes.data(), count);
+    m_file.writeAt(m_headerBytes.data() + kHeaderDateOffset, 7, kHeaderDateOffset);
+}
+
+void DbfTable::flush() {
+    if (!m_txn || m_txn->flushed)
+        return;
+    Transaction& t = *m_txn;
+    std::sort(t.dirty.begin(), t.dirty.end());
+    t.dirty.erase(std::unique(t.dirty.begin(), t.dirty.end()), t.dirty.end());
+    const bool appended = size() > t.originalCount;
+    if (t.dirty.empty() && !appended)
+        return;
+    t.flushed = true; // from here on a rollback must also restore the file
+    for (std::size_t i = 0; i < t.dirty.size();) {
+        std::size_t j = i + 1;
+        while (j < t.dirty.size() && t.dirty[j] == t.dirty[j - 1] + 1)
+            ++j;
+        writeRecords(t.dirty[i], t.dirty[j - 1] + 1);
+        i = j;
+    }
+    if (appended) {
+        const off_t end =
+            static_cast<off_t>(m_header.headerLength) + off_t{size()} * m_header.recordLength;
+        writeRecords(t.originalCount, size(), end);
+    }
+    stampHeader(size());
+    m_file.syncData();
+}
+
+void DbfTable::commit() {
+    if (!m_txn)
+        return;
+    flush();
+    const bool wrote = m_txn->flushed;
+    m_txn.reset();
+    if (wrote)
+        m_key = KeyOf(m_file.status());
+}
+
+void DbfTable::rollback() {
+    if (!m_txn)
+        return;
+    const bool wrote = m_txn->flushed;
+    if (wrote)
+        restoreFile();
+    restoreImage(0, m_txn->originalCount);
+    m_headerBytes.replace(0, kHeaderPrefixLength, m_txn->originalHeader);
+    m_txn.reset();
+    if (wrote)
+        m_key = KeyOf(m_file.status());
+}
+
+void DbfTable::restoreFile() {
+    const Transaction& t = *m_txn;
+    const std::uint32_t length = m_header.recordLength;
+    for (auto it = t.undo.rbegin(); it != t.undo.rend(); ++it)
+        if (it->record < t.originalCount)
+            m_file.writeAt(it->bytes.data(), length,
+                           static_cast<off_t>(m_header.headerLength) + off_t{it->record} * length);
+    m_file.writeAt(t.originalHeader.data(), t.originalHeader.size(), 0);
+    const off_t dataEnd =
+        static_cast<off_t>(m_header.headerLength) + off_t{t.originalCount} * length;
+    m_file.writeAt(t.originalTail.data(), t.originalTail.size(), dataEnd);
+    m_file.truncate(t.originalSize);
+    m_file.syncData();
+}
+
+void DbfTable::pack() {
+    if (m_txn)
+        FailOn(m_path, "cannot pack inside a transaction");
+    refresh();
+    if (m_options.readOnly)
+        FailOn(m_path, "the table was opened read-only");
+    if (::flock(m_file.fd(), LOCK_EX | LOCK_NB) != 0)
+        FailOn(m_path, "the table is in use elsewhere and cannot be packed");
+    std::uint32_t live = 0;
+    for (std::uint32_t r = 0; r < size(); ++r)
+        live += IsDeleted(m_records.at(r)) ? 0 : 1;
+    ReplacementFile out(m_path);
+    std::string header = m_headerBytes;
+    int ymd[3];
+    Today(ymd);
+    StoreHeaderDate(header.data(), ymd);
+    StoreRecordCount(header.data(), live);
+    out.append(header.data(), header.size());
+    const std::uint32_t length = m_header.recordLength;
+    m_records.forEachRun(0, size(), [&](std::uint32_t, std::uint32_t n, char* bytes) {
+        const char* runStart = nullptr;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const char* rec = bytes + std::size_t{i} * length;
+            if (IsDeleted(rec)) {
+                if (runStart)
+                    out.append(runStart, static_cast<std::size_t>(rec - runStart));
+                runStart = nullptr;
+            } else if (!runStart) {
+                runStart = rec;
+            }
+        }
+        if (runStart)
+            out.append(runStart, static_cast<std::size_t>(bytes + std::size_t{n} * length - runStart));
+    });
+    out.append(&kEndOfFile, 1);
+    out.replaceTarget();
+    load();
+}
+
+void DbfTable::Create(const std::filesystem::path& path, const std::vector<ColumnSpec>& columns) {
+    int ymd[3];
+    Today(ymd);
+    std::string bytes;
+    try {
+        bytes = BuildDbfHeader(columns, 0, ymd);
+    } catch (const StoreError& e) {
+        FailOn(path, e.what());
+    }
+    bytes.push_back(kEndOfFile);
+    FileHandle file(path, O_WRONLY | O_CREAT | O_EXCL);
+    file.writeAt(bytes.data(), bytes.size(), 0);
+    file.syncData();
+    SyncFolder(path.parent_path().empty() ? "." : path.parent_path());
+}
+
+void DbfTable::AddColumns(const std::filesystem::path& path,
+                          const std::vector<ColumnSpec>& columns) {
+    DbfTable table(path);
+    const DbfHeader& h = table.header();
+    std::vector<ColumnSpec> all;
+    for (const DbfField& f : h.fields)
+        all.push_back({f.name, 'C', 1, 0}); // names only, for the duplicate check
+    all.insert(all.end(), columns.begin(), columns.end());
+    for (std::size_t i = 0; i < h.fields.size(); ++i)
+        all[i].name = h.fields[i].name.substr(0, 10);
+    try {
+        ValidateColumns(columns);
+        ValidateColumns(all);
+    } catch (const StoreError& e) {
+        FailOn(path, e.what());
+    }
+    const std::size_t step = h.level7 ? 48 : 32;
+    const std::size_t descriptorsEnd = (h.level7 ? 68 : 32) + step * h.fields.size();
+    std::string added;
+    std::size_t extraWidth = 0;
+    for (const ColumnSpec& c : columns) {
+        added += Descriptor(c, h.level7);
+        extraWidth += static_cast<std::size_t>(c.width);
+    }
+    std::string header = table.m_headerBytes.substr(0, descriptorsEnd) + added;
+    header += h.missingTerminator ? std::string(1, kFieldTerminator)
+                                  : table.m_headerBytes.substr(descriptorsEnd);
+    const std::size_t recordLength = h.recordLength + extraWidth;
+    if (header.size() > 65535 || recordLength > 65535)
+        FailOn(path, "the table cannot take more columns");
+    header[8] = static_cast<char>(header.size() & 0xFF);
+    header[9] = static_cast<char>(header.size() >> 8);
+    header[10] = static_cast<char>(recordLength & 0xFF);
+    header[11] = static_cast<char>(recordLength >> 8);
+    StoreRecordCount(header.data(), table.size());
+
+    ReplacementFile out(path);
+    out.append(header.data(), header.size());
+    const std::string blanks(extraWidth, ' ');
+    for (std::uint32_t r = 0; r < table.size(); ++r) {
+        out.append(table.record(r), h.recordLength);
+        out.append(blanks.data(), blanks.size());
+    }
+    out.append(&kEndOfFile, 1);
+    out.replaceTarget();
+}
+
+} // namespace brendok

@@ -1,0 +1,130 @@
+// One dBASE file and its records in memory. Reads come from the memory image, which is
+// re-read when another process changed the file (its identity, size or modification time
+// differ). Writes change the image at once and reach the file when the transaction commits;
+// until then an undo log keeps what they replaced, so a rollback restores the image and, when
+// the commit's writes failed half-way, the file itself, byte for byte.
+#pragma once
+
+#include "store/code_page.h"
+#include "store/column_index.h"
+#include "store/dbf_header.h"
+#include "store/file_handle.h"
+#include "store/memo_file.h"
+#include "store/record_image.h"
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brendok {
+
+struct TableOptions {
+    std::string codePage = "CP1250"; // of CHAR fields on disk
+    bool readOnly = false;
+};
+
+class DbfTable {
+public:
+    // Opens and reads the file. Throws StoreError "<file>: <fault>" for a file that is not a
+    // dBASE table. A file whose header claims more records than it holds is read with the
+    // whole records present and refuses writes until it is packed.
+    DbfTable(std::filesystem::path path, TableOptions options = {});
+
+    // Creates a new, empty dBASE III+ table; throws when the file exists.
+    static void Create(const std::filesystem::path& path, const std::vector<ColumnSpec>& columns);
+
+    // Adds columns at the end of every record, blank in the rows present. The file is rebuilt
+    // beside the old one and renamed over it. No DbfTable may have the file open for writing.
+    static void AddColumns(const std::filesystem::path& path,
+                           const std::vector<ColumnSpec>& columns);
+
+    const std::filesystem::path& path() const { return m_path; }
+    const DbfHeader& header() const { return m_header; }
+    const std::vector<DbfField>& fields() const { return m_header.fields; }
+    const CodePage& codePage() const { return *m_codePage; }
+    std::uint32_t size() const { return m_records.size(); } // deleted records included
+    const char* record(std::uint32_t r) const { return m_records.at(r); }
+    static bool IsDeleted(const char* record) { return record[0] == '*'; }
+    std::uint64_t generation() const { return m_generation; }
+    bool readMemo(const DbfField& field, const char* record, std::string& out) const;
+
+    // Re-reads the file when another process changed it. Not during a write transaction.
+    // Returns true when the image was reloaded.
+    bool refresh();
+
+    // The index of a column, built on first use and kept up to date with our own writes.
+    const ColumnIndex& index(int field);
+    const ColumnIndex* existingIndex(int field) const;
+
+    void begin();
+    bool inTransaction() const { return m_txn.has_value(); }
+    void savepoint(int level);
+    void release(int level);
+    void rollbackTo(int level);
+    void flush();  // writes the transaction's changes to the file and flushes it to disk
+    void commit(); // ends the transaction (flushing first if needed)
+    void rollback();
+
+    std::uint32_t append(const char* record);
+    void overwrite(std::uint32_t r, const char* record);
+    void markDeleted(std::uint32_t r);
+
+    // Removes deleted records for good: the live ones are written to a new file that replaces
+    // the old one. Also repairs a header that claims more records than the file holds.
+    void pack();
+
+private:
+    struct FileKey {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        bool operator==(const FileKey& o) const;
+    };
+    struct UndoEntry {
+        std::uint32_t record;
+        std::string bytes;
+    };
+    struct Transaction {
+        std::uint32_t originalCount;
+        off_t originalSize;
+        std::string originalHeader; // the first 32 bytes
+        std::string originalTail;   // bytes after the last record (the end marker, mostly)
+        std::vector<UndoEntry> undo;
+        std::vector<std::uint32_t> dirty; // existing records changed
+        std::vector<std::pair<int, std::size_t>> savepoints; // level, undo size
+        std::vector<std::uint32_t> savepointCounts;
+        bool flushed = false;
+    };
+
+    static FileKey KeyOf(const struct stat& st);
+    void load();
+    void loadRecords(std::uint32_t count);
+    void requireWritable() const;
+    void logOriginal(std::uint32_t r);
+    void restoreImage(std::size_t undoSize, std::uint32_t count);
+    void restoreFile();
+    void writeRecords(std::uint32_t from, std::uint32_t to, off_t extraAt = -1);
+    void indexRecord(std::uint32_t r, const char* before);
+    void dropIndexes();
+    void stampHeader(std::uint32_t count);
+
+    std::filesystem::path m_path;
+    TableOptions m_options;
+    const CodePage* m_codePage;
+    FileHandle m_file;
+    FileKey m_key;
+    DbfHeader m_header;
+    std::string m_headerBytes;
+    std::string m_damage; // why the file refuses writes; empty when it accepts them
+    RecordImage m_records;
+    std::optional<MemoFile> m_memo;
+    std::map<int, ColumnIndex> m_indexes;
+    std::optional<Transaction> m_txn;
+    std::uint64_t m_generation = 0;
+};
+
+} // namespace brendok

@@ -1,0 +1,517 @@
+// The "dbf" virtual-table module: planning (which constraints the scan checks, which column
+// index answers an equality), scanning the memory image of a table, writing through
+// DbfTable, and the transaction hooks.
+#include "store/dbf_vtab.h"
+
+#include "store/dbf_table.h"
+#include "store/store_error.h"
+#include "store/vtab_filter.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+namespace brendok {
+
+namespace {
+
+struct DbfVtab : sqlite3_vtab {
+    std::unique_ptr<DbfTable> table;
+    std::string name;
+    TableRegistry* registry = nullptr;
+    int openCursors = 0;
+};
+
+struct DbfCursor : sqlite3_vtab_cursor {
+    std::vector<ScanFilter> filters;
+    std::vector<std::uint32_t> candidates; // from an index; unused for a full scan
+    bool useCandidates = false;
+    std::size_t position = 0;  // in candidates
+    std::uint32_t current = 0; // record number
+    std::uint32_t end = 0;     // records present when the scan began
+    bool eof = true;
+    std::optional<FilterChecker> checker;
+    FieldValue scratch;
+};
+
+DbfVtab& VtabOf(sqlite3_vtab* v) { return *static_cast<DbfVtab*>(v); }
+DbfCursor& CursorOf(sqlite3_vtab_cursor* c) { return *static_cast<DbfCursor*>(c); }
+DbfTable& TableOf(sqlite3_vtab_cursor* c) { return *VtabOf(c->pVtab).table; }
+
+int Fail(sqlite3_vtab* vtab, const char* message) {
+    sqlite3_free(vtab->zErrMsg);
+    vtab->zErrMsg = sqlite3_mprintf("%s", message);
+    return SQLITE_ERROR;
+}
+
+// Runs `body`, turning an exception into an SQLite error on `vtab`.
+template <class Body> int Guarded(sqlite3_vtab* vtab, Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return SQLITE_NOMEM;
+    } catch (const std::exception& e) {
+        return Fail(vtab, e.what());
+    }
+}
+
+std::string Unquote(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.pop_back();
+    std::size_t start = 0;
+    while (start < s.size() && std::isspace(static_cast<unsigned char>(s[start])))
+        ++start;
+    s.erase(0, start);
+    if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) {
+        const char q = s.front();
+        std::string out;
+        for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+            out.push_back(s[i]);
+            if (s[i] == q && s[i + 1] == q)
+                ++i;
+        }
+        return out;
+    }
+    return s;
+}
+
+// "NAME CHAR(60)", "NAME DECIMAL(10,2)", "NAME DATE"; nullopt when `arg` is not a column.
+std::optional<ColumnSpec> ParseColumn(const std::string& arg) {
+    std::istringstream in(arg);
+    ColumnSpec c;
+    std::string type;
+    if (!(in >> c.name >> type))
+        return std::nullopt;
+    std::string rest;
+    std::getline(in, rest);
+    type += rest;
+    type.erase(std::remove_if(type.begin(), type.end(),
+                              [](char ch) { return std::isspace(static_cast<unsigned char>(ch)); }),
+               type.end());
+    for (char& ch : type)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    int w = 0;
+    int d = 0;
+    char close = 0;
+    if (type == "DATE") {
+        c.type = 'D';
+        c.width = 8;
+    } else if (std::sscanf(type.c_str(), "CHAR(%d%c", &w, &close) == 2 && close == ')') {
+        c.type = 'C';
+        c.width = w;
+    } else if (std::sscanf(type.c_str(), "DECIMAL(%d,%d%c", &w, &d, &close) == 3 && close == ')') {
+        c.type = 'N';
+        c.width = w;
+        c.decimals = d;
+    } else {
+        throw StoreError("unknown column type in '" + arg + "'");
+    }
+    return c;
+}
+
+std::string QuoteIdentifier(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out.push_back(c);
+        if (c == '"')
+            out.push_back('"');
+    }
+    return out + "\"";
+}
+
+std::string DeclareStatement(const DbfTable& table) {
+    std::string sql = "CREATE TABLE x(";
+    const auto& fields = table.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += QuoteIdentifier(fields[i].name) + " " + SqlTypeOf(fields[i]);
+    }
+    return sql + ")";
+}
+
+int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out,
+            char** error) {
+    try {
+        if (argc < 4)
+            throw StoreError("dbf tables need the path of their file");
+        const std::string path = Unquote(argv[3]);
+        TableOptions options;
+        std::vector<ColumnSpec> columns;
+        for (int i = 4; i < argc; ++i) {
+            const std::string arg = Unquote(argv[i]);
+            if (arg.rfind("codepage=", 0) == 0)
+                options.codePage = arg.substr(9);
+            else if (arg == "readonly")
+                options.readOnly = true;
+            else if (auto column = ParseColumn(arg))
+                columns.push_back(*column);
+        }
+        if (!columns.empty() && !std::filesystem::exists(path))
+            DbfTable::Create(path, columns);
+        auto vtab = std::make_unique<DbfVtab>();
+        vtab->table = std::make_unique<DbfTable>(path, options);
+        vtab->name = argv[2];
+        vtab->registry = static_cast<TableRegistry*>(aux);
+        if (sqlite3_declare_vtab(db, DeclareStatement(*vtab->table).c_str()) != SQLITE_OK)
+            throw StoreError(path + ": " + sqlite3_errmsg(db));
+        vtab->registry->tables[vtab->name] = vtab->table.get();
+        *out = vtab.release();
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        *error = sqlite3_mprintf("%s", e.what());
+        return SQLITE_ERROR;
+    }
+}
+
+int Disconnect(sqlite3_vtab* v) {
+    std::unique_ptr<DbfVtab> vtab(&VtabOf(v));
+    auto it = vtab->registry->tables.find(vtab->name);
+    if (it != vtab->registry->tables.end() && it->second == vtab->table.get())
+        vtab->registry->tables.erase(it);
+    return SQLITE_OK;
+}
+
+double Selectivity(int op) {
+    switch (op) {
+    case SQLITE_INDEX_CONSTRAINT_EQ:
+        return 0.1;
+    case SQLITE_INDEX_CONSTRAINT_NE:
+        return 0.5;
+    default:
+        return 0.3;
+    }
+}
+
+// Costs: reading a record in file order costs 1, reaching one through an index 3.
+int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
+    return Guarded(v, [&] {
+        DbfTable& table = *VtabOf(v).table;
+        if (VtabOf(v).openCursors == 0)
+            table.refresh();
+        const auto& fields = table.fields();
+        const double records = std::max<double>(1, table.size());
+        std::string plan;
+        int argc = 0;
+        int chosen = 0; // 1-based position among the pushed constraints
+        double chosenRows = records;
+        double otherSelectivity = 1;
+        for (int i = 0; i < info->nConstraint; ++i) {
+            const auto& c = info->aConstraint[i];
+            if (!c.usable || c.iColumn < 0 || !IsFilterOperator(c.op))
+                continue;
+            const DbfField& field = fields[static_cast<std::size_t>(c.iColumn)];
+            const bool text = field.type == 'C' || field.type == 'D';
+            if (text && std::string(sqlite3_vtab_collation(info, i)) != "BINARY")
+                continue;
+            info->aConstraintUsage[i].argvIndex = ++argc;
+            plan += std::to_string(c.iColumn) + ":" + std::to_string(c.op) + ",";
+            otherSelectivity *= Selectivity(c.op);
+            if (c.op != SQLITE_INDEX_CONSTRAINT_EQ || !IsIndexable(field))
+                continue;
+            const ColumnIndex& index = table.index(c.iColumn);
+            const double rows =
+                std::max<double>(1, double(index.entries()) / std::max<double>(1, index.distinctKeys()));
+            if (chosen == 0 || rows < chosenRows) {
+                chosen = argc;
+                chosenRows = rows;
+                if (index.distinctKeys() == index.entries())
+                    info->idxFlags |= SQLITE_INDEX_SCAN_UNIQUE;
+                else
+                    info->idxFlags &= ~SQLITE_INDEX_SCAN_UNIQUE;
+            }
+        }
+        info->idxNum = chosen;
+        info->idxStr = sqlite3_mprintf("%s", plan.c_str());
+        info->needToFreeIdxStr = 1;
+        if (chosen > 0) {
+            info->estimatedCost = 10 + chosenRows * 3;
+            info->estimatedRows = static_cast<sqlite3_int64>(
+                std::max(1.0, chosenRows * otherSelectivity / Selectivity(SQLITE_INDEX_CONSTRAINT_EQ)));
+        } else {
+            info->estimatedCost = 10 + records;
+            info->estimatedRows = static_cast<sqlite3_int64>(std::max(1.0, records * otherSelectivity));
+        }
+        return SQLITE_OK;
+    });
+}
+
+int Open(sqlite3_vtab* v, sqlite3_vtab_cursor** out) {
+    return Guarded(v, [&] {
+        DbfVtab& vtab = VtabOf(v);
+        if (vtab.openCursors == 0)
+            vtab.table->refresh();
+        auto cursor = std::make_unique<DbfCursor>();
+        cursor->checker.emplace(vtab.table->fields(), vtab.table->codePage());
+        ++vtab.openCursors;
+        *out = cursor.release();
+        return SQLITE_OK;
+    });
+}
+
+int Close(sqlite3_vtab_cursor* c) {
+    --VtabOf(c->pVtab).openCursors;
+    delete &CursorOf(c);
+    return SQLITE_OK;
+}
+
+// Moves to the next live record, from `current` on, that passes the filters.
+void Settle(DbfCursor& cursor, DbfTable& table) {
+    const std::uint32_t end = std::min(cursor.end, table.size());
+    for (;;) {
+        if (cursor.useCandidates) {
+            if (cursor.position >= cursor.candidates.size())
+                break;
+            cursor.current = cursor.candidates[cursor.position];
+            if (cursor.current >= end) {
+                ++cursor.position;
+                continue;
+            }
+        } else if (cursor.current >= end) {
+            break;
+        }
+        const char* record = table.record(cursor.current);
+        if (!DbfTable::IsDeleted(record) && cursor.checker->accepts(cursor.filters, record)) {
+            cursor.eof = false;
+            return;
+        }
+        if (cursor.useCandidates)
+            ++cursor.position;
+        else
+            ++cursor.current;
+    }
+    cursor.eof = true;
+}
+
+// Parses the plan written by BestIndex: "field:op," per pushed constraint, in argv order.
+std::vector<std::pair<int, int>> ParsePlan(const char* plan) {
+    std::vector<std::pair<int, int>> out;
+    int field = 0;
+    int op = 0;
+    int used = 0;
+    while (plan && std::sscanf(plan, "%d:%d,%n", &field, &op, &used) == 2 && used > 0) {
+        out.emplace_back(field, op);
+        plan += used;
+    }
+    return out;
+}
+
+FieldInput InputOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_NULL:
+        return std::monostate{};
+    default: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    }
+    }
+}
+
+int Filter(sqlite3_vtab_cursor* c, int idxNum, const char* idxStr, int argc,
+           sqlite3_value** argv) {
+    return Guarded(c->pVtab, [&] {
+        DbfCursor& cursor = CursorOf(c);
+        DbfTable& table = TableOf(c);
+        const auto plan = ParsePlan(idxStr);
+        cursor.filters.clear();
+        cursor.candidates.clear();
+        cursor.useCandidates = false;
+        cursor.eof = true;
+        cursor.current = 0;
+        cursor.position = 0;
+        cursor.end = table.size();
+        for (std::size_t i = 0; i < plan.size() && i < static_cast<std::size_t>(argc); ++i) {
+            const auto& field = table.fields()[static_cast<std::size_t>(plan[i].first)];
+            if (!MakeFilter(field, plan[i].first, plan[i].second, argv[i], cursor.filters))
+                return SQLITE_OK; // matches nothing
+        }
+        if (idxNum > 0 && idxNum <= argc) {
+            const int fieldIndex = plan[static_cast<std::size_t>(idxNum - 1)].first;
+            const DbfField& field = table.fields()[static_cast<std::size_t>(fieldIndex)];
+            const ProbeKey probe =
+                KeyForValue(field, InputOf(argv[idxNum - 1]), table.codePage());
+            if (probe.kind == ProbeKey::MatchesNothing)
+                return SQLITE_OK;
+            if (probe.kind == ProbeKey::Key) {
+                table.index(fieldIndex).find(probe.key, cursor.candidates);
+                cursor.useCandidates = true;
+            }
+        }
+        Settle(cursor, table);
+        return SQLITE_OK;
+    });
+}
+
+int Next(sqlite3_vtab_cursor* c) {
+    DbfCursor& cursor = CursorOf(c);
+    if (cursor.useCandidates)
+        ++cursor.position;
+    else
+        ++cursor.current;
+    Settle(cursor, TableOf(c));
+    return SQLITE_OK;
+}
+
+int Eof(sqlite3_vtab_cursor* c) {
+    return CursorOf(c).eof ? 1 : 0;
+}
+
+void ResultOf(sqlite3_context* ctx, const FieldValue& v) {
+    switch (v.kind) {
+    case FieldValue::Null:
+        sqlite3_result_null(ctx);
+        break;
+    case FieldValue::Integer:
+        sqlite3_result_int64(ctx, v.integer);
+        break;
+    case FieldValue::Real:
+        sqlite3_result_double(ctx, v.real);
+        break;
+    case FieldValue::Text:
+        sqlite3_result_text(ctx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+        break;
+    case FieldValue::Blob:
+        sqlite3_result_blob(ctx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+}
+
+int Column(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int column) {
+    if (sqlite3_vtab_nochange(ctx))
+        return SQLITE_OK; // an UPDATE that leaves this column as it is
+    DbfCursor& cursor = CursorOf(c);
+    DbfTable& table = TableOf(c);
+    if (cursor.eof || cursor.current >= table.size()) {
+        sqlite3_result_null(ctx);
+        return SQLITE_OK;
+    }
+    const DbfField& field = table.fields()[static_cast<std::size_t>(column)];
+    const char* record = table.record(cursor.current);
+    if (field.type == 'M') {
+        cursor.scratch.kind =
+            table.readMemo(field, record, cursor.scratch.text) ? FieldValue::Text : FieldValue::Null;
+    } else {
+        DecodeField(field, record, table.codePage(), cursor.scratch);
+    }
+    ResultOf(ctx, cursor.scratch);
+    return SQLITE_OK;
+}
+
+int Rowid(sqlite3_vtab_cursor* c, sqlite3_int64* rowid) {
+    *rowid = CursorOf(c).current;
+    return SQLITE_OK;
+}
+
+std::uint32_t RecordNumber(sqlite3_value* v, const DbfTable& table) {
+    const sqlite3_int64 r = sqlite3_value_int64(v);
+    if (r < 0 || r >= table.size())
+        throw StoreError(table.path().string() + ": no record " + std::to_string(r));
+    return static_cast<std::uint32_t>(r);
+}
+
+int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
+    return Guarded(v, [&] {
+        DbfTable& table = *VtabOf(v).table;
+        if (argc == 1) {
+            table.markDeleted(RecordNumber(argv[0], table));
+            return SQLITE_OK;
+        }
+        const bool insert = sqlite3_value_type(argv[0]) == SQLITE_NULL;
+        std::string record;
+        if (insert) {
+            if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
+                throw StoreError("the record number of a new row cannot be chosen");
+            record.assign(table.header().recordLength, ' ');
+        } else {
+            const std::uint32_t r = RecordNumber(argv[0], table);
+            if (sqlite3_value_int64(argv[1]) != r)
+                throw StoreError("the record number of a row cannot be changed");
+            record.assign(table.record(r), table.header().recordLength);
+        }
+        const auto& fields = table.fields();
+        for (std::size_t i = 0; i < fields.size() && static_cast<int>(i) + 2 < argc; ++i) {
+            sqlite3_value* value = argv[i + 2];
+            if (!insert && sqlite3_value_nochange(value))
+                continue;
+            EncodeField(fields[i], InputOf(value), table.codePage(), record.data());
+        }
+        if (insert) {
+            *rowid = table.append(record.data());
+        } else {
+            const std::uint32_t r = RecordNumber(argv[0], table);
+            if (record.compare(0, record.size(), table.record(r), record.size()) != 0)
+                table.overwrite(r, record.data());
+        }
+        return SQLITE_OK;
+    });
+}
+
+template <auto Method> int Hook(sqlite3_vtab* v) {
+    return Guarded(v, [&] {
+        (VtabOf(v).table.get()->*Method)();
+        return SQLITE_OK;
+    });
+}
+
+template <auto Method> int LevelHook(sqlite3_vtab* v, int level) {
+    return Guarded(v, [&] {
+        (VtabOf(v).table.get()->*Method)(level);
+        return SQLITE_OK;
+    });
+}
+
+int Rename(sqlite3_vtab* v, const char*) {
+    return Fail(v, "dbf tables cannot be renamed");
+}
+
+sqlite3_module MakeModule() {
+    sqlite3_module m{};
+    m.iVersion = 2;
+    m.xCreate = Connect; // an existing file is attached; a missing one is created
+    m.xConnect = Connect;
+    m.xBestIndex = BestIndex;
+    m.xDisconnect = Disconnect;
+    m.xDestroy = Disconnect; // DROP TABLE forgets the table and keeps its file
+    m.xOpen = Open;
+    m.xClose = Close;
+    m.xFilter = Filter;
+    m.xNext = Next;
+    m.xEof = Eof;
+    m.xColumn = Column;
+    m.xRowid = Rowid;
+    m.xUpdate = Update;
+    m.xBegin = Hook<&DbfTable::begin>;
+    m.xSync = Hook<&DbfTable::flush>;
+    m.xCommit = Hook<&DbfTable::commit>;
+    m.xRollback = Hook<&DbfTable::rollback>;
+    m.xRename = Rename;
+    m.xSavepoint = LevelHook<&DbfTable::savepoint>;
+    m.xRelease = LevelHook<&DbfTable::release>;
+    m.xRollbackTo = LevelHook<&DbfTable::rollbackTo>;
+    return m;
+}
+
+} // namespace
+
+bool TableRegistry::Less::operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+void RegisterDbfModule(sqlite3* db, TableRegistry& registry) {
+    static const sqlite3_module kModule = MakeModule();
+    if (sqlite3_create_module_v2(db, "dbf", &kModule, &registry, nullptr) != SQLITE_OK)
+        throw StoreError(std::string("cannot register the dbf module: ") + sqlite3_errmsg(db));
+}
+
+} // namespace brendok

@@ -1,0 +1,33 @@
+// The SQLite virtual-table module "dbf": each dBASE file is a table of the connection.
+//
+//   CREATE VIRTUAL TABLE Debite USING dbf('/data/Debite.dbf');
+//   CREATE VIRTUAL TABLE Tmp USING dbf('/tmp/t.dbf', IDDEB DECIMAL(10,0), DENUM CHAR(60), D DATE);
+//   CREATE VIRTUAL TABLE Lista USING dbf('/in/lista.dbf', 'codepage=LATIN1', 'readonly');
+//
+// The second form creates the file when it does not exist (an existing file is opened as it
+// is). Types: N with 0 decimals INTEGER, N with decimals REAL, C TEXT ('' when blank), D TEXT
+// 'YYYY-MM-DD' (NULL when blank), a blank or unreadable number NULL. DELETE marks records as
+// deleted; DROP TABLE only forgets the table, it never removes the file.
+#pragma once
+
+#include <map>
+#include <string>
+
+struct sqlite3;
+
+namespace brendok {
+
+class DbfTable;
+
+// The tables a connection has attached, by name without regard to letter case.
+struct TableRegistry {
+    struct Less {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    std::map<std::string, DbfTable*, Less> tables;
+};
+
+// Registers the module on `db`. `registry` must outlive the connection.
+void RegisterDbfModule(sqlite3* db, TableRegistry& registry);
+
+} // namespace brendok

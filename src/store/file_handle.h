@@ -1,0 +1,40 @@
+// A POSIX file descriptor owned by one object, with whole-buffer reads and writes that retry
+// short transfers and report failures as StoreError naming the file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace brendok {
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    FileHandle(const std::filesystem::path& path, int flags, mode_t mode = 0644);
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    // Reads up to `size` bytes at `offset`; returns how many were read (fewer at end of file).
+    std::size_t readAt(void* buffer, std::size_t size, off_t offset) const;
+    void writeAt(const void* buffer, std::size_t size, off_t offset) const;
+    void truncate(off_t size) const;
+    void syncData() const;
+    struct stat status() const;
+
+private:
+    int m_fd = -1;
+    std::string m_name; // for messages
+};
+
+// Flushes a folder's entries, so that a rename in it survives a crash.
+void SyncFolder(const std::filesystem::path& folder);
+
+} // namespace brendok
