@@ -1,0 +1,100 @@
+#include "store/database.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace brendok {
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Result RunCli(const std::vector<std::string>& args) {
+    std::string command = BRENDOK_CLI;
+    for (const auto& a : args)
+        command += " " + Quote(a);
+    command += " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    Result r{-1, ""};
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        r.out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class SqlCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Database db(dir.path());
+        db.createTable("Chitante", {{"IDCHIT", 'N', 10, 0}, {"NUMEPLAT", 'C', 120, 0},
+                                    {"INCASAT", 'N', 10, 2}, {"DATAL", 'D', 8, 0}});
+        db.exec("INSERT INTO Chitante VALUES (1, 'POP\tION', 100, '2024-01-02'), "
+                "(2, 'ANA', 37.5, NULL), (3, 'ZOE', -10, NULL)");
+    }
+    test::TempFolder dir;
+};
+
+TEST_F(SqlCommandTest, PrintsAHeaderAndTabSeparatedRowsInPlainForm) {
+    const Result r = RunCli({"sql", dir.path().string(),
+                             "SELECT IDCHIT, NUMEPLAT, INCASAT, DATAL FROM chitante ORDER BY 1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "IDCHIT\tNUMEPLAT\tINCASAT\tDATAL\n"
+                     "1\tPOP\\tION\t100\t2024-01-02\n"
+                     "2\tANA\t37.5\t\n"
+                     "3\tZOE\t-10\t\n");
+}
+
+TEST_F(SqlCommandTest, BindsParametersInOrder) {
+    const Result r = RunCli({"sql", dir.path().string(),
+                             "SELECT NUMEPLAT FROM Chitante WHERE IDCHIT = ? OR NUMEPLAT = ?", "3",
+                             "ANA'; --"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "NUMEPLAT\nZOE\n");
+    const Result update = RunCli({"sql", dir.path().string(),
+                                  "UPDATE Chitante SET NUMEPLAT = ? WHERE IDCHIT = ?", "O'Neil", "2"});
+    EXPECT_EQ(update.status, 0);
+    EXPECT_EQ(update.out, "");
+    EXPECT_EQ(RunCli({"sql", dir.path().string(), "SELECT NUMEPLAT FROM Chitante WHERE IDCHIT = 2"})
+                  .out,
+              "NUMEPLAT\nO'Neil\n");
+}
+
+TEST_F(SqlCommandTest, FailsWithTheEnginesMessage) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"sql", dir.path().string(), "SELECT * FROM Nowhere"}, 1, "no such table"},
+        {{"sql", dir.path().string(), "SELECT ?"}, 1, "parameters"},
+        {{"sql", (dir / "missing").string(), "SELECT 1"}, 1, "not a folder"},
+        {{"sql", dir.path().string(), "INSERT INTO Chitante (INCASAT) VALUES ('x')"}, 1, "INCASAT"},
+        {{"sql"}, 2, "usage"},
+        {{"frobnicate"}, 2, "unknown command"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+} // namespace
+} // namespace brendok
