@@ -118,65 +118,99 @@ DbfTable::FileKey DbfTable::KeyOf(const struct stat& st) {
 DbfTable::DbfTable(std::filesystem::path path, TableOptions options)
     : m_path(std::move(path)), m_options(std::move(options)),
       m_codePage(&CodePage::get(m_options.codePage)) {
-    load();
+    if (m_options.deferRecords)
+        adopt(readSnapshot()); // records are read by the first refresh()
+    else
+        load();
 }
 
-void DbfTable::load() {
-    m_damage.clear();
+DbfTable::Snapshot DbfTable::readSnapshot() const {
+    Snapshot snap;
     if (m_options.readOnly) {
-        m_file = FileHandle(m_path, O_RDONLY);
+        snap.file = FileHandle(m_path, O_RDONLY);
     } else if (::access(m_path.c_str(), W_OK) == 0) {
-        m_file = FileHandle(m_path, O_RDWR);
+        snap.file = FileHandle(m_path, O_RDWR);
     } else {
-        m_file = FileHandle(m_path, O_RDONLY);
-        m_damage = "the file cannot be written";
+        snap.file = FileHandle(m_path, O_RDONLY);
+        snap.damage = "the file cannot be written";
     }
-    const struct stat st = m_file.status();
-    m_key = KeyOf(st);
+    const struct stat st = snap.file.status();
+    snap.key = KeyOf(st);
     const auto fileSize = static_cast<std::size_t>(st.st_size);
 
     std::string head(std::min<std::size_t>(fileSize, 65536), '\0');
-    head.resize(m_file.readAt(head.data(), head.size(), 0));
+    head.resize(snap.file.readAt(head.data(), head.size(), 0));
     if (head.size() >= 12 && LoadUint16(head.data() + 8) > head.size()) {
         head.resize(std::min<std::size_t>(fileSize, LoadUint16(head.data() + 8)));
-        head.resize(m_file.readAt(head.data(), head.size(), 0));
+        head.resize(snap.file.readAt(head.data(), head.size(), 0));
     }
     try {
-        m_header = ParseDbfHeader(head);
+        snap.header = ParseDbfHeader(head);
     } catch (const StoreError& e) {
         FailOn(m_path, e.what());
     }
-    m_headerBytes = head.substr(0, m_header.headerLength);
+    snap.headerBytes = head.substr(0, snap.header.headerLength);
 
-    const std::size_t available =
-        fileSize > m_header.headerLength ? (fileSize - m_header.headerLength) / m_header.recordLength
-                                         : 0;
-    std::uint32_t count = m_header.recordCount;
-    if (count > available) {
-        m_damage = "the header claims " + std::to_string(count) + " records, the file holds " +
-                   std::to_string(available) + "; packing the table repairs it";
-        count = static_cast<std::uint32_t>(available);
+    const std::size_t available = fileSize > snap.header.headerLength
+                                      ? (fileSize - snap.header.headerLength) /
+                                            snap.header.recordLength
+                                      : 0;
+    snap.count = snap.header.recordCount;
+    if (snap.count > available) {
+        snap.damage = "the header claims " + std::to_string(snap.count) +
+                      " records, the file holds " + std::to_string(available) +
+                      "; packing the table repairs it";
+        snap.count = static_cast<std::uint32_t>(available);
     }
-    loadRecords(count);
+    return snap;
+}
 
+bool DbfTable::SameLayout(const DbfHeader& a, const DbfHeader& b) {
+    if (a.recordLength != b.recordLength || a.headerLength != b.headerLength ||
+        a.fields.size() != b.fields.size())
+        return false;
+    for (std::size_t i = 0; i < a.fields.size(); ++i) {
+        const DbfField& x = a.fields[i];
+        const DbfField& y = b.fields[i];
+        if (x.name != y.name || x.type != y.type || x.length != y.length ||
+            x.decimals != y.decimals)
+            return false;
+    }
+    return true;
+}
+
+void DbfTable::adopt(Snapshot snap) {
+    m_file = std::move(snap.file);
+    m_key = snap.key;
+    m_header = std::move(snap.header);
+    m_headerBytes = std::move(snap.headerBytes);
+    m_damage = std::move(snap.damage);
+}
+
+void DbfTable::load() {
+    Snapshot snap = readSnapshot();
+    // The SQL side declared this table's columns once; a file whose columns changed under it
+    // cannot be read through that declaration.
+    if (!m_header.fields.empty() && !SameLayout(snap.header, m_header))
+        FailOn(m_path, "its columns were changed by another program; open the data folder again");
+    RecordImage records(snap.header.recordLength);
+    records.resize(snap.count);
+    const std::uint32_t length = snap.header.recordLength;
+    records.forEachRun(0, snap.count, [&](std::uint32_t first, std::uint32_t n, char* bytes) {
+        const std::size_t want = std::size_t{n} * length;
+        const off_t at = static_cast<off_t>(snap.header.headerLength) + off_t{first} * length;
+        if (snap.file.readAt(bytes, want, at) != want)
+            FailOn(m_path, "the file shrank while it was read");
+    });
+    adopt(std::move(snap));
+    m_records = std::move(records);
     m_memo.reset();
     for (const DbfField& f : m_header.fields)
         if (f.type == 'M')
             m_memo = MemoFile::openFor(m_path);
     dropIndexes();
+    m_loaded = true;
     ++m_generation;
-}
-
-void DbfTable::loadRecords(std::uint32_t count) {
-    m_records = RecordImage(m_header.recordLength);
-    m_records.resize(count);
-    const std::uint32_t length = m_header.recordLength;
-    m_records.forEachRun(0, count, [&](std::uint32_t first, std::uint32_t n, char* bytes) {
-        const std::size_t want = std::size_t{n} * length;
-        const off_t at = static_cast<off_t>(m_header.headerLength) + off_t{first} * length;
-        if (m_file.readAt(bytes, want, at) != want)
-            FailOn(m_path, "the file shrank while it was read");
-    });
 }
 
 bool DbfTable::readMemo(const DbfField& field, const char* record, std::string& out) const {
@@ -199,7 +233,7 @@ bool DbfTable::refresh() {
     struct stat st {};
     if (::stat(m_path.c_str(), &st) != 0)
         FailOn(m_path, std::string("the file is gone: ") + std::strerror(errno));
-    if (KeyOf(st) == m_key)
+    if (m_loaded && KeyOf(st) == m_key)
         return false;
     load();
     return true;

@@ -24,6 +24,7 @@ namespace brendok {
 struct TableOptions {
     std::string codePage = "CP1250"; // of CHAR fields on disk
     bool readOnly = false;
+    bool deferRecords = false; // read only the header now, the records at the first refresh()
 };
 
 class DbfTable {
@@ -100,9 +101,20 @@ private:
         bool flushed = false;
     };
 
+    struct Snapshot {
+        FileHandle file;
+        FileKey key;
+        DbfHeader header;
+        std::string headerBytes;
+        std::string damage;
+        std::uint32_t count = 0; // whole records present, at most what the header claims
+    };
+
     static FileKey KeyOf(const struct stat& st);
+    static bool SameLayout(const DbfHeader& a, const DbfHeader& b);
+    Snapshot readSnapshot() const;
+    void adopt(Snapshot snap);
     void load();
-    void loadRecords(std::uint32_t count);
     void requireWritable() const;
     void logOriginal(std::uint32_t r);
     void restoreImage(std::size_t undoSize, std::uint32_t count);
@@ -125,6 +137,7 @@ private:
     std::map<int, ColumnIndex> m_indexes;
     std::optional<Transaction> m_txn;
     std::uint64_t m_generation = 0;
+    bool m_loaded = false;
 };
 
 } // namespace brendok

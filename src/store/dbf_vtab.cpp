@@ -141,6 +141,7 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
             throw StoreError("dbf tables need the path of their file");
         const std::string path = Unquote(argv[3]);
         TableOptions options;
+        options.deferRecords = true; // a folder's tables are read when a statement needs them
         std::vector<ColumnSpec> columns;
         for (int i = 4; i < argc; ++i) {
             const std::string arg = Unquote(argv[i]);

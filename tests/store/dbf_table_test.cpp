@@ -177,5 +177,14 @@ TEST(DbfTable, AddColumnsKeepsRowsAndLeavesTheNewOnesBlank) {
     EXPECT_THROW(DbfTable::AddColumns(dir / "T.dbf", {{"obs2", 'C', 1, 0}}), StoreError);
 }
 
+TEST(DbfTable, RefusesAFileWhoseColumnsChangedUnderIt) {
+    TempFolder dir;
+    DbfTable::Create(dir / "T.dbf", kColumns);
+    DbfTable ours(dir / "T.dbf");
+    DbfTable::AddColumns(dir / "T.dbf", {{"OBS", 'C', 10, 0}});
+    EXPECT_THROW(ours.refresh(), StoreError);
+    EXPECT_EQ(ours.fields().size(), 4u) << "the old image stays usable";
+}
+
 } // namespace
 } // namespace brendok
