@@ -1,7 +1,6 @@
 // brendok-cli sql: one statement over the dBASE tables of a folder, rows printed as
 // tab-separated text under a header line.
 #include "cli/commands.h"
-
 #include "store/database.h"
 #include "store/field_codec.h"
 #include "store/store_error.h"

@@ -2,7 +2,6 @@
 #include "store/code_page.h"
 
 #include <iconv.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,7 +38,8 @@ CodePage::CodePage(std::string name) : m_name(std::move(name)) {
         throw std::runtime_error("unknown code page " + m_name);
     std::unique_ptr<void, IconvCloser> guard(cd);
     for (int b = 0; b < 256; ++b) {
-        char32_t cp = b < 128 ? static_cast<char32_t>(b) : ConvertByte(cd, static_cast<unsigned char>(b));
+        char32_t cp =
+            b < 128 ? static_cast<char32_t>(b) : ConvertByte(cd, static_cast<unsigned char>(b));
         m_toUnicode[b] = cp;
         if (cp != kReplacement)
             m_fromUnicode.emplace(cp, static_cast<unsigned char>(b));

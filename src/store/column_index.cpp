@@ -74,7 +74,8 @@ ProbeKey KeyForValue(const DbfField& f, const FieldInput& value, const CodePage&
         Decimal d;
         if (const auto* i = std::get_if<std::int64_t>(&value))
             d = {*i, 0};
-        else if (const auto* r = std::get_if<double>(&value); r && !ParseDecimal(FormatPlainNumber(*r), d))
+        else if (const auto* r = std::get_if<double>(&value);
+                 r && !ParseDecimal(FormatPlainNumber(*r), d))
             return {ProbeKey::Unusable};
         else if (text && !ParseDecimal(*text, d))
             return {ProbeKey::Unusable};
@@ -86,8 +87,8 @@ ProbeKey KeyForValue(const DbfField& f, const FieldInput& value, const CodePage&
         const std::string_view s = *text;
         if (s.size() != 10 || s[4] != '-' || s[7] != '-')
             return {ProbeKey::Unusable};
-        const std::string compact = std::string(s.substr(0, 4)) + std::string(s.substr(5, 2)) +
-                                    std::string(s.substr(8, 2));
+        const std::string compact =
+            std::string(s.substr(0, 4)) + std::string(s.substr(5, 2)) + std::string(s.substr(8, 2));
         return {ProbeKey::Key, Fnv(compact)};
     }
     if (f.type != 'C')

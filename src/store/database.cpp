@@ -4,10 +4,9 @@
 #include "store/dbf_table.h"
 #include "store/store_error.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cctype>
+#include <sqlite3.h>
 #include <utility>
 
 namespace brendok {
@@ -15,8 +14,7 @@ namespace brendok {
 namespace {
 
 bool SameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -36,7 +34,8 @@ std::string ColumnDeclaration(const ColumnSpec& c) {
     if (c.type == 'C')
         return c.name + " CHAR(" + std::to_string(c.width) + ")";
     if (c.type == 'N')
-        return c.name + " DECIMAL(" + std::to_string(c.width) + "," + std::to_string(c.decimals) + ")";
+        return c.name + " DECIMAL(" + std::to_string(c.width) + "," + std::to_string(c.decimals) +
+               ")";
     return c.name + " DATE";
 }
 
@@ -110,8 +109,7 @@ Statement& Statement::bind(int index, const SqlValue& value) {
         },
         value.value());
     if (rc != SQLITE_OK)
-        throw StoreError("parameter " + std::to_string(index) + ": " +
-                         sqlite3_errstr(rc));
+        throw StoreError("parameter " + std::to_string(index) + ": " + sqlite3_errstr(rc));
     return *this;
 }
 

@@ -45,7 +45,7 @@ DbfField ParseDescriptor(const char* d, bool level7, std::size_t index) {
         throw StoreError(where + " has no name");
     if (!ValidTypeByte(static_cast<unsigned char>(*typeByte)))
         throw StoreError(where + " (" + f.name + ") has an invalid type byte " +
-                       Hex(static_cast<unsigned char>(*typeByte)));
+                         Hex(static_cast<unsigned char>(*typeByte)));
     if (f.type == 'C' && !level7 && f.decimals != 0) {
         // Clipper and FoxPro keep the high byte of a long character field's length here.
         f.length = static_cast<std::uint16_t>(f.length | (f.decimals << 8));
@@ -98,7 +98,7 @@ DbfHeader ParseDbfHeader(std::string_view bytes) {
         throw StoreError("header length " + std::to_string(h.headerLength) + " is too small");
     if (h.headerLength > bytes.size())
         throw StoreError("truncated header: it claims " + std::to_string(h.headerLength) +
-                       " bytes, " + std::to_string(bytes.size()) + " are present");
+                         " bytes, " + std::to_string(bytes.size()) + " are present");
     if (h.recordLength < 2)
         throw StoreError("record length " + std::to_string(h.recordLength) + " is too small");
 
@@ -127,7 +127,7 @@ DbfHeader ParseDbfHeader(std::string_view bytes) {
     }
     if (offset > h.recordLength)
         throw StoreError("fields need " + std::to_string(offset) + " bytes, the record length is " +
-                       std::to_string(h.recordLength));
+                         std::to_string(h.recordLength));
     return h;
 }
 

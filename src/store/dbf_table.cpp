@@ -35,9 +35,8 @@ void Today(int ymd[3]) {
 class ReplacementFile {
 public:
     explicit ReplacementFile(const std::filesystem::path& target) : m_target(target) {
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() +
-                                                       ".XXXXXX"))
-                                  .string();
+        std::string pattern =
+            (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0)
             FailOn(target, std::string("cannot create a file beside it: ") + std::strerror(errno));
@@ -151,10 +150,10 @@ DbfTable::Snapshot DbfTable::readSnapshot() const {
     }
     snap.headerBytes = head.substr(0, snap.header.headerLength);
 
-    const std::size_t available = fileSize > snap.header.headerLength
-                                      ? (fileSize - snap.header.headerLength) /
-                                            snap.header.recordLength
-                                      : 0;
+    const std::size_t available =
+        fileSize > snap.header.headerLength
+            ? (fileSize - snap.header.headerLength) / snap.header.recordLength
+            : 0;
     snap.count = snap.header.recordCount;
     if (snap.count > available) {
         snap.damage = "the header claims " + std::to_string(snap.count) +
@@ -298,8 +297,8 @@ void DbfTable::begin() {
     const off_t dataEnd =
         static_cast<off_t>(m_header.headerLength) + off_t{size()} * m_header.recordLength;
     if (t.originalSize > dataEnd) {
-        t.originalTail.resize(
-            std::min<std::size_t>(static_cast<std::size_t>(t.originalSize - dataEnd), kMaxTailKept));
+        t.originalTail.resize(std::min<std::size_t>(
+            static_cast<std::size_t>(t.originalSize - dataEnd), kMaxTailKept));
         t.originalTail.resize(m_file.readAt(t.originalTail.data(), t.originalTail.size(), dataEnd));
     }
     m_txn = std::move(t);
@@ -357,8 +356,8 @@ void DbfTable::rollbackTo(int level) {
     if (!m_txn)
         return;
     auto& points = m_txn->savepoints;
-    auto it = std::find_if(points.begin(), points.end(),
-                           [&](const auto& p) { return p.first >= level; });
+    auto it =
+        std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.first >= level; });
     if (it == points.end())
         return;
     const auto at = static_cast<std::size_t>(it - points.begin());
@@ -493,7 +492,8 @@ void DbfTable::pack() {
             }
         }
         if (runStart)
-            out.append(runStart, static_cast<std::size_t>(bytes + std::size_t{n} * length - runStart));
+            out.append(runStart,
+                       static_cast<std::size_t>(bytes + std::size_t{n} * length - runStart));
     });
     out.append(&kEndOfFile, 1);
     out.replaceTarget();

@@ -95,7 +95,7 @@ private:
         std::string originalHeader; // the first 32 bytes
         std::string originalTail;   // bytes after the last record (the end marker, mostly)
         std::vector<UndoEntry> undo;
-        std::vector<std::uint32_t> dirty; // existing records changed
+        std::vector<std::uint32_t> dirty;                    // existing records changed
         std::vector<std::pair<int, std::size_t>> savepoints; // level, undo size
         std::vector<std::uint32_t> savepointCounts;
         bool flushed = false;

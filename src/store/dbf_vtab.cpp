@@ -7,12 +7,11 @@
 #include "store/store_error.h"
 #include "store/vtab_filter.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
 #include <optional>
+#include <sqlite3.h>
 #include <sstream>
 
 namespace brendok {
@@ -38,9 +37,15 @@ struct DbfCursor : sqlite3_vtab_cursor {
     FieldValue scratch;
 };
 
-DbfVtab& VtabOf(sqlite3_vtab* v) { return *static_cast<DbfVtab*>(v); }
-DbfCursor& CursorOf(sqlite3_vtab_cursor* c) { return *static_cast<DbfCursor*>(c); }
-DbfTable& TableOf(sqlite3_vtab_cursor* c) { return *VtabOf(c->pVtab).table; }
+DbfVtab& VtabOf(sqlite3_vtab* v) {
+    return *static_cast<DbfVtab*>(v);
+}
+DbfCursor& CursorOf(sqlite3_vtab_cursor* c) {
+    return *static_cast<DbfCursor*>(c);
+}
+DbfTable& TableOf(sqlite3_vtab_cursor* c) {
+    return *VtabOf(c->pVtab).table;
+}
 
 int Fail(sqlite3_vtab* vtab, const char* message) {
     sqlite3_free(vtab->zErrMsg);
@@ -215,8 +220,8 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
             if (c.op != SQLITE_INDEX_CONSTRAINT_EQ || !IsIndexable(field))
                 continue;
             const ColumnIndex& index = table.index(c.iColumn);
-            const double rows =
-                std::max<double>(1, double(index.entries()) / std::max<double>(1, index.distinctKeys()));
+            const double rows = std::max<double>(1, double(index.entries()) /
+                                                        std::max<double>(1, index.distinctKeys()));
             if (chosen == 0 || rows < chosenRows) {
                 chosen = argc;
                 chosenRows = rows;
@@ -231,11 +236,12 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
         info->needToFreeIdxStr = 1;
         if (chosen > 0) {
             info->estimatedCost = 10 + chosenRows * 3;
-            info->estimatedRows = static_cast<sqlite3_int64>(
-                std::max(1.0, chosenRows * otherSelectivity / Selectivity(SQLITE_INDEX_CONSTRAINT_EQ)));
+            info->estimatedRows = static_cast<sqlite3_int64>(std::max(
+                1.0, chosenRows * otherSelectivity / Selectivity(SQLITE_INDEX_CONSTRAINT_EQ)));
         } else {
             info->estimatedCost = 10 + records;
-            info->estimatedRows = static_cast<sqlite3_int64>(std::max(1.0, records * otherSelectivity));
+            info->estimatedRows =
+                static_cast<sqlite3_int64>(std::max(1.0, records * otherSelectivity));
         }
         return SQLITE_OK;
     });
@@ -316,8 +322,7 @@ FieldInput InputOf(sqlite3_value* v) {
     }
 }
 
-int Filter(sqlite3_vtab_cursor* c, int idxNum, const char* idxStr, int argc,
-           sqlite3_value** argv) {
+int Filter(sqlite3_vtab_cursor* c, int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
     return Guarded(c->pVtab, [&] {
         DbfCursor& cursor = CursorOf(c);
         DbfTable& table = TableOf(c);
@@ -337,8 +342,7 @@ int Filter(sqlite3_vtab_cursor* c, int idxNum, const char* idxStr, int argc,
         if (idxNum > 0 && idxNum <= argc) {
             const int fieldIndex = plan[static_cast<std::size_t>(idxNum - 1)].first;
             const DbfField& field = table.fields()[static_cast<std::size_t>(fieldIndex)];
-            const ProbeKey probe =
-                KeyForValue(field, InputOf(argv[idxNum - 1]), table.codePage());
+            const ProbeKey probe = KeyForValue(field, InputOf(argv[idxNum - 1]), table.codePage());
             if (probe.kind == ProbeKey::MatchesNothing)
                 return SQLITE_OK;
             if (probe.kind == ProbeKey::Key) {
@@ -397,8 +401,8 @@ int Column(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int column) {
     const DbfField& field = table.fields()[static_cast<std::size_t>(column)];
     const char* record = table.record(cursor.current);
     if (field.type == 'M') {
-        cursor.scratch.kind =
-            table.readMemo(field, record, cursor.scratch.text) ? FieldValue::Text : FieldValue::Null;
+        cursor.scratch.kind = table.readMemo(field, record, cursor.scratch.text) ? FieldValue::Text
+                                                                                 : FieldValue::Null;
     } else {
         DecodeField(field, record, table.codePage(), cursor.scratch);
     }

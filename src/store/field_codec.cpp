@@ -25,7 +25,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int DaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -129,8 +131,8 @@ void EncodeDate(const DbfField& f, const FieldInput& value, char* p) {
         return;
     std::string compact(s);
     if (s.size() == 10 && s[4] == '-' && s[7] == '-')
-        compact = std::string(s.substr(0, 4)) + std::string(s.substr(5, 2)) +
-                  std::string(s.substr(8, 2));
+        compact =
+            std::string(s.substr(0, 4)) + std::string(s.substr(5, 2)) + std::string(s.substr(8, 2));
     int y, m, d;
     if (!ParseCompactDate(compact, y, m, d))
         Refuse(f, "'" + std::string(s) + "' is not a date");

@@ -52,7 +52,6 @@ using FieldInput = std::variant<std::monostate, std::int64_t, double, std::strin
 // Writes `value` into `field` of `record`. Throws StoreError naming the column when the value
 // cannot be stored (a number too wide, text that is not a number or a date, a type this
 // program does not write).
-void EncodeField(const DbfField& field, const FieldInput& value, const CodePage& cp,
-                 char* record);
+void EncodeField(const DbfField& field, const FieldInput& value, const CodePage& cp, char* record);
 
 } // namespace brendok

@@ -31,8 +31,8 @@ public:
     void resize(std::uint32_t n) {
         const std::size_t chunks = (std::size_t{n} + m_perChunk - 1) / m_perChunk;
         while (m_chunks.size() < chunks)
-            m_chunks.push_back(std::make_unique_for_overwrite<char[]>(
-                std::size_t{m_perChunk} * m_recordLength));
+            m_chunks.push_back(
+                std::make_unique_for_overwrite<char[]>(std::size_t{m_perChunk} * m_recordLength));
         m_chunks.resize(chunks);
         m_size = n;
     }

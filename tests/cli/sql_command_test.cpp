@@ -1,10 +1,9 @@
 #include "store/database.h"
 #include "support/temp_folder.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 namespace brendok {
@@ -42,8 +41,10 @@ class SqlCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Database db(dir.path());
-        db.createTable("Chitante", {{"IDCHIT", 'N', 10, 0}, {"NUMEPLAT", 'C', 120, 0},
-                                    {"INCASAT", 'N', 10, 2}, {"DATAL", 'D', 8, 0}});
+        db.createTable("Chitante", {{"IDCHIT", 'N', 10, 0},
+                                    {"NUMEPLAT", 'C', 120, 0},
+                                    {"INCASAT", 'N', 10, 2},
+                                    {"DATAL", 'D', 8, 0}});
         db.exec("INSERT INTO Chitante VALUES (1, 'POP\tION', 100, '2024-01-02'), "
                 "(2, 'ANA', 37.5, NULL), (3, 'ZOE', -10, NULL)");
     }
@@ -61,18 +62,19 @@ TEST_F(SqlCommandTest, PrintsAHeaderAndTabSeparatedRowsInPlainForm) {
 }
 
 TEST_F(SqlCommandTest, BindsParametersInOrder) {
-    const Result r = RunCli({"sql", dir.path().string(),
-                             "SELECT NUMEPLAT FROM Chitante WHERE IDCHIT = ? OR NUMEPLAT = ?", "3",
-                             "ANA'; --"});
+    const Result r =
+        RunCli({"sql", dir.path().string(),
+                "SELECT NUMEPLAT FROM Chitante WHERE IDCHIT = ? OR NUMEPLAT = ?", "3", "ANA'; --"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "NUMEPLAT\nZOE\n");
-    const Result update = RunCli({"sql", dir.path().string(),
-                                  "UPDATE Chitante SET NUMEPLAT = ? WHERE IDCHIT = ?", "O'Neil", "2"});
+    const Result update =
+        RunCli({"sql", dir.path().string(), "UPDATE Chitante SET NUMEPLAT = ? WHERE IDCHIT = ?",
+                "O'Neil", "2"});
     EXPECT_EQ(update.status, 0);
     EXPECT_EQ(update.out, "");
-    EXPECT_EQ(RunCli({"sql", dir.path().string(), "SELECT NUMEPLAT FROM Chitante WHERE IDCHIT = 2"})
-                  .out,
-              "NUMEPLAT\nO'Neil\n");
+    EXPECT_EQ(
+        RunCli({"sql", dir.path().string(), "SELECT NUMEPLAT FROM Chitante WHERE IDCHIT = 2"}).out,
+        "NUMEPLAT\nO'Neil\n");
 }
 
 TEST_F(SqlCommandTest, FailsWithTheEnginesMessage) {

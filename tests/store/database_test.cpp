@@ -3,7 +3,6 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 namespace brendok {
@@ -12,9 +11,9 @@ namespace {
 using test::ReadFile;
 using test::TempFolder;
 
-const std::vector<ColumnSpec> kDebite = {
-    {"IDDEB", 'N', 10, 0}, {"IDAB", 'N', 10, 0}, {"DENUM", 'C', 60, 0},
-    {"RATA", 'N', 10, 2},  {"SOLD", 'N', 10, 2}, {"DATAL", 'D', 8, 0}};
+const std::vector<ColumnSpec> kDebite = {{"IDDEB", 'N', 10, 0}, {"IDAB", 'N', 10, 0},
+                                         {"DENUM", 'C', 60, 0}, {"RATA", 'N', 10, 2},
+                                         {"SOLD", 'N', 10, 2},  {"DATAL", 'D', 8, 0}};
 const std::vector<ColumnSpec> kAbonat = {{"IDAB", 'N', 10, 0}, {"NUME", 'C', 68, 0}};
 
 // All rows of a query as one text: fields joined by '|', rows by ';'.
@@ -41,9 +40,10 @@ protected:
         db.createTable("Abonat", kAbonat);
         Transaction t(db);
         db.exec("INSERT INTO Abonat VALUES (1, 'POP ION'), (2, 'ANA'), (3, 'ZOE')");
-        db.exec("INSERT INTO Debite VALUES (10, 1, 'Salubrizare - 01.2024', 12.5, 12.5, '2024-01-31'),"
-                "(11, 1, 'Salubrizare - 02.2024', 12.5, 0, NULL), (12, 2, 'X', 7, 7, NULL),"
-                "(13, 2, 'Y', 3.25, 1.25, NULL), (14, 3, 'Z', 5, 0, NULL)");
+        db.exec(
+            "INSERT INTO Debite VALUES (10, 1, 'Salubrizare - 01.2024', 12.5, 12.5, '2024-01-31'),"
+            "(11, 1, 'Salubrizare - 02.2024', 12.5, 0, NULL), (12, 2, 'X', 7, 7, NULL),"
+            "(13, 2, 'Y', 3.25, 1.25, NULL), (14, 3, 'Z', 5, 0, NULL)");
         t.commit();
     }
     TempFolder dir;
@@ -102,15 +102,22 @@ TEST_F(DatabaseTest, RangeAndInequalityFiltersAgreeWithSqlite) {
         const char* where;
         const char* ids;
     } cases[] = {
-        {"SOLD <> 0", "10;12;13;"},  {"SOLD > 1.25", "10;12;"}, {"SOLD >= 1.25", "10;12;13;"},
-        {"SOLD < '7'", "11;13;14;"}, {"DENUM < 'Y'", "10;11;12;"}, {"DENUM >= 'Y'", "13;14;"},
-        {"DATAL > '2000-01-01'", "10;"}, {"SOLD = 'abc'", ""}, {"SOLD <> NULL", ""},
+        {"SOLD <> 0", "10;12;13;"},
+        {"SOLD > 1.25", "10;12;"},
+        {"SOLD >= 1.25", "10;12;13;"},
+        {"SOLD < '7'", "11;13;14;"},
+        {"DENUM < 'Y'", "10;11;12;"},
+        {"DENUM >= 'Y'", "13;14;"},
+        {"DATAL > '2000-01-01'", "10;"},
+        {"SOLD = 'abc'", ""},
+        {"SOLD <> NULL", ""},
         {"DENUM = 'x' COLLATE NOCASE", "12;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        EXPECT_EQ(Rows(db, std::string("SELECT IDDEB FROM Debite WHERE ") + c.where + " ORDER BY 1"),
-                  c.ids);
+        EXPECT_EQ(
+            Rows(db, std::string("SELECT IDDEB FROM Debite WHERE ") + c.where + " ORDER BY 1"),
+            c.ids);
     }
 }
 

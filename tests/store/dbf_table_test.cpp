@@ -3,9 +3,8 @@
 #include "store/store_error.h"
 #include "support/temp_folder.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace brendok {
@@ -51,7 +50,8 @@ TEST(DbfTable, CommitWritesRecordsCountAndEndMarker) {
     t.begin();
     t.append(Record(t, 1, "ION", 12.5).data());
     t.append(Record(t, 2, "ANA", 0).data());
-    EXPECT_EQ(LoadUint32(ReadFile(dir / "T.dbf").data() + 4), 0u) << "nothing reaches the file before commit";
+    EXPECT_EQ(LoadUint32(ReadFile(dir / "T.dbf").data() + 4), 0u)
+        << "nothing reaches the file before commit";
     t.commit();
     const std::string bytes = ReadFile(dir / "T.dbf");
     const std::size_t header = LoadUint16(bytes.data() + 8);

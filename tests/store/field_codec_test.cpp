@@ -89,8 +89,15 @@ TEST(FieldCodec, DatesReadAsIsoTextAndBlankOrInvalidAsNull) {
 TEST(FieldCodec, TextIsCodePage1250CutWholeAndTrimmed) {
     const DbfField name{"NUME", 'C', 1, 6, 0};
     // "Ţară" is four characters, six bytes of UTF-8, four bytes in code page 1250.
-    EXPECT_EQ(Encode(name, std::string_view("\xC5\xA2" "ar\xC4\x83")), "\xDE" "ar\xE3  ");
-    EXPECT_EQ(Decode(name, "\xDE" "ar\xE3  ").text, "\xC5\xA2" "ar\xC4\x83");
+    EXPECT_EQ(Encode(name, std::string_view("\xC5\xA2"
+                                            "ar\xC4\x83")),
+              "\xDE"
+              "ar\xE3  ");
+    EXPECT_EQ(Decode(name, "\xDE"
+                           "ar\xE3  ")
+                  .text,
+              "\xC5\xA2"
+              "ar\xC4\x83");
     // Comma-below letters take their cedilla forms.
     EXPECT_EQ(Encode(name, std::string_view("\xC8\x99\xC8\x9B")), "\xBA\xFE    ");
     // Too long: cut at the column's bytes, never inside a character.
