@@ -1,0 +1,71 @@
+#include "store/code_page.h"
+#include "store/column_index.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <set>
+
+namespace brendok {
+namespace {
+
+TEST(ColumnIndex, AgreesWithAReferenceUnderRandomAddsAndRemoves) {
+    ColumnIndex index;
+    std::map<std::uint64_t, std::set<std::uint32_t>> reference;
+    std::mt19937 random(7);
+    std::map<std::uint32_t, std::uint64_t> keyOf; // record -> its key, as a table would hold
+    for (int step = 0; step < 20000; ++step) {
+        const std::uint32_t record = random() % 3000;
+        const std::uint64_t key = random() % 50;
+        auto it = keyOf.find(record);
+        if (it != keyOf.end()) {
+            index.remove(it->second, record);
+            reference[it->second].erase(record);
+            keyOf.erase(it);
+        }
+        if (random() % 4 != 0) {
+            index.add(key, record);
+            reference[key].insert(record);
+            keyOf[record] = key;
+        }
+    }
+    std::size_t distinct = 0;
+    for (std::uint64_t key = 0; key < 60; ++key) {
+        std::vector<std::uint32_t> found;
+        index.find(key, found);
+        const auto& expected = reference[key];
+        EXPECT_EQ(found, std::vector<std::uint32_t>(expected.begin(), expected.end()))
+            << "key " << key;
+        distinct += expected.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(index.distinctKeys(), distinct);
+    EXPECT_EQ(index.entries(), keyOf.size());
+}
+
+TEST(ColumnIndex, KeysOfEqualValuesMatchWhateverTheirSpelling) {
+    const DbfField number{"SOLD", 'N', 1, 10, 2};
+    const DbfField text{"NUME", 'C', 1, 8, 0};
+    auto recordKey = [](const DbfField& f, const std::string& bytes) {
+        return RecordKey(f, (" " + bytes).data());
+    };
+    const auto& cp = CodePage::windows1250();
+    EXPECT_EQ(recordKey(number, "     12.50"), KeyForValue(number, 12.5, cp).key);
+    EXPECT_EQ(recordKey(number, "     12.00"), KeyForValue(number, std::int64_t{12}, cp).key);
+    EXPECT_EQ(recordKey(number, "      0.00"),
+              KeyForValue(number, std::string_view(" 0 "), cp).key);
+    EXPECT_EQ(recordKey(number, "          "), std::nullopt);
+    EXPECT_EQ(recordKey(text, "ANA     "), KeyForValue(text, std::string_view("ANA"), cp).key);
+    EXPECT_EQ(recordKey(text, "\xBA"
+                              "a     "),
+              KeyForValue(text,
+                          std::string_view("\xC8\x99"
+                                           "a"),
+                          cp)
+                  .key);
+    EXPECT_EQ(KeyForValue(number, std::monostate{}, cp).kind, ProbeKey::MatchesNothing);
+    EXPECT_EQ(KeyForValue(number, std::string_view("1e3"), cp).kind, ProbeKey::Unusable);
+    EXPECT_EQ(KeyForValue(text, std::int64_t{5}, cp).kind, ProbeKey::Unusable);
+}
+
+} // namespace
+} // namespace brendok
