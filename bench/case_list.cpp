@@ -1,0 +1,30 @@
+#include "cases.h"
+
+#include <stdexcept>
+
+namespace brendok::bench {
+
+const std::vector<CaseSpec>& Cases() {
+    using T = CaseSpec::Target;
+    static const std::vector<CaseSpec> cases = {
+        {"a_open_sum_by_idab", "(a) open balance per subscriber", "native", T::RatioAtMost, 1.0},
+        {"b_open_join_by_nume", "(b) subscribers with open debits", "native", T::RatioAtMost, 1.0},
+        {"c_debit_by_iddeb", "(c) one debit by IDDEB", "native", T::DbfBelowMs, 1.0},
+        {"d_open_by_idab", "(d) open debits of a subscriber", "native", T::DbfBelowMs, 1.0},
+        {"e_append_10000", "(e) append 10,000 debits", "native", T::RatioAtMost, 3.0},
+        {"f_update_1000_sold", "(f) update SOLD of 1,000 debits", "native", T::RatioAtMost, 3.0},
+        {"g_pack_10pct_deleted", "(g) pack Debite, 10% deleted", "copy", T::NearBaseline, 1.5},
+        {"g_pack_10pct_deleted", "    same, vs copy + fdatasync", "copy_fdatasync", T::NearBaseline,
+         1.5},
+    };
+    return cases;
+}
+
+const CaseSpec& CaseById(const std::string& id) {
+    for (const CaseSpec& c : Cases())
+        if (c.id == id)
+            return c;
+    throw std::logic_error("no case " + id);
+}
+
+} // namespace brendok::bench

@@ -1,0 +1,38 @@
+// The cases: each is timed on our engine ("<id>/dbf") and on its baseline ("<id>/native", or
+// "<id>/copy" for pack), and the summary puts the two side by side.
+#pragma once
+
+#include "fixture.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace brendok::bench {
+
+struct CaseSpec {
+    enum class Target {
+        RatioAtMost,  // dbf time / baseline time <= limit
+        DbfBelowMs,   // dbf time < limit milliseconds
+        NearBaseline, // dbf time within limit x the baseline's
+    };
+    std::string id;
+    std::string title;
+    std::string baseline; // "native" or "copy"
+    Target target;
+    double limit;
+
+    std::string dbfName() const { return id + "/dbf"; }
+    std::string baselineName() const { return id + "/" + baseline; }
+};
+
+const std::vector<CaseSpec>& Cases();
+const CaseSpec& CaseById(const std::string& id);
+
+void RegisterReadCases(Fixture& fixture);
+void RegisterWriteCases(Fixture& fixture);
+
+// EXPLAIN QUERY PLAN of the timed statements on both engines.
+void PrintQueryPlans(Fixture& fixture, std::ostream& out);
+
+} // namespace brendok::bench

@@ -1,0 +1,49 @@
+// What the cases share: the scale data, the read-only connections opened once for all read
+// cases, and scratch copies for the cases that write.
+#pragma once
+
+#include "native_db.h"
+#include "scale_data.h"
+#include "store/database.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace brendok::bench {
+
+class Fixture {
+public:
+    explicit Fixture(ScaleData data) : m_data(std::move(data)) {}
+
+    const ScaleData& data() const { return m_data; }
+    // Opened on first use; loading Debite into memory is not part of any case.
+    Database& dbf();
+    NativeDb& native();
+
+private:
+    ScaleData m_data;
+    std::unique_ptr<Database> m_dbf;
+    std::unique_ptr<NativeDb> m_native;
+};
+
+// A folder under the work folder, emptied when made and removed with everything in it when
+// dropped.
+class WorkFolder {
+public:
+    WorkFolder(const ScaleData& data, const std::string& name);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Copies of the pristine data into `work`, for a case that writes: the dBASE folder (returns the
+// copied folder) or the SQLite file (returns the copied file).
+std::filesystem::path CopyDbfData(const ScaleData& data, const WorkFolder& work);
+std::filesystem::path CopyNativeData(const ScaleData& data, const WorkFolder& work);
+
+} // namespace brendok::bench
