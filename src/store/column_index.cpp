@@ -100,7 +100,7 @@ ProbeKey KeyForValue(const DbfField& f, const FieldInput& value, const CodePage&
 
 ColumnIndex::Slot* ColumnIndex::slotFor(std::uint64_t key, bool create) {
     if (create && (m_used + 1) * 2 > m_slots.size())
-        grow();
+        rehash(m_slots.empty() ? 1024 : m_slots.size() * 2);
     if (m_slots.empty())
         return nullptr;
     const std::size_t mask = m_slots.size() - 1;
@@ -123,9 +123,19 @@ const ColumnIndex::Slot* ColumnIndex::slotFor(std::uint64_t key) const {
     return const_cast<ColumnIndex*>(this)->slotFor(key, false);
 }
 
-void ColumnIndex::grow() {
+void ColumnIndex::reserve(std::size_t keys) {
+    std::size_t slots = 1024;
+    while (slots < keys * 2)
+        slots *= 2;
+    if (slots > m_slots.size())
+        rehash(slots);
+    if (m_next.size() < keys)
+        m_next.resize(keys, kNone);
+}
+
+void ColumnIndex::rehash(std::size_t slots) {
     std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(old.empty() ? 1024 : old.size() * 2, Slot{0, kNone, kNone});
+    m_slots.assign(slots, Slot{0, kNone, kNone});
     m_used = 0;
     for (const Slot& s : old) {
         if (s.head == kNone && s.tail == kNone)

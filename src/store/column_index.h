@@ -17,6 +17,8 @@ class ColumnIndex {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
+    // Makes room for `keys` distinct keys and records numbered below `keys`.
+    void reserve(std::size_t keys);
     void add(std::uint64_t key, std::uint32_t record);
     void remove(std::uint64_t key, std::uint32_t record);
 
@@ -34,7 +36,7 @@ private:
     };
     Slot* slotFor(std::uint64_t key, bool create);
     const Slot* slotFor(std::uint64_t key) const;
-    void grow();
+    void rehash(std::size_t slots);
 
     std::vector<Slot> m_slots;
     std::vector<std::uint32_t> m_next; // record -> next record with the same key

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kMaxTailKept = 1 << 20;
 constexpr std::size_t kWriteBufferBytes = 4 << 20;
+constexpr std::size_t kDirectWriteBytes = 64 << 10; // larger pieces skip the buffer
 
 void Today(int ymd[3]) {
     const std::time_t now = std::time(nullptr);
@@ -59,7 +60,8 @@ public:
     void append(const char* data, std::size_t size) {
         if (m_buffer.size() + size > kWriteBufferBytes)
             drain();
-        if (size >= kWriteBufferBytes) {
+        if (size >= kDirectWriteBytes) {
+            drain();
             m_file.writeAt(data, size, m_written);
             m_written += static_cast<off_t>(size);
             return;
@@ -249,6 +251,8 @@ const ColumnIndex& DbfTable::index(int field) {
         return it->second;
     ColumnIndex built;
     const DbfField& f = m_header.fields.at(static_cast<std::size_t>(field));
+    if (LooksUnique(f))
+        built.reserve(size()); // spares the rehashing of an identifier column's index
     for (std::uint32_t r = 0; r < size(); ++r) {
         const char* rec = m_records.at(r);
         if (IsDeleted(rec))
@@ -257,6 +261,22 @@ const ColumnIndex& DbfTable::index(int field) {
             built.add(*key, r);
     }
     return m_indexes.emplace(field, std::move(built)).first->second;
+}
+
+bool DbfTable::LooksUnique(const DbfField& field) const {
+    constexpr std::uint32_t kSamples = 1024;
+    if (size() < 4 * kSamples)
+        return false;
+    std::vector<std::uint64_t> keys;
+    for (std::uint32_t i = 0; i < kSamples; ++i) {
+        const char* record =
+            m_records.at(static_cast<std::uint32_t>(std::uint64_t{i} * size() / kSamples));
+        if (auto key = RecordKey(field, record))
+            keys.push_back(*key);
+    }
+    std::sort(keys.begin(), keys.end());
+    const auto distinct = std::unique(keys.begin(), keys.end()) - keys.begin();
+    return distinct * 10 > static_cast<std::ptrdiff_t>(kSamples) * 9;
 }
 
 void DbfTable::dropIndexes() {
@@ -466,38 +486,39 @@ void DbfTable::pack() {
     refresh();
     if (m_options.readOnly)
         FailOn(m_path, "the table was opened read-only");
+    if (::access(m_path.c_str(), W_OK) != 0)
+        FailOn(m_path, "the file cannot be written");
     if (::flock(m_file.fd(), LOCK_EX | LOCK_NB) != 0)
         FailOn(m_path, "the table is in use elsewhere and cannot be packed");
-    std::uint32_t live = 0;
-    for (std::uint32_t r = 0; r < size(); ++r)
-        live += IsDeleted(m_records.at(r)) ? 0 : 1;
-    ReplacementFile out(m_path);
+    // Compacting the image first lets whole chunks go to the new file without copying; if
+    // writing fails, the image is read back from the old file, which is still in place.
+    const std::uint32_t live =
+        m_records.compact([](const char* record) { return !IsDeleted(record); });
+    dropIndexes();
+    ++m_generation;
     std::string header = m_headerBytes;
     int ymd[3];
     Today(ymd);
     StoreHeaderDate(header.data(), ymd);
     StoreRecordCount(header.data(), live);
-    out.append(header.data(), header.size());
-    const std::uint32_t length = m_header.recordLength;
-    m_records.forEachRun(0, size(), [&](std::uint32_t, std::uint32_t n, char* bytes) {
-        const char* runStart = nullptr;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const char* rec = bytes + std::size_t{i} * length;
-            if (IsDeleted(rec)) {
-                if (runStart)
-                    out.append(runStart, static_cast<std::size_t>(rec - runStart));
-                runStart = nullptr;
-            } else if (!runStart) {
-                runStart = rec;
-            }
-        }
-        if (runStart)
-            out.append(runStart,
-                       static_cast<std::size_t>(bytes + std::size_t{n} * length - runStart));
-    });
-    out.append(&kEndOfFile, 1);
-    out.replaceTarget();
-    load();
+    try {
+        ReplacementFile out(m_path);
+        out.append(header.data(), header.size());
+        const std::size_t length = m_header.recordLength;
+        m_records.forEachRun(0, live, [&](std::uint32_t, std::uint32_t n, char* bytes) {
+            out.append(bytes, n * length);
+        });
+        out.append(&kEndOfFile, 1);
+        out.replaceTarget();
+    } catch (...) {
+        load();
+        throw;
+    }
+    m_file = FileHandle(m_path, O_RDWR);
+    m_key = KeyOf(m_file.status());
+    m_headerBytes = header;
+    m_header.recordCount = live;
+    m_damage.clear();
 }
 
 void DbfTable::Create(const std::filesystem::path& path, const std::vector<ColumnSpec>& columns) {

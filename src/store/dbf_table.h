@@ -121,6 +121,7 @@ private:
     void restoreFile();
     void writeRecords(std::uint32_t from, std::uint32_t to, off_t extraAt = -1);
     void indexRecord(std::uint32_t r, const char* before);
+    bool LooksUnique(const DbfField& field) const;
     void dropIndexes();
     void stampHeader(std::uint32_t count);
 

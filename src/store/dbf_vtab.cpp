@@ -182,7 +182,7 @@ int Disconnect(sqlite3_vtab* v) {
     return SQLITE_OK;
 }
 
-double Selectivity(int op) {
+double DefaultSelectivity(int op) {
     switch (op) {
     case SQLITE_INDEX_CONSTRAINT_EQ:
         return 0.1;
@@ -193,7 +193,33 @@ double Selectivity(int op) {
     }
 }
 
-// Costs: reading a record in file order costs 1, reaching one through an index 3.
+// The share of live records that pass `filters`, from records spread evenly over the table.
+double SampledSelectivity(DbfTable& table, const std::vector<ScanFilter>& filters) {
+    constexpr std::uint32_t kSamples = 512;
+    FilterChecker checker(table.fields(), table.codePage());
+    std::uint32_t live = 0;
+    std::uint32_t passed = 0;
+    const std::uint32_t step = std::max<std::uint32_t>(1, table.size() / kSamples);
+    for (std::uint32_t r = 0; r < table.size(); r += step) {
+        const char* record = table.record(r);
+        if (DbfTable::IsDeleted(record))
+            continue;
+        ++live;
+        passed += checker.accepts(filters, record) ? 1 : 0;
+    }
+    return live == 0 ? 1.0 : std::max(double(passed), 0.5) / live;
+}
+
+// What BestIndex learns about one usable constraint.
+struct Pushed {
+    int column;
+    int op;
+    bool sampled; // its value was known and went into the sample
+};
+
+// Costs, in units of one record read in file order: reaching a record through an index costs
+// 2, a lookup 2 more. Constraints with literal values are measured on a sample of the table;
+// the others get fixed guesses.
 int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
     return Guarded(v, [&] {
         DbfTable& table = *VtabOf(v).table;
@@ -202,10 +228,9 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
         const auto& fields = table.fields();
         const double records = std::max<double>(1, table.size());
         std::string plan;
-        int argc = 0;
-        int chosen = 0; // 1-based position among the pushed constraints
-        double chosenRows = records;
-        double otherSelectivity = 1;
+        std::vector<Pushed> pushed;
+        std::vector<ScanFilter> sampleFilters;
+        bool matchesNothing = false;
         for (int i = 0; i < info->nConstraint; ++i) {
             const auto& c = info->aConstraint[i];
             if (!c.usable || c.iColumn < 0 || !IsFilterOperator(c.op))
@@ -214,16 +239,31 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
             const bool text = field.type == 'C' || field.type == 'D';
             if (text && std::string(sqlite3_vtab_collation(info, i)) != "BINARY")
                 continue;
-            info->aConstraintUsage[i].argvIndex = ++argc;
+            info->aConstraintUsage[i].argvIndex = static_cast<int>(pushed.size()) + 1;
             plan += std::to_string(c.iColumn) + ":" + std::to_string(c.op) + ",";
-            otherSelectivity *= Selectivity(c.op);
-            if (c.op != SQLITE_INDEX_CONSTRAINT_EQ || !IsIndexable(field))
+            sqlite3_value* rhs = nullptr;
+            const std::size_t before = sampleFilters.size();
+            if (sqlite3_vtab_rhs_value(info, i, &rhs) == SQLITE_OK && rhs != nullptr)
+                matchesNothing |= !MakeFilter(field, c.iColumn, c.op, rhs, sampleFilters);
+            pushed.push_back({c.iColumn, c.op, sampleFilters.size() > before});
+        }
+        double selectivity = matchesNothing ? 0 : SampledSelectivity(table, sampleFilters);
+        if (sampleFilters.empty())
+            selectivity = 1;
+        int chosen = 0; // 1-based position among the pushed constraints
+        double chosenRows = records;
+        for (std::size_t k = 0; k < pushed.size(); ++k) {
+            const Pushed& p = pushed[k];
+            if (!p.sampled)
+                selectivity *= DefaultSelectivity(p.op);
+            const DbfField& field = fields[static_cast<std::size_t>(p.column)];
+            if (p.op != SQLITE_INDEX_CONSTRAINT_EQ || !IsIndexable(field))
                 continue;
-            const ColumnIndex& index = table.index(c.iColumn);
+            const ColumnIndex& index = table.index(p.column);
             const double rows = std::max<double>(1, double(index.entries()) /
                                                         std::max<double>(1, index.distinctKeys()));
             if (chosen == 0 || rows < chosenRows) {
-                chosen = argc;
+                chosen = static_cast<int>(k) + 1;
                 chosenRows = rows;
                 if (index.distinctKeys() == index.entries())
                     info->idxFlags |= SQLITE_INDEX_SCAN_UNIQUE;
@@ -234,14 +274,13 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
         info->idxNum = chosen;
         info->idxStr = sqlite3_mprintf("%s", plan.c_str());
         info->needToFreeIdxStr = 1;
+        const double rows = std::max(1.0, records * selectivity);
         if (chosen > 0) {
-            info->estimatedCost = 10 + chosenRows * 3;
-            info->estimatedRows = static_cast<sqlite3_int64>(std::max(
-                1.0, chosenRows * otherSelectivity / Selectivity(SQLITE_INDEX_CONSTRAINT_EQ)));
+            info->estimatedCost = 2 + chosenRows * 2;
+            info->estimatedRows = static_cast<sqlite3_int64>(std::min(rows, chosenRows));
         } else {
-            info->estimatedCost = 10 + records;
-            info->estimatedRows =
-                static_cast<sqlite3_int64>(std::max(1.0, records * otherSelectivity));
+            info->estimatedCost = records;
+            info->estimatedRows = static_cast<sqlite3_int64>(rows);
         }
         return SQLITE_OK;
     });

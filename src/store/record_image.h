@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -31,8 +32,7 @@ public:
     void resize(std::uint32_t n) {
         const std::size_t chunks = (std::size_t{n} + m_perChunk - 1) / m_perChunk;
         while (m_chunks.size() < chunks)
-            m_chunks.push_back(
-                std::make_unique_for_overwrite<char[]>(std::size_t{m_perChunk} * m_recordLength));
+            m_chunks.push_back(AllocateChunk(std::size_t{n} >= (m_chunks.size() + 1) * m_perChunk));
         m_chunks.resize(chunks);
         m_size = n;
     }
@@ -40,6 +40,21 @@ public:
     void push(const char* record) {
         resize(m_size + 1);
         std::memcpy(at(m_size - 1), record, m_recordLength);
+    }
+
+    // Keeps the records for which keep(record) is true, in their order; returns how many.
+    template <class Keep> std::uint32_t compact(Keep keep) {
+        std::uint32_t kept = 0;
+        for (std::uint32_t r = 0; r < m_size; ++r) {
+            const char* record = at(r);
+            if (!keep(record))
+                continue;
+            if (kept != r)
+                std::memcpy(at(kept), record, m_recordLength);
+            ++kept;
+        }
+        resize(kept);
+        return kept;
     }
 
     // Runs of consecutive records that lie together in memory, for bulk reads and writes:
@@ -54,12 +69,19 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kChunkBytes = 1 << 20;
+    // Chunks are huge-page sized and aligned: filling a large table then costs a few dozen page
+    // faults instead of tens of thousands.
+    static constexpr std::uint32_t kChunkBytes = 2 << 20;
+    struct FreeChunk {
+        void operator()(char* p) const { std::free(p); }
+    };
+    using Chunk = std::unique_ptr<char[], FreeChunk>;
+    static Chunk AllocateChunk(bool filled);
 
     std::uint32_t m_recordLength = 1;
     std::uint32_t m_perChunk = 1;
     std::uint32_t m_size = 0;
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    std::vector<Chunk> m_chunks;
 };
 
 } // namespace brendok
