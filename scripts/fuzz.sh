@@ -13,6 +13,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus"
 cp tests/fixtures/corpus/*.dbf "$work/corpus/"
 cp tests/fixtures/*.dbf "$work/corpus/" 2>/dev/null || true
+mkdir -p build-fuzz/artifacts # crashing inputs are kept here
 cd "$work"
 "$OLDPWD/build-fuzz/tests/fuzz/dbf_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -artifact_prefix="$OLDPWD/build-fuzz/artifacts/" \
     -max_len=65536 -print_final_stats=1 corpus

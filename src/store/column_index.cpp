@@ -93,6 +93,9 @@ ProbeKey KeyForValue(const DbfField& f, const FieldInput& value, const CodePage&
     }
     if (f.type != 'C')
         return {ProbeKey::Unusable};
+    // U+FFFD stands for any byte the code page has no character for: no single key matches it.
+    if (text->find("\xEF\xBF\xBD") != std::string_view::npos)
+        return {ProbeKey::Unusable};
     std::string bytes(f.length, ' ');
     bytes.resize(cp.encode(*text, bytes.data(), f.length));
     return {ProbeKey::Key, Fnv(TrimRight(bytes))};

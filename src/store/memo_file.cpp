@@ -86,14 +86,17 @@ std::optional<std::string> MemoFile::read(std::uint32_t block) const {
 
 std::optional<std::string> MemoFile::readUntilMarker(off_t start) const {
     // dBASE III memos carry no length: the text ends at a 0x1A byte.
+    // Read in large pieces whatever the block size, which a damaged header may make tiny.
+    constexpr std::size_t kPiece = 64 << 10;
     std::string data;
-    std::string block(m_blockSize, '\0');
-    for (off_t at = start; at < m_size; at += m_blockSize) {
-        block.resize(m_file.readAt(block.data(), m_blockSize, at));
-        const auto end = block.find('\x1A');
-        data.append(block, 0, end);
-        if (end != std::string::npos || block.size() < m_blockSize)
+    std::string piece(kPiece, '\0');
+    for (off_t at = start; at < m_size; at += static_cast<off_t>(kPiece)) {
+        piece.resize(m_file.readAt(piece.data(), kPiece, at));
+        const auto end = piece.find('\x1A');
+        data.append(piece, 0, end);
+        if (end != std::string::npos || piece.size() < kPiece)
             break;
+        piece.resize(kPiece);
     }
     return data;
 }

@@ -4,6 +4,7 @@
 #include "store/code_page.h"
 #include "store/field_codec.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace brendok {
@@ -37,6 +38,8 @@ std::string_view CharBytes(const DbfField& f, const char* record) {
     return s;
 }
 
+constexpr double kExactDoubleLimit = 9007199254740992.0; // 2^53
+
 bool IsAscii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80)
@@ -62,13 +65,19 @@ bool MakeFilter(const DbfField& field, int fieldIndex, int op, sqlite3_value* va
     f.op = op;
     if (IsNumericField(field)) {
         f.numeric = true;
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        if (type == SQLITE_INTEGER) {
+            f.integral = true;
+            f.integer = sqlite3_value_int64(value);
+            f.number = static_cast<double>(f.integer);
+        } else if (type == SQLITE_FLOAT) {
             f.number = sqlite3_value_double(value);
         } else if (type == SQLITE_TEXT) {
             Decimal d;
             const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(value));
             if (!ParseDecimal(t, d))
                 return true; // SQLite's own conversion decides
+            f.integral = d.scale == 0;
+            f.integer = d.mantissa;
             f.number = d.toDouble();
         } else {
             return true;
@@ -85,12 +94,25 @@ bool MakeFilter(const DbfField& field, int fieldIndex, int op, sqlite3_value* va
     return true;
 }
 
+bool FilterChecker::numberPasses(const ScanFilter& f, const DbfField& field,
+                                 const char* record) const {
+    Decimal d;
+    if (!ParseDecimal(std::string_view(record + field.offset, field.length), d))
+        return false; // NULL: no comparison holds
+    if (d.scale == 0 && f.integral)
+        return Compare(d.mantissa, f.op, f.integer);
+    const double v = d.toDouble();
+    // Beyond 2^53 a double no longer tells neighbouring integers apart; SQLite decides.
+    if (std::fabs(v) >= kExactDoubleLimit || std::fabs(f.number) >= kExactDoubleLimit)
+        return true;
+    return Compare(v, f.op, f.number);
+}
+
 bool FilterChecker::accepts(const std::vector<ScanFilter>& filters, const char* record) {
     for (const ScanFilter& f : filters) {
         const DbfField& field = m_fields[static_cast<std::size_t>(f.field)];
         if (f.numeric) {
-            double v;
-            if (!DecodeNumber(field, record, v) || !Compare(v, f.op, f.number))
+            if (!numberPasses(f, field, record))
                 return false;
             continue;
         }

@@ -5,6 +5,7 @@
 
 #include "store/dbf_header.h"
 
+#include <cstdint>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct ScanFilter {
     int field = 0;
     int op = SQLITE_INDEX_CONSTRAINT_EQ;
     bool numeric = false;
+    bool integral = false; // the value is the whole number `integer`
+    std::int64_t integer = 0;
     double number = 0;
     std::string text;
 };
@@ -36,6 +39,8 @@ public:
     bool accepts(const std::vector<ScanFilter>& filters, const char* record);
 
 private:
+    bool numberPasses(const ScanFilter& f, const DbfField& field, const char* record) const;
+
     const std::vector<DbfField>& m_fields;
     const CodePage& m_cp;
     std::string m_scratch;
