@@ -13,4 +13,7 @@ using Args = std::vector<std::string>;
 // sql FOLDER "STATEMENT" [PARAM ...]
 int SqlCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// init FOLDER [--today YYYY-MM-DD]
+int InitCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 } // namespace brendok::cli

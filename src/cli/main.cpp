@@ -14,6 +14,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"sql", "sql FOLDER \"STATEMENT\" [PARAM ...]", brendok::cli::SqlCommand},
+    {"init", "init FOLDER [--today YYYY-MM-DD]", brendok::cli::InitCommand},
 };
 
 int Usage() {

@@ -311,6 +311,13 @@ std::vector<std::string> Database::tableNames() const {
     return names;
 }
 
+std::vector<std::string> Database::columnNames(const std::string& name) const {
+    std::vector<std::string> names;
+    for (const DbfField& f : table(name).fields())
+        names.push_back(f.name);
+    return names;
+}
+
 void Database::createTable(const std::string& name, const std::vector<ColumnSpec>& columns,
                            std::optional<std::filesystem::path> file) {
     if (hasTable(name))

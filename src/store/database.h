@@ -120,6 +120,8 @@ public:
     bool hasTable(const std::string& name) const;
     std::filesystem::path tablePath(const std::string& name) const;
     std::vector<std::string> tableNames() const;
+    // The column names of an attached table, in order.
+    std::vector<std::string> columnNames(const std::string& name) const;
 
     // Creates `name`.dbf in the folder (or the file `file` when given) with these columns and
     // attaches it. Throws when the file exists.

@@ -1,0 +1,29 @@
+// The carried templates. The receipt and letter templates join this list as the documents
+// that use them are built.
+#include "store/carried_files.h"
+
+#include "store/database.h"
+
+#include <fstream>
+
+namespace brendok {
+
+const std::vector<CarriedFile>& DataFolderTemplates() {
+    static const std::vector<CarriedFile> files;
+    return files;
+}
+
+std::vector<std::string> WriteMissingTemplates(const std::filesystem::path& dataFolder) {
+    std::vector<std::string> written;
+    for (const CarriedFile& f : DataFolderTemplates()) {
+        if (FindFileNoCase(dataFolder, f.fileName))
+            continue;
+        std::ofstream out(dataFolder / f.fileName, std::ios::binary);
+        out.write(f.bytes.data(), static_cast<std::streamsize>(f.bytes.size()));
+        if (out)
+            written.push_back(f.fileName);
+    }
+    return written;
+}
+
+} // namespace brendok

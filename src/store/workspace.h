@@ -1,0 +1,67 @@
+// The workspace: what every operation works on. It holds the paths of the run, the open
+// connection to the data folder's tables, the three settings files, the history user and the
+// clock that says what day it is. The program builds one at start-up; tests build one over a
+// temporary folder with a fixed clock.
+#pragma once
+
+#include "store/clock.h"
+#include "store/database.h"
+#include "store/ini_file.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace brendok {
+
+struct WorkspacePaths {
+    std::filesystem::path programFolder;   // the program's own folder (Local.set lives here)
+    std::filesystem::path dataFolder;      // the tables, Brendok.set and the templates
+    std::filesystem::path localDataFolder; // programFolder/Data
+    std::filesystem::path tempFolder;      // programFolder/Temp: working files of one run
+    std::filesystem::path machineFolder;   // the per-user configuration folder (GMT.dII)
+
+    // The usual layout: Data and Temp under the program folder; the data folder is Data.
+    static WorkspacePaths Standard(const std::filesystem::path& programFolder,
+                                   const std::filesystem::path& machineFolder);
+};
+
+inline constexpr const char* kDataSettingsFile = "Brendok.set";
+inline constexpr const char* kLocalSettingsFile = "Local.set";
+inline constexpr const char* kMachineSettingsFile = "GMT.dII";
+// Taken around every change of the data settings file, which all workstations share.
+inline constexpr const char* kDataLockFile = "Brendok.lck";
+
+class Workspace {
+public:
+    // Opens the tables of paths.dataFolder, which must exist.
+    Workspace(WorkspacePaths paths, const Clock& clock, std::string historyUser);
+
+    const WorkspacePaths& paths() const { return m_paths; }
+    Database& db() { return *m_db; }
+    const Clock& clock() const { return m_clock; }
+    const std::string& historyUser() const { return m_historyUser; }
+
+    const IniFile& dataSettings() const { return m_dataSettings; }
+    const IniFile& localSettings() const { return m_localSettings; }
+    const IniFile& machineSettings() const { return m_machineSettings; }
+
+private:
+    WorkspacePaths m_paths;
+    const Clock& m_clock;
+    std::string m_historyUser;
+    std::unique_ptr<Database> m_db;
+    IniFile m_dataSettings;
+    IniFile m_localSettings;
+    IniFile m_machineSettings;
+};
+
+// The per-user configuration folder that holds the machine settings file:
+// $XDG_CONFIG_HOME/Ordanix, or ~/.config/Ordanix.
+std::filesystem::path MachineSettingsFolder();
+
+// The file `name` in `folder`, matched without regard to letter case (data folders come from
+// Windows); `folder / name` when there is none yet.
+std::filesystem::path FileInFolder(const std::filesystem::path& folder, const std::string& name);
+
+} // namespace brendok
