@@ -2,33 +2,16 @@
 #include "store/dbf_table.h"
 #include "store/schema.h"
 #include "support/old_folder.h"
+#include "support/run_cli.h"
 #include "support/temp_folder.h"
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace brendok {
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-Result RunCli(const std::string& args) {
-    FILE* pipe = ::popen((std::string(BRENDOK_CLI) + " " + args + " 2>&1").c_str(), "r");
-    Result r{-1, ""};
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::RunCli;
 
 TEST(InitCommand, BringsAnOldFolderUpToDateAndSaysWhatItDid) {
     test::TempFolder root;
@@ -37,7 +20,7 @@ TEST(InitCommand, BringsAnOldFolderUpToDateAndSaysWhatItDid) {
     test::WriteOldFolder(data);
     // The machine settings of the run go to a folder of the test's own.
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    const Result first = RunCli("init " + data.string() + " --today 2024-03-16");
+    const test::CliResult first = RunCli({"init", data.string(), "--today", "2024-03-16"});
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(first.out, "created table Log\n"
                          "created table AbOm\n"
@@ -75,12 +58,12 @@ TEST(InitCommand, BringsAnOldFolderUpToDateAndSaysWhatItDid) {
     }
     EXPECT_EQ(DbfTable(data / "ABONAT.DBF").size(), 300u);
 
-    const Result second = RunCli("init " + data.string() + " --today 2024-03-17");
+    const test::CliResult second = RunCli({"init", data.string(), "--today", "2024-03-17"});
     ASSERT_EQ(second.status, 0) << second.out;
     EXPECT_EQ(second.out.find("created"), std::string::npos);
     EXPECT_NE(second.out.find("pack: already done in week 6481"), std::string::npos) << second.out;
-    EXPECT_EQ(RunCli("init").status, 2);
-    EXPECT_EQ(RunCli("init " + data.string() + " --today 2024-02-30").status, 1);
+    EXPECT_EQ(RunCli({"init"}).status, 2);
+    EXPECT_EQ(RunCli({"init", data.string(), "--today", "2024-02-30"}).status, 1);
 }
 
 } // namespace

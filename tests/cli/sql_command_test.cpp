@@ -1,41 +1,13 @@
 #include "store/database.h"
+#include "support/run_cli.h"
 #include "support/temp_folder.h"
 
-#include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace brendok {
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Result RunCli(const std::vector<std::string>& args) {
-    std::string command = BRENDOK_CLI;
-    for (const auto& a : args)
-        command += " " + Quote(a);
-    command += " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Result r{-1, ""};
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::RunCli;
 
 class SqlCommandTest : public ::testing::Test {
 protected:
@@ -52,8 +24,9 @@ protected:
 };
 
 TEST_F(SqlCommandTest, PrintsAHeaderAndTabSeparatedRowsInPlainForm) {
-    const Result r = RunCli({"sql", dir.path().string(),
-                             "SELECT IDCHIT, NUMEPLAT, INCASAT, DATAL FROM chitante ORDER BY 1"});
+    const test::CliResult r =
+        RunCli({"sql", dir.path().string(),
+                "SELECT IDCHIT, NUMEPLAT, INCASAT, DATAL FROM chitante ORDER BY 1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "IDCHIT\tNUMEPLAT\tINCASAT\tDATAL\n"
                      "1\tPOP\\tION\t100\t2024-01-02\n"
@@ -62,12 +35,12 @@ TEST_F(SqlCommandTest, PrintsAHeaderAndTabSeparatedRowsInPlainForm) {
 }
 
 TEST_F(SqlCommandTest, BindsParametersInOrder) {
-    const Result r =
+    const test::CliResult r =
         RunCli({"sql", dir.path().string(),
                 "SELECT NUMEPLAT FROM Chitante WHERE IDCHIT = ? OR NUMEPLAT = ?", "3", "ANA'; --"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "NUMEPLAT\nZOE\n");
-    const Result update =
+    const test::CliResult update =
         RunCli({"sql", dir.path().string(), "UPDATE Chitante SET NUMEPLAT = ? WHERE IDCHIT = ?",
                 "O'Neil", "2"});
     EXPECT_EQ(update.status, 0);
@@ -92,7 +65,7 @@ TEST_F(SqlCommandTest, FailsWithTheEnginesMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const Result r = RunCli(c.args);
+        const test::CliResult r = RunCli(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     }

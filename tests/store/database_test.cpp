@@ -1,5 +1,6 @@
 #include "store/database.h"
 #include "store/store_error.h"
+#include "support/sql_rows.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,7 @@ const std::vector<ColumnSpec> kDebite = {{"IDDEB", 'N', 10, 0}, {"IDAB", 'N', 10
                                          {"SOLD", 'N', 10, 2},  {"DATAL", 'D', 8, 0}};
 const std::vector<ColumnSpec> kAbonat = {{"IDAB", 'N', 10, 0}, {"NUME", 'C', 68, 0}};
 
-// All rows of a query as one text: fields joined by '|', rows by ';'.
-std::string Rows(Database& db, const std::string& sql, const std::vector<SqlValue>& params = {}) {
-    Statement s = db.prepare(sql);
-    s.bindAll(params);
-    std::string out;
-    while (s.step()) {
-        for (int i = 0; i < s.columnCount(); ++i) {
-            if (i > 0)
-                out += '|';
-            out += s.isNull(i) ? "NULL" : s.text(i);
-        }
-        out += ';';
-    }
-    return out;
-}
+using test::Rows;
 
 class DatabaseTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #include "store/database.h"
 #include "store/dbf_header.h"
 #include "store/store_error.h"
+#include "support/sql_rows.h"
 #include "support/temp_folder.h"
 
 #include <cstring>
@@ -20,20 +21,7 @@ using test::WriteFile;
 
 const std::filesystem::path kCorpus = BRENDOK_CORPUS_DIR;
 
-// All rows of a query as one text: fields joined by '|', rows by ';'.
-std::string Rows(Database& db, const std::string& sql) {
-    Statement s = db.prepare(sql);
-    std::string out;
-    while (s.step()) {
-        for (int i = 0; i < s.columnCount(); ++i) {
-            if (i > 0)
-                out += '|';
-            out += s.isNull(i) ? "NULL" : s.text(i);
-        }
-        out += ';';
-    }
-    return out;
-}
+using test::Rows;
 
 // The message of the StoreError `fn` throws; empty when it throws none.
 std::string ErrorOf(const std::function<void()>& fn) {

@@ -1,6 +1,7 @@
 #include "store/counters.h"
 #include "store/history.h"
 #include "store/schema.h"
+#include "support/sql_rows.h"
 #include "support/test_workspace.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,7 @@ namespace {
 
 using test::TestWorkspace;
 
-std::string Rows(Database& db, const std::string& sql) {
-    Statement s = db.prepare(sql);
-    std::string out;
-    while (s.step()) {
-        for (int i = 0; i < s.columnCount(); ++i)
-            out += (i ? "|" : "") + s.text(i);
-        out += ";";
-    }
-    return out;
-}
+using test::Rows;
 
 TEST(History, WritesOneRowWithTheNextIdTodayTheTimeAndTheUser) {
     TestWorkspace t(DayNumber(2024, 7, 1));

@@ -4,6 +4,7 @@
 #include "store/schema_update.h"
 #include "store/settings.h"
 #include "support/old_folder.h"
+#include "support/sql_rows.h"
 #include "support/test_workspace.h"
 
 #include <fcntl.h>
@@ -19,16 +20,7 @@ using test::TestWorkspace;
 using test::WriteFile;
 using test::WriteOldFolder;
 
-std::string Rows(Database& db, const std::string& sql) {
-    Statement s = db.prepare(sql);
-    std::string out;
-    while (s.step()) {
-        for (int i = 0; i < s.columnCount(); ++i)
-            out += (i ? "|" : "") + s.text(i);
-        out += ";";
-    }
-    return out;
-}
+using test::Rows;
 
 TEST(UpdateSchema, AnOldFolderGetsTheNewColumnsFilledAndKeepsItsRows) {
     TestWorkspace t;
