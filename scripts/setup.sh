@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev sqlite3
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
+    qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
 )
 
 missing=()

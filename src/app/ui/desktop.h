@@ -1,0 +1,20 @@
+// What the program asks of the desktop: opening a document with its associated program and
+// choosing a folder. Tests replace it.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace brendok {
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Opens a local file with the program the desktop associates with its type.
+    virtual bool OpenDocument(const QString& path) = 0;
+    // The folder the user chose, or empty when the dialog was cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& title) = 0;
+};
+
+} // namespace brendok

@@ -1,0 +1,4 @@
+// brendok: the program.
+int main() {
+    return 0;
+}
