@@ -1,15 +1,9 @@
 // brendok-cli init: settles a folder as a data folder the way start-up does, one line of
 // output per action.
+#include "app/data_folder_upkeep.h"
 #include "app/helpers.h"
-#include "billing/penalties_2023.h"
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "store/calendar.h"
-#include "store/carried_files.h"
-#include "store/counters.h"
-#include "store/history.h"
-#include "store/schema.h"
-#include "store/schema_update.h"
 #include "store/workspace.h"
 
 #include <ostream>
@@ -18,27 +12,22 @@ namespace brendok::cli {
 
 namespace {
 
-void Settle(Workspace& ws, std::ostream& out) {
-    for (const std::string& table : CreateTables(ws))
+void Print(const UpkeepReport& report, std::ostream& out) {
+    for (const std::string& table : report.createdTables)
         out << "created table " << table << '\n';
-    out << "history: " << TrimHistory(ws) << " old rows deleted\n";
-    for (const std::string& name : WriteMissingTemplates(ws.paths().dataFolder))
+    out << "history: " << report.historyRowsDeleted << " old rows deleted\n";
+    for (const std::string& name : report.templatesWritten)
         out << "wrote template " << name << '\n';
-    const auto expire = [&](Workspace& w, const std::string& idcon) {
-        out << "penalties 2023: " << ExpirePenalties2023(w, idcon) << " debits of charge " << idcon
-            << " re-dated or removed\n";
-    };
-    for (const std::string& line : UpdateSchema(ws, expire))
+    for (const std::string& line : report.schemaChanges)
         out << "schema: " << line << '\n';
     out << "schema: version " << kSchemaVersion << '\n';
-    const PackReport pack = WeeklyPack(ws);
-    if (!pack.ran)
-        out << "pack: already done in week " << pack.week << '\n';
-    for (const std::string& table : pack.packed)
+    if (!report.pack.ran)
+        out << "pack: already done in week " << report.pack.week << '\n';
+    for (const std::string& table : report.pack.packed)
         out << "pack: packed " << table << '\n';
-    for (const std::string& problem : pack.problems)
+    for (const std::string& problem : report.pack.problems)
         out << "pack: could not pack " << problem << '\n';
-    for (const auto& [counter, value] : ResyncCounters(ws))
+    for (const auto& [counter, value] : report.counters)
         out << "counter " << counter << " = " << value << '\n';
 }
 
@@ -59,7 +48,7 @@ int InitCommand(const Args& args, std::ostream& out, std::ostream& err) {
         paths.dataFolder = folder;
         const auto clock = MakeClock(options);
         Workspace ws(paths, *clock, HistoryUser());
-        Settle(ws, out);
+        Print(PrepareDataFolder(ws), out);
         return 0;
     } catch (const std::exception& e) {
         err << "brendok-cli: " << e.what() << '\n';

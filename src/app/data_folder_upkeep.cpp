@@ -1,0 +1,32 @@
+// The data folder's upkeep at start, in the order start-up runs it.
+#include "app/data_folder_upkeep.h"
+
+#include "billing/penalties_2023.h"
+#include "store/carried_files.h"
+#include "store/counters.h"
+#include "store/history.h"
+#include "store/schema.h"
+#include "store/workspace.h"
+
+namespace brendok {
+
+UpkeepReport PrepareDataFolder(Workspace& ws, const UpkeepHooks& hooks) {
+    UpkeepReport report;
+    report.createdTables = CreateTables(ws);
+    report.historyRowsDeleted = TrimHistory(ws);
+    report.templatesWritten = WriteMissingTemplates(ws.paths().dataFolder);
+    std::string penalties;
+    report.schemaChanges = UpdateSchema(ws, [&](Workspace& w, const std::string& idcon) {
+        penalties = "2023 penalty debits of charge " + idcon + ": " +
+                    std::to_string(ExpirePenalties2023(w, idcon)) + " re-dated or removed";
+    });
+    if (!penalties.empty())
+        report.schemaChanges.push_back(penalties);
+    if (hooks.beforePack)
+        hooks.beforePack();
+    report.pack = WeeklyPack(ws, hooks.afterTable);
+    report.counters = ResyncCounters(ws);
+    return report;
+}
+
+} // namespace brendok
