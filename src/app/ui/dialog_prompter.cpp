@@ -1,0 +1,24 @@
+// Messages and balloons on screen.
+#include "app/ui/dialog_prompter.h"
+
+#include "app/ui/message_dialog.h"
+#include "app/ui/problem_balloon.h"
+
+namespace brendok {
+
+DialogPrompter::DialogPrompter(std::function<void()> beeper) : m_beeper(std::move(beeper)) {}
+
+int DialogPrompter::Mesaj(const QString& title, const QString& text, int buttons, int kind) {
+    TMesaj dialog(nullptr, m_beeper);
+    dialog.prepare(title, text, buttons, kind);
+    if ((buttons & (kYes | kNo | kOk | kCancel)) == 0)
+        return kResultCancel;
+    dialog.exec();
+    return dialog.result();
+}
+
+void DialogPrompter::ShowProblem(const QString& text, QWidget* control) {
+    ShowProblemBalloon(text, control);
+}
+
+} // namespace brendok

@@ -1,0 +1,64 @@
+// The program's message dialog: a caption and icon by kind, two coloured bands, the text in
+// between and up to four buttons (Da, Nu, Renunt, OK) spread evenly over the bottom band.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QStyle>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace brendok {
+
+// How a message kind looks: window caption, icon, band colours and whether it beeps.
+struct MessageStyle {
+    QString caption;
+    QStyle::StandardPixmap icon;
+    QColor light; // top of the title band, bottom of the button band
+    QColor dark;
+    bool beeps;
+};
+
+// Kinds 0, 2 and 3 are warning, information and confirmation; every other code is an error.
+MessageStyle MessageStyleFor(int kind);
+
+// Left edges of the buttons selected by `mask`, in the order Da, Nu, Renunt, OK.
+std::vector<int> ButtonPositions(int mask);
+
+class TMesaj : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 342;
+    static constexpr int kTitleBandHeight = 49;
+    static constexpr int kButtonBandHeight = 42;
+    static constexpr int kButtonWidth = 72;
+    static constexpr int kButtonHeight = 25;
+
+    // `beeper` sounds for error messages; empty means QApplication::beep.
+    explicit TMesaj(QWidget* parent = nullptr, std::function<void()> beeper = {});
+
+    // Builds the dialog for one message; show() or exec() it afterwards. result() is the
+    // button pressed, 2 until then.
+    void prepare(const QString& title, const QString& text, int buttons, int kind);
+
+    void reject() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void centreOnScreen();
+
+    std::function<void()> m_beeper;
+    MessageStyle m_style;
+    QLabel* m_icon;
+    QLabel* m_title;
+    QLabel* m_text;
+    QPushButton* m_buttons[4]; // Da, Nu, Renunt, OK
+};
+
+} // namespace brendok

@@ -1,0 +1,98 @@
+#include "app/ui/main_window.h"
+#include "app/ui/startup_sequence.h"
+#include "scripted_prompter.h"
+#include "store/calendar.h"
+#include "store/ini_file.h"
+#include "support/sql_rows.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace brendok {
+namespace {
+
+using test::ReadFile;
+using test::TempFolder;
+
+class StartupSequence : public ::testing::Test {
+protected:
+    StartupSequence() : clock({DayNumber(2024, 7, 15), 9 * 3600}) {
+        env.executable = root / "Program" / "brendok";
+        env.perUserFolder = root / "PerUser";
+        env.machineFolder = root / "Config";
+        env.dataHome = root / "XdgData";
+        env.historyUser = "PC-CASA - ion";
+        env.prompter = &prompter;
+        env.desktop = &desktop;
+        env.clock = &clock;
+        env.startDelayMs = 0;
+        // Closing before the password was given asks nothing.
+        env.mainWindowShown = [this](TForm3& w) {
+            mainWindowSeen = true;
+            w.close();
+        };
+    }
+
+    TempFolder root;
+    test::ScriptedPrompter prompter;
+    test::FakeDesktop desktop;
+    FixedClock clock;
+    ProgramEnvironment env;
+    bool mainWindowSeen = false;
+};
+
+TEST_F(StartupSequence, AFirstStartInAnEmptyFolderPreparesEverythingAndCleansUp) {
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_TRUE(mainWindowSeen);
+    EXPECT_TRUE(prompter.messages.empty());
+    const auto program = root / "Program";
+    Database db(program / "Data");
+    EXPECT_EQ(db.tableNames().size(), 9u);
+    EXPECT_EQ(test::Rows(db, "SELECT ACTIUNE, DATAL, UTILIZATOR FROM Log"),
+              "Pornire program|2024-07-15|PC-CASA - ion;"
+              "Inchidere Program.|2024-07-15|PC-CASA - ion;");
+    EXPECT_FALSE(std::filesystem::exists(program / "Temp"));
+    EXPECT_FALSE(std::filesystem::exists(program / "TEMPORAR"));
+    EXPECT_EQ(IniFile(root / "Config" / "GMT.dII").read("88", "VER"), "1.0049");
+    EXPECT_EQ(IniFile(program / "Data" / "Brendok.set").read("88", "VER"), "1.0049");
+    EXPECT_EQ(IniFile(program / "Data" / "Brendok.set").read("INDEX", "VERSIUNE"), "49");
+    EXPECT_TRUE(
+        std::filesystem::exists(root / "XdgData" / "applications" / "ordanix-brendok.desktop"));
+    EXPECT_TRUE(std::filesystem::exists(program / "Local.set"));
+}
+
+TEST_F(StartupSequence, AVanishedNetworkFolderIsReportedAndTheLocalDataIsUsed) {
+    std::filesystem::create_directories(root / "Program");
+    test::WriteFile(root / "Program" / "Local.set",
+                    "[CONST]\r\nSERVER=" + (root / "gone").string() + "\r\n");
+    EXPECT_EQ(RunProgram(env), 0);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].title, "Conectare server");
+    EXPECT_EQ(prompter.messages[0].text,
+              "Baza de date " + QString::fromStdString((root / "gone").string()) +
+                  "\rNU este accesibila sau este incompleta!\r"
+                  "Verificati conexiunea si baza si reporniti programul!");
+    EXPECT_EQ(prompter.messages[0].kind, kError);
+    EXPECT_TRUE(std::filesystem::exists(root / "Program" / "Data" / "Debite.dbf"));
+}
+
+TEST_F(StartupSequence, AProgramFolderThatCannotBeWrittenEndsWithAMessage) {
+    test::WriteFile(root / "file", "x");
+    env.executable = root / "file" / "brendok";
+    env.perUserFolder = root / "file" / "user";
+    EXPECT_EQ(RunProgram(env), 1);
+    EXPECT_FALSE(mainWindowSeen);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "\rNu pot scrie in " + QString::fromStdString((root / "file").string()) + " !");
+}
+
+TEST_F(StartupSequence, AProgramFolderThatCannotBeWrittenFallsBackToThePerUserFolder) {
+    test::WriteFile(root / "file", "x");
+    env.executable = root / "file" / "brendok";
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_TRUE(std::filesystem::exists(root / "PerUser" / "Data" / "Abonat.dbf"));
+}
+
+} // namespace
+} // namespace brendok
