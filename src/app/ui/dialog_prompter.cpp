@@ -9,10 +9,11 @@ namespace brendok {
 DialogPrompter::DialogPrompter(std::function<void()> beeper) : m_beeper(std::move(beeper)) {}
 
 int DialogPrompter::Mesaj(const QString& title, const QString& text, int buttons, int kind) {
-    TMesaj dialog(nullptr, m_beeper);
-    dialog.prepare(title, text, buttons, kind);
+    // No button: nothing is shown, and nothing beeps.
     if ((buttons & (kYes | kNo | kOk | kCancel)) == 0)
         return kResultCancel;
+    TMesaj dialog(nullptr, m_beeper);
+    dialog.prepare(title, text, buttons, kind);
     dialog.exec();
     return dialog.result();
 }

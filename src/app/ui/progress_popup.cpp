@@ -32,11 +32,12 @@ void TContor::setDescription(const QString& text) {
 }
 
 void TContor::SetTotal(int n) {
-    m_scale = n / 100;
-    if (m_scale >= 1) {
+    // The scale is n / 100 as a fraction (2.5 for 250 steps); below 1 it is 1.
+    if (n >= 100) {
+        m_total = n;
         m_bar->setMaximum(100);
     } else {
-        m_scale = 1;
+        m_total = 100;
         m_bar->setMaximum(n);
     }
 }
@@ -67,9 +68,10 @@ void TContor::BeginProgress() {
 
 void TContor::StepProgress() {
     ++m_count;
-    // round(c / s) in integers, so large totals move the bar once per place, not per step
-    const qint64 place = (2 * qint64(m_count) + m_scale) / (2 * qint64(m_scale));
-    if (m_scale != 1 && m_bar->value() >= place)
+    // c / s rounded half up, with s = total / 100, in integers: large totals move the bar
+    // once per place, not once per step.
+    const qint64 place = (200 * qint64(m_count) + m_total) / (2 * qint64(m_total));
+    if (m_total != 100 && m_bar->value() >= place)
         return;
     m_bar->setValue(std::min(m_bar->value() + 1, m_bar->maximum()));
     QCoreApplication::processEvents();

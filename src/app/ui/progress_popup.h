@@ -28,14 +28,13 @@ public:
 
     int position() const;
     int maximum() const;
-    int scale() const { return m_scale; }
     int count() const { return m_count; }
     QWidget* owner() const { return m_owner; } // the window disabled by BeginProgress
 
 private:
     QLabel* m_descr;
     QProgressBar* m_bar;
-    int m_scale = 1; // steps per place on the bar
+    int m_total = 100; // steps per 100 places of the bar; 100 means one place per step
     int m_count = 0;
     QPointer<QWidget> m_owner;
 };
