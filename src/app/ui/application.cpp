@@ -19,15 +19,21 @@ void BrendokApplication::reportError(const QString& text) {
         std::fprintf(stderr, "Ordanix: %s\n", text.toUtf8().constData());
 }
 
-bool BrendokApplication::notify(QObject* receiver, QEvent* event) {
+bool RunReportingErrors(const std::function<bool()>& body,
+                        const std::function<void(const QString&)>& report) {
     try {
-        return QApplication::notify(receiver, event);
+        return body();
     } catch (const std::exception& e) {
-        reportError(QString::fromUtf8(e.what()));
+        report(QString::fromUtf8(e.what()));
     } catch (...) {
-        reportError(QStringLiteral("Eroare necunoscuta."));
+        report(QStringLiteral("Eroare necunoscuta."));
     }
     return false;
+}
+
+bool BrendokApplication::notify(QObject* receiver, QEvent* event) {
+    return RunReportingErrors([&] { return QApplication::notify(receiver, event); },
+                              [this](const QString& text) { reportError(text); });
 }
 
 } // namespace brendok

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <QApplication>
+#include <QString>
+#include <functional>
 
 namespace brendok {
 
 class Prompter;
+
+// Runs `body` and returns its result. An exception it lets through is handed to `report` as
+// text (and false returned), so an unhandled error of the table engine or the file system is
+// shown to the user and the program goes on.
+bool RunReportingErrors(const std::function<bool()>& body,
+                        const std::function<void(const QString&)>& report);
 
 class BrendokApplication : public QApplication {
 public:

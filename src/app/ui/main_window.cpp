@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,12 +22,21 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 namespace brendok {
 
 namespace {
 
 constexpr int kIconSize = 48;
+
+// Style icons come in small sizes only: scale the largest one up, so every picture of the
+// row has the same size.
+QIcon AtButtonSize(const QIcon& icon) {
+    const QPixmap largest = icon.pixmap(icon.actualSize(QSize(256, 256)));
+    return QIcon(
+        largest.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
 QIcon PadlockIcon(bool open) {
     QPixmap pixmap(kIconSize, kIconSize);
@@ -101,6 +111,8 @@ TForm3::TForm3(AppContext& ctx, const QString& workMode, QWidget* parent)
     big.setPointSize(big.pointSize() * 2);
     big.setBold(true);
     m_today->setFont(big);
+    // The date is never cut, however many buttons the row holds.
+    m_today->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("00.00.00000")));
     m_today->installEventFilter(this);
     central->installEventFilter(this);
     installEventFilter(this);
@@ -139,11 +151,12 @@ QToolButton* TForm3::addButton(const QString& name, const QString& caption, cons
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setText(caption);
-    button->setIcon(icon);
+    button->setIcon(AtButtonSize(icon));
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setMinimumWidth(110);
+    // Wide enough for its caption: a caption is never cut short.
+    button->setMinimumWidth(std::max(100, button->sizeHint().width() + 12));
     button->installEventFilter(this);
     return button;
 }
