@@ -215,6 +215,11 @@ fs::path TemplatePath(const Workspace& ws, const std::string& fileName) {
 }
 
 RestoreOutcome RestoreTemplate(const Workspace& ws, const std::string& fileName) {
+    // Without a carried copy to put back, deleting the user's template would only lose it.
+    const auto& carried = DataFolderTemplates();
+    if (std::none_of(carried.begin(), carried.end(),
+                     [&](const CarriedFile& f) { return f.fileName == fileName; }))
+        return RestoreOutcome::NotCarried;
     if (const auto existing = FindFileNoCase(ws.paths().dataFolder, fileName)) {
         std::error_code ec;
         fs::remove(*existing, ec);

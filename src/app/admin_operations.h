@@ -106,10 +106,11 @@ const std::vector<AdminTemplate>& AdminTemplates();
 // The template's file in the data folder (found without regard to letter case).
 std::filesystem::path TemplatePath(const Workspace& ws, const std::string& fileName);
 
-enum class RestoreOutcome { Restored, InUse };
+enum class RestoreOutcome { Restored, InUse, NotCarried };
 
 // Deletes the template and writes the carried one in its place. InUse when the file is there
-// and cannot be deleted; nothing is written then.
+// and cannot be deleted; NotCarried when the program carries no such template (the file is
+// left as it is). Nothing is written in either case.
 RestoreOutcome RestoreTemplate(const Workspace& ws, const std::string& fileName);
 
 } // namespace brendok

@@ -6,6 +6,7 @@
 #include "store/settings.h"
 #include "support/test_workspace.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -315,12 +316,20 @@ TEST(AdminOperations, TemplatesLiveInTheDataFolder) {
     WriteFile(t.dataFolder() / "MODELCHITANTA.XLS", "edited");
     EXPECT_EQ(TemplatePath(t.ws(), "ModelChitanta.xls"), t.dataFolder() / "MODELCHITANTA.XLS");
 
-    EXPECT_EQ(RestoreTemplate(t.ws(), "ModelChitanta.xls"), RestoreOutcome::Restored);
-    EXPECT_FALSE(fs::exists(t.dataFolder() / "MODELCHITANTA.XLS"));
-    ExpectRestored(t.dataFolder(), "ModelChitanta.xls");
-    EXPECT_EQ(RestoreTemplate(t.ws(), "Instiintare.rtf"), RestoreOutcome::Restored)
-        << "a missing template is written";
-    ExpectRestored(t.dataFolder(), "Instiintare.rtf");
+    const auto& carried = DataFolderTemplates();
+    const bool isCarried = std::any_of(carried.begin(), carried.end(), [](const CarriedFile& f) {
+        return f.fileName == "ModelChitanta.xls";
+    });
+    const RestoreOutcome outcome = RestoreTemplate(t.ws(), "ModelChitanta.xls");
+    if (isCarried) {
+        EXPECT_EQ(outcome, RestoreOutcome::Restored);
+        EXPECT_FALSE(fs::exists(t.dataFolder() / "MODELCHITANTA.XLS"));
+        ExpectRestored(t.dataFolder(), "ModelChitanta.xls");
+    } else {
+        EXPECT_EQ(outcome, RestoreOutcome::NotCarried);
+        EXPECT_EQ(ReadFile(t.dataFolder() / "MODELCHITANTA.XLS"), "edited")
+            << "nothing to put back: the user's template is kept";
+    }
 }
 
 TEST(AdminOperations, TemplateThatCannotBeDeletedIsLeftAlone) {

@@ -572,19 +572,20 @@ TEST_F(AdminWindowTest, TemplatesMenuOpensAndRestoresTheModels) {
     prompter.answer(kResultYes);
     trigger("Refa2");
     expectMessages({ask});
-    EXPECT_FALSE(fs::exists(t.dataFolder() / "INSTIINTARE.RTF"));
     bool carried = false;
     for (const CarriedFile& f : DataFolderTemplates())
         if (f.fileName == "Instiintare.rtf") {
             carried = true;
+            EXPECT_FALSE(fs::exists(t.dataFolder() / "INSTIINTARE.RTF"));
             EXPECT_EQ(ReadFile(t.dataFolder() / f.fileName), std::string(f.bytes));
         }
-    if (!carried) {
-        EXPECT_FALSE(fs::exists(t.dataFolder() / "Instiintare.rtf"));
-    }
+    // Without a carried copy the user's template is kept and opened as it is.
+    const fs::path opened =
+        carried ? t.dataFolder() / "Instiintare.rtf" : t.dataFolder() / "INSTIINTARE.RTF";
+    if (!carried)
+        EXPECT_EQ(ReadFile(opened), "edited");
     ASSERT_EQ(desktop.opened.size(), 1u);
-    EXPECT_EQ(desktop.opened[0],
-              QString::fromStdString((t.dataFolder() / "Instiintare.rtf").string()));
+    EXPECT_EQ(desktop.opened[0], QString::fromStdString(opened.string()));
 }
 
 TEST_F(AdminWindowTest, CheckUnitNameOffersTheWindow) {
