@@ -582,8 +582,9 @@ TEST_F(AdminWindowTest, TemplatesMenuOpensAndRestoresTheModels) {
     // Without a carried copy the user's template is kept and opened as it is.
     const fs::path opened =
         carried ? t.dataFolder() / "Instiintare.rtf" : t.dataFolder() / "INSTIINTARE.RTF";
-    if (!carried)
+    if (!carried) {
         EXPECT_EQ(ReadFile(opened), "edited");
+    }
     ASSERT_EQ(desktop.opened.size(), 1u);
     EXPECT_EQ(desktop.opened[0], QString::fromStdString(opened.string()));
 }
