@@ -16,4 +16,7 @@ int SqlCommand(const Args& args, std::ostream& out, std::ostream& err);
 // init FOLDER [--today YYYY-MM-DD]
 int InitCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// totals FOLDER IDAB [--today YYYY-MM-DD]
+int TotalsCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 } // namespace brendok::cli

@@ -1,0 +1,67 @@
+// Penalty arithmetic in integers: the rate in hundredths of a percent, amounts in cents.
+#include "billing/penalties.h"
+
+#include "store/workspace.h"
+
+#include <cstdlib>
+
+namespace brendok {
+
+namespace {
+
+using Wide = __int128;
+
+// Floor division for a positive divisor.
+Wide FloorDiv(Wide a, Wide b) {
+    const Wide q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Whole months between two days: the day span divided by 30.4375 (= 487 / 16), truncated.
+std::int64_t WholeMonths(int from, int to) {
+    return static_cast<std::int64_t>(std::abs(to - from)) * 16 / 487;
+}
+
+} // namespace
+
+std::int64_t PenaltyAmount(std::string_view penaltyUnit, std::string_view capped, int penaltyFrom,
+                           std::int64_t ratePercentHundredths, Money amount, int day) {
+    if (amount.cents() <= 0 || ratePercentHundredths == 0 || penaltyFrom >= day)
+        return 0;
+    const std::int64_t n = penaltyUnit == "luna" ? WholeMonths(penaltyFrom, day) + 1
+                                                 : static_cast<std::int64_t>(day) - penaltyFrom + 1;
+    // p = rate% x amount x n / 100 lei = rate(hundredths) x cents x n / 10^6 lei.
+    constexpr Wide kMillion = 1000000;
+    Wide p = Wide{ratePercentHundredths} * amount.cents() * n;
+    const Wide cap = Wide{amount.cents()} * 10000; // the amount, in the same millionths
+    if (capped == "X" && cap < p)
+        p = cap;
+    return static_cast<std::int64_t>(FloorDiv(p + kMillion / 2, kMillion));
+}
+
+Totals ComputeTotals(Workspace& ws, std::int64_t idab, int day) {
+    Statement debits = ws.db().prepare(
+        "SELECT SOLD, PENALPE, MAXSOLD, PENALDATA, PENAL FROM Debite WHERE IDAB = ? AND "
+        "SOLD <> 0 ORDER BY DATADEB, IDDEB");
+    debits.bind(1, idab);
+    Totals t;
+    while (debits.step()) {
+        const Money sold = Money::FromSqlReal(debits.real(0));
+        if (sold.cents() < 0) {
+            t.advance -= sold;
+        } else if (sold <= t.advance) {
+            t.advance -= sold;
+        } else {
+            const Money rest = sold - t.advance;
+            t.debt += rest;
+            t.penalties +=
+                PenaltyAmount(debits.text(1), debits.text(2), static_cast<int>(debits.integer(3)),
+                              Money::FromSqlReal(debits.real(4)).cents(), rest, day);
+            t.advance = Money();
+        }
+    }
+    t.total = Money::FromLei(t.penalties) + t.debt - t.advance;
+    return t;
+}
+
+} // namespace brendok

@@ -1,0 +1,51 @@
+// brendok-cli totals: what one subscriber owes at a day, as the register window shows it.
+#include "app/helpers.h"
+#include "billing/penalties.h"
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "store/field_codec.h"
+#include "store/workspace.h"
+
+#include <ostream>
+
+namespace brendok::cli {
+
+namespace {
+
+// A label shows its figure only when it is above 0.
+std::string Shown(Money value) {
+    return value.cents() > 0 ? value.text() : "0";
+}
+
+} // namespace
+
+int TotalsCommand(const Args& args, std::ostream& out, std::ostream& err) {
+    Options options(args, {"--today"});
+    Decimal idab;
+    if (!options.ok() || options.positional().size() != 2 ||
+        !ParseDecimal(options.positional()[1], idab) || idab.scale != 0) {
+        err << "usage: brendok-cli totals FOLDER IDAB [--today YYYY-MM-DD]\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path folder =
+            std::filesystem::absolute(options.positional()[0]).lexically_normal();
+        if (!std::filesystem::is_directory(folder))
+            throw std::runtime_error(folder.string() + ": not a folder");
+        WorkspacePaths paths =
+            WorkspacePaths::Standard(folder.parent_path(), MachineSettingsFolder());
+        paths.dataFolder = folder;
+        const auto clock = MakeClock(options);
+        Workspace ws(paths, *clock, HistoryUser());
+        const Totals t = ComputeTotals(ws, idab.mantissa, clock->today());
+        out << "debit\tpenalitati\tavans\ttotal\n"
+            << Shown(t.debt) << '\t' << Shown(Money::FromLei(t.penalties)) << '\t'
+            << Shown(t.advance) << '\t' << t.total.text() << '\n';
+        return 0;
+    } catch (const std::exception& e) {
+        err << "brendok-cli: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace brendok::cli
