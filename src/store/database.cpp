@@ -284,6 +284,9 @@ void Database::attach(const std::string& name, const std::filesystem::path& file
 }
 
 void Database::detach(const std::string& name) {
+    // Detaching drops the table's pending writes: it waits for the transaction to end.
+    if (inTransaction())
+        throw StoreError("a table cannot be detached inside a transaction");
     if (!hasTable(name))
         throw StoreError("no table named " + name);
     execPlain("DROP TABLE " + QuoteSqlIdentifier(name));

@@ -176,6 +176,12 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
 
 int Disconnect(sqlite3_vtab* v) {
     std::unique_ptr<DbfVtab> vtab(&VtabOf(v));
+    // A DROP TABLE inside a transaction would forget the table's pending writes: they are
+    // written now rather than lost.
+    try {
+        vtab->table->commit();
+    } catch (const std::exception&) {
+    }
     auto it = vtab->registry->tables.find(vtab->name);
     if (it != vtab->registry->tables.end() && it->second == vtab->table.get())
         vtab->registry->tables.erase(it);
@@ -464,6 +470,9 @@ std::uint32_t RecordNumber(sqlite3_value* v, const DbfTable& table) {
 int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
     return Guarded(v, [&] {
         DbfTable& table = *VtabOf(v).table;
+        // A table created inside an open transaction joins it without xBegin.
+        if (!table.inTransaction())
+            table.begin();
         if (argc == 1) {
             table.markDeleted(RecordNumber(argv[0], table));
             return SQLITE_OK;

@@ -237,5 +237,29 @@ TEST_F(DatabaseTest, ErrorsNameTheProblem) {
     EXPECT_THROW(db.exec("SELECT ?", {}), StoreError);
 }
 
+TEST_F(DatabaseTest, ATableCreatedInsideATransactionTakesPartInIt) {
+    Database db(dir.path());
+    {
+        Transaction t(db);
+        db.createTable("Lista", kAbonat);
+        db.exec("INSERT INTO Lista VALUES (1, 'A')");
+        db.exec("INSERT INTO Abonat VALUES (9, 'B')");
+        t.commit();
+    }
+    {
+        Transaction t(db);
+        db.exec("INSERT INTO Lista VALUES (2, 'C')");
+    }
+    {
+        Transaction t(db);
+        db.exec("INSERT INTO Lista VALUES (3, 'D')");
+        EXPECT_THROW(db.detach("Lista"), StoreError) << "its pending row would be lost";
+        t.commit();
+    }
+    Database other(dir.path());
+    EXPECT_EQ(test::Rows(other, "SELECT IDAB FROM Lista"), "1;3;");
+    EXPECT_EQ(test::Rows(other, "SELECT COUNT(*) FROM Abonat WHERE IDAB = 9"), "1;");
+}
+
 } // namespace
 } // namespace brendok
