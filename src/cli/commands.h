@@ -16,6 +16,9 @@ int SqlCommand(const Args& args, std::ostream& out, std::ostream& err);
 // init FOLDER [--today YYYY-MM-DD]
 int InitCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// debit-run FOLDER [--today YYYY-MM-DD]
+int DebitRunCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 // totals FOLDER IDAB [--today YYYY-MM-DD]
 int TotalsCommand(const Args& args, std::ostream& out, std::ostream& err);
 

@@ -15,6 +15,7 @@ struct Command {
 const Command kCommands[] = {
     {"sql", "sql FOLDER \"STATEMENT\" [PARAM ...]", brendok::cli::SqlCommand},
     {"init", "init FOLDER [--today YYYY-MM-DD]", brendok::cli::InitCommand},
+    {"debit-run", "debit-run FOLDER [--today YYYY-MM-DD]", brendok::cli::DebitRunCommand},
     {"totals", "totals FOLDER IDAB [--today YYYY-MM-DD]", brendok::cli::TotalsCommand},
 };
 

@@ -78,8 +78,7 @@ TEST(SettlePenalties2023, FreezesNaturalPersonsOldPenaltiesIntoOneDebitEach) {
     EXPECT_EQ(test::Rows(db, "SELECT IDDEB, PENALDATA FROM Debite WHERE IDDEB <= 5 ORDER BY 1"),
               "1|" + std::to_string(DayNumber(2024, 1, 1)) + ";2|" +
                   std::to_string(DayNumber(2024, 1, 5)) + ";3|" + std::to_string(dec1 - 1) + ";4|" +
-                  std::to_string(dec1 - 1) + ";5|" +
-                  std::to_string(DayNumber(2024, 1, 1)) + ";");
+                  std::to_string(dec1 - 1) + ";5|" + std::to_string(DayNumber(2024, 1, 1)) + ";");
     EXPECT_EQ(test::Rows(db, "SELECT DENUM, PRETFIX, PERLUNI FROM DefCont"),
               "Penalitati 2023|X|0;");
     Database list;

@@ -3,6 +3,7 @@
 #include "scripted_prompter.h"
 #include "store/calendar.h"
 #include "store/ini_file.h"
+#include "store/schema.h"
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
 
@@ -92,6 +93,23 @@ TEST_F(StartupSequence, AProgramFolderThatCannotBeWrittenFallsBackToThePerUserFo
     env.executable = root / "file" / "brendok";
     EXPECT_EQ(RunProgram(env), 0);
     EXPECT_TRUE(std::filesystem::exists(root / "PerUser" / "Data" / "Abonat.dbf"));
+}
+
+TEST_F(StartupSequence, TheMainWindowBringsTheMonthlyDebitsUpToDate) {
+    {
+        const auto data = root / "Program" / "Data";
+        std::filesystem::create_directories(data);
+        Database db(data);
+        db.createTable("Abonat", SchemaOf("Abonat").columns, data / "Abonat.dbf");
+        db.createTable("AbOm", SchemaOf("AbOm").columns, data / "AbOm.dbf");
+        db.exec("INSERT INTO Abonat (IDAB, DATAIN, DATAOUT, DATASCUT) VALUES (1, 45000, 0, 0)");
+        db.exec("INSERT INTO AbOm (IDSERV, IDAB, IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, DATASTART, "
+                "DATASTOP, LUNAADD) VALUES (1, 1, 1, 'Salubrizare', 10, 20, 1, 45000, 0, 202405)");
+    }
+    EXPECT_EQ(RunProgram(env), 0);
+    Database db(root / "Program" / "Data");
+    EXPECT_EQ(test::Rows(db, "SELECT LUNADEB, DENUM FROM Debite ORDER BY LUNADEB"),
+              "202406|Salubrizare - 06.2024;202407|Salubrizare - 07.2024;");
 }
 
 } // namespace

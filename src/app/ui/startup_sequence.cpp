@@ -8,8 +8,10 @@
 #include "app/ui/admin_window.h"
 #include "app/ui/app_context.h"
 #include "app/ui/main_window.h"
+#include "app/ui/progress_popup.h"
 #include "app/ui/prompter.h"
 #include "app/ui/startup_window.h"
+#include "billing/debit_run.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -58,6 +60,29 @@ void ReportPackProblems(Prompter& prompter, const PackReport& pack) {
     prompter.Mesaj(QStringLiteral("Compactare tabele"), text, kOk, kError);
 }
 
+// The debits that fell due since the last start, under the progress pop-up. An error is shown
+// and the main window opens all the same.
+void RunDebitsOfTheMonth(AppContext& ctx) {
+    TContor progress;
+    progress.setDescription(QStringLiteral("Adaug debite pe luna curenta..."));
+    struct EndsProgress {
+        TContor& p;
+        ~EndsProgress() { p.EndProgress(); }
+    } ends{progress};
+    try {
+        RunMonthlyDebits(ctx.ws, [&](int done, int total) {
+            if (done == 0) {
+                progress.SetTotal(total);
+                progress.BeginProgress();
+            } else {
+                progress.StepProgress();
+            }
+        });
+    } catch (const std::exception& e) {
+        ctx.prompter.Mesaj(QStringLiteral("Eroare"), QString::fromUtf8(e.what()), kOk, kError);
+    }
+}
+
 // From the settled data folder to the end of the main window.
 int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
                     TForm1& startWindow) {
@@ -84,10 +109,13 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
     TForm3 window(ctx, Q(WorkModeText(paths)));
     mainWindow = &window;
     window.setShowAdministration([&] { adminWindow.ShowAdministration(); });
-    if (env.mainWindowShown)
-        QTimer::singleShot(0, &window, [&] { env.mainWindowShown(window); });
     startWindow.hide();
-    window.run(nullptr);
+    window.run([&] {
+        RunDebitsOfTheMonth(ctx);
+        // Queued now, it runs once the window is up (the debit run processes events too).
+        if (env.mainWindowShown)
+            QTimer::singleShot(0, &window, [&] { env.mainWindowShown(window); });
+    });
     return 0;
 }
 
