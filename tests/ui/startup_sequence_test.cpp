@@ -7,6 +7,7 @@
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace brendok {
@@ -110,6 +111,23 @@ TEST_F(StartupSequence, TheMainWindowBringsTheMonthlyDebitsUpToDate) {
     Database db(root / "Program" / "Data");
     EXPECT_EQ(test::Rows(db, "SELECT LUNADEB, DENUM FROM Debite ORDER BY LUNADEB"),
               "202406|Salubrizare - 06.2024;202407|Salubrizare - 07.2024;");
+}
+
+TEST_F(StartupSequence, TheHiddenSettlementButtonsRunTheirOperations) {
+    env.mainWindowShown = [this](TForm3& w) {
+        for (const char* name : {"Button2", "Button1"}) {
+            auto* button = w.findChild<QPushButton*>(name);
+            ASSERT_NE(button, nullptr);
+            EXPECT_FALSE(button->isVisible());
+            button->click();
+        }
+        w.close();
+    };
+    EXPECT_EQ(RunProgram(env), 0);
+    ASSERT_EQ(desktop.opened.size(), 1u) << "the settlement list is opened for the user";
+    EXPECT_TRUE(desktop.opened[0].endsWith("Pen20.dbf"));
+    Database db(root / "Program" / "Data");
+    EXPECT_EQ(test::Rows(db, "SELECT DENUM FROM DefCont"), "Penalitati 2023;");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -121,6 +122,18 @@ TForm3::TForm3(AppContext& ctx, const QString& workMode, QWidget* parent)
     // Hidden buttons take no room in the row.
     for (QToolButton* b : {m_register, m_cashRegister, m_reports, m_utilities})
         b->setVisible(false);
+
+    // The 2023 penalty settlement and its repair: kept on the window, never shown.
+    for (auto [name, caption] : {std::pair{"Button1", "Button1"}, std::pair{"Button2", "Refa"}}) {
+        auto* hidden = new QPushButton(QString::fromLatin1(caption), central);
+        hidden->setObjectName(QString::fromLatin1(name));
+        hidden->setVisible(false);
+        connect(hidden, &QPushButton::clicked, this, [this, n = QString::fromLatin1(name)] {
+            const auto& handler = n == "Button1" ? m_settlePenalties : m_redatePenalties;
+            if (handler)
+                handler();
+        });
+    }
 
     buildMenus();
 

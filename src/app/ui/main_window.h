@@ -37,6 +37,12 @@ public:
     void setBackupArchiveOpen(bool open) { m_backupArchiveOpen = open; }
     // "Evidenta" and "Registru de casa".
     void setRegisterHandler(std::function<void()> open) { m_openRegister = open; }
+    // The hidden buttons Button1 (the 2023 penalty settlement) and Button2 "Refa" (re-dating
+    // the penalties); nothing shows them.
+    void setSettlementHandlers(std::function<void()> settle, std::function<void()> redate) {
+        m_settlePenalties = std::move(settle);
+        m_redatePenalties = std::move(redate);
+    }
     void setCashRegisterHandler(std::function<void()> open) { m_openCashRegister = open; }
     // Attaches what a menu item of "Rapoarte" or "Utilitare" opens, by the item's name
     // ("Rap1", "CenIns", "SaveB" ...), and shows the item. False for an unknown name.
@@ -87,6 +93,8 @@ private:
     std::function<std::optional<QString>()> m_askPassword;
     std::function<void()> m_openRegister;
     std::function<void()> m_openCashRegister;
+    std::function<void()> m_settlePenalties;
+    std::function<void()> m_redatePenalties;
     bool m_backupArchiveOpen = false;
     bool m_saveOnExit = false;
     bool m_withoutQuestions = false;

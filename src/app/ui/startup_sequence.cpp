@@ -4,6 +4,7 @@
 #include "app/admin_settings.h"
 #include "app/data_folder_upkeep.h"
 #include "app/file_association.h"
+#include "app/helpers.h"
 #include "app/startup.h"
 #include "app/ui/admin_window.h"
 #include "app/ui/app_context.h"
@@ -12,6 +13,7 @@
 #include "app/ui/prompter.h"
 #include "app/ui/startup_window.h"
 #include "billing/debit_run.h"
+#include "billing/penalties_2023.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -83,6 +85,44 @@ void RunDebitsOfTheMonth(AppContext& ctx) {
     }
 }
 
+// Long passes of the billing operations under the progress pop-up.
+class PopupProgress {
+public:
+    PopupProgress() {
+        m_hooks.begin = [this](const std::string& description, int total) {
+            m_popup.setDescription(QString::fromStdString(description));
+            m_popup.SetTotal(total);
+            m_popup.BeginProgress();
+        };
+        m_hooks.step = [this] { m_popup.StepProgress(); };
+    }
+    ~PopupProgress() { m_popup.EndProgress(); }
+    PopupProgress(const PopupProgress&) = delete;
+    PopupProgress& operator=(const PopupProgress&) = delete;
+    const PassProgress& hooks() const { return m_hooks; }
+
+private:
+    TContor m_popup;
+    PassProgress m_hooks;
+};
+
+void SettlePenalties(AppContext& ctx) {
+    const auto list = TempFileName(ctx.ws.paths().tempFolder, "Pen2", ".dbf");
+    if (list.empty())
+        return;
+    SettlementResult result;
+    {
+        PopupProgress progress;
+        result = SettlePenalties2023(ctx.ws, list, progress.hooks());
+    }
+    ctx.desktop.OpenDocument(QString::fromStdString(result.list.string()));
+}
+
+void RedatePenaltiesOfCharges(AppContext& ctx) {
+    PopupProgress progress;
+    RedatePenalties(ctx.ws, progress.hooks());
+}
+
 // From the settled data folder to the end of the main window.
 int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
                     TForm1& startWindow) {
@@ -109,6 +149,8 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
     TForm3 window(ctx, Q(WorkModeText(paths)));
     mainWindow = &window;
     window.setShowAdministration([&] { adminWindow.ShowAdministration(); });
+    window.setSettlementHandlers([&] { SettlePenalties(ctx); },
+                                 [&] { RedatePenaltiesOfCharges(ctx); });
     startWindow.hide();
     window.run([&] {
         RunDebitsOfTheMonth(ctx);
