@@ -1,13 +1,11 @@
 // brendok-cli debit-run: the monthly debit run the program makes at start-up, on a given day.
-#include "app/helpers.h"
 #include "billing/debit_run.h"
 #include "cli/commands.h"
+#include "cli/data_folder.h"
 #include "cli/options.h"
 #include "store/workspace.h"
 
-#include <filesystem>
 #include <ostream>
-#include <stdexcept>
 
 namespace brendok::cli {
 
@@ -17,23 +15,12 @@ int DebitRunCommand(const Args& args, std::ostream& out, std::ostream& err) {
         err << "usage: brendok-cli debit-run FOLDER [--today YYYY-MM-DD]\n";
         return 2;
     }
-    try {
-        const std::filesystem::path folder =
-            std::filesystem::absolute(options.positional()[0]).lexically_normal();
-        if (!std::filesystem::is_directory(folder))
-            throw std::runtime_error(folder.string() + " is not a folder");
-        WorkspacePaths paths =
-            WorkspacePaths::Standard(folder.parent_path(), MachineSettingsFolder());
-        paths.dataFolder = folder;
-        const auto clock = MakeClock(options);
-        Workspace ws(paths, *clock, HistoryUser());
-        const DebitRunResult result = RunMonthlyDebits(ws);
-        out << result.debits << " debits for " << result.subscriptions << " subscriptions\n";
-        return 0;
-    } catch (const std::exception& e) {
-        err << "brendok-cli: " << e.what() << '\n';
-        return 1;
-    }
+    return RunOnDataFolder(options.positional()[0], options, MissingFolder::Refuse, err,
+                           [&](Workspace& ws, const Clock&) {
+                               const DebitRunResult result = RunMonthlyDebits(ws);
+                               out << result.debits << " debits for " << result.subscriptions
+                                   << " subscriptions\n";
+                           });
 }
 
 } // namespace brendok::cli

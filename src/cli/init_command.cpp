@@ -1,8 +1,8 @@
 // brendok-cli init: settles a folder as a data folder the way start-up does, one line of
 // output per action.
 #include "app/data_folder_upkeep.h"
-#include "app/helpers.h"
 #include "cli/commands.h"
+#include "cli/data_folder.h"
 #include "cli/options.h"
 #include "store/workspace.h"
 
@@ -39,21 +39,8 @@ int InitCommand(const Args& args, std::ostream& out, std::ostream& err) {
         err << "usage: brendok-cli init FOLDER [--today YYYY-MM-DD]\n";
         return 2;
     }
-    try {
-        const std::filesystem::path folder =
-            std::filesystem::absolute(options.positional()[0]).lexically_normal();
-        std::filesystem::create_directories(folder);
-        WorkspacePaths paths =
-            WorkspacePaths::Standard(folder.parent_path(), MachineSettingsFolder());
-        paths.dataFolder = folder;
-        const auto clock = MakeClock(options);
-        Workspace ws(paths, *clock, HistoryUser());
-        Print(PrepareDataFolder(ws), out);
-        return 0;
-    } catch (const std::exception& e) {
-        err << "brendok-cli: " << e.what() << '\n';
-        return 1;
-    }
+    return RunOnDataFolder(options.positional()[0], options, MissingFolder::Create, err,
+                           [&](Workspace& ws, const Clock&) { Print(PrepareDataFolder(ws), out); });
 }
 
 } // namespace brendok::cli

@@ -1,7 +1,7 @@
 // brendok-cli totals: what one subscriber owes at a day, as the register window shows it.
-#include "app/helpers.h"
 #include "billing/penalties.h"
 #include "cli/commands.h"
+#include "cli/data_folder.h"
 #include "cli/options.h"
 #include "store/field_codec.h"
 #include "store/workspace.h"
@@ -27,25 +27,13 @@ int TotalsCommand(const Args& args, std::ostream& out, std::ostream& err) {
         err << "usage: brendok-cli totals FOLDER IDAB [--today YYYY-MM-DD]\n";
         return 2;
     }
-    try {
-        const std::filesystem::path folder =
-            std::filesystem::absolute(options.positional()[0]).lexically_normal();
-        if (!std::filesystem::is_directory(folder))
-            throw std::runtime_error(folder.string() + ": not a folder");
-        WorkspacePaths paths =
-            WorkspacePaths::Standard(folder.parent_path(), MachineSettingsFolder());
-        paths.dataFolder = folder;
-        const auto clock = MakeClock(options);
-        Workspace ws(paths, *clock, HistoryUser());
-        const Totals t = ComputeTotals(ws, idab.mantissa, clock->today());
-        out << "debit\tpenalitati\tavans\ttotal\n"
-            << Shown(t.debt) << '\t' << Shown(Money::FromLei(t.penalties)) << '\t'
-            << Shown(t.advance) << '\t' << t.total.text() << '\n';
-        return 0;
-    } catch (const std::exception& e) {
-        err << "brendok-cli: " << e.what() << '\n';
-        return 1;
-    }
+    return RunOnDataFolder(options.positional()[0], options, MissingFolder::Refuse, err,
+                           [&](Workspace& ws, const Clock& clock) {
+                               const Totals t = ComputeTotals(ws, idab.mantissa, clock.today());
+                               out << "debit\tpenalitati\tavans\ttotal\n"
+                                   << Shown(t.debt) << '\t' << Shown(Money::FromLei(t.penalties))
+                                   << '\t' << Shown(t.advance) << '\t' << t.total.text() << '\n';
+                           });
 }
 
 } // namespace brendok::cli
