@@ -1,6 +1,7 @@
 // The connection, statements and transaction guards over the dbf module.
 #include "store/database.h"
 
+#include "store/ascii_case.h"
 #include "store/dbf_table.h"
 #include "store/store_error.h"
 
@@ -12,13 +13,6 @@
 namespace brendok {
 
 namespace {
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string QuoteSqlString(std::string_view s) {
     std::string out = "'";
@@ -59,7 +53,7 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
         return exact;
     std::vector<std::filesystem::path> matches;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (SameNoCase(entry.path().filename().string(), fileName) && entry.is_regular_file(ec))
+        if (EqualsNoCase(entry.path().filename().string(), fileName) && entry.is_regular_file(ec))
             matches.push_back(entry.path());
     if (matches.empty())
         return std::nullopt;
@@ -240,7 +234,7 @@ Database::Database(const std::filesystem::path& folder) : Database() {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         std::string ext = entry.path().extension().string();
-        if (SameNoCase(ext, ".dbf") && entry.is_regular_file(ec))
+        if (EqualsNoCase(ext, ".dbf") && entry.is_regular_file(ec))
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());

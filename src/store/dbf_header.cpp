@@ -2,6 +2,7 @@
 // the bytes it was given.
 #include "store/dbf_header.h"
 
+#include "store/ascii_case.h"
 #include "store/store_error.h"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ bool ValidTypeByte(unsigned char t) {
 std::string Hex(unsigned char b) {
     static const char* digits = "0123456789ABCDEF";
     return std::string("0x") + digits[b >> 4] + digits[b & 15];
-}
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 DbfField ParseDescriptor(const char* d, bool level7, std::size_t index) {

@@ -2,6 +2,7 @@
 // rebuilds that add columns.
 #include "store/dbf_table.h"
 
+#include "store/ascii_case.h"
 #include "store/store_error.h"
 
 #include <algorithm>
@@ -94,9 +95,7 @@ private:
 
 std::string Descriptor(const ColumnSpec& c, bool level7) {
     std::string d(level7 ? 48 : 32, '\0');
-    std::string name = c.name;
-    for (char& ch : name)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string name = UpperAscii(c.name);
     std::memcpy(d.data(), name.data(), name.size());
     const std::size_t typeAt = level7 ? 32 : 11;
     d[typeAt] = c.type;

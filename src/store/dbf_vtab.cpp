@@ -3,6 +3,7 @@
 // DbfTable, and the transaction hooks.
 #include "store/dbf_vtab.h"
 
+#include "store/database.h"
 #include "store/dbf_table.h"
 #include "store/store_error.h"
 #include "store/vtab_filter.h"
@@ -118,23 +119,13 @@ std::optional<ColumnSpec> ParseColumn(const std::string& arg) {
     return c;
 }
 
-std::string QuoteIdentifier(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        out.push_back(c);
-        if (c == '"')
-            out.push_back('"');
-    }
-    return out + "\"";
-}
-
 std::string DeclareStatement(const DbfTable& table) {
     std::string sql = "CREATE TABLE x(";
     const auto& fields = table.fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             sql += ", ";
-        sql += QuoteIdentifier(fields[i].name) + " " + SqlTypeOf(fields[i]);
+        sql += QuoteSqlIdentifier(fields[i].name) + " " + SqlTypeOf(fields[i]);
     }
     return sql + ")";
 }

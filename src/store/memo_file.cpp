@@ -1,6 +1,7 @@
 // Memo file reading. Every length read from the file is checked against the file's size.
 #include "store/memo_file.h"
 
+#include "store/database.h"
 #include "store/dbf_header.h"
 #include "store/store_error.h"
 
@@ -15,33 +16,12 @@ std::uint32_t BigEndian32(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-std::optional<std::filesystem::path> FindSibling(const std::filesystem::path& table,
-                                                 const char* extension) {
-    std::error_code ec;
-    const std::string stem = table.stem().string();
-    for (const auto& entry : std::filesystem::directory_iterator(table.parent_path(), ec)) {
-        const auto& p = entry.path();
-        auto same = [](const std::string& a, const std::string& b) {
-            if (a.size() != b.size())
-                return false;
-            for (std::size_t i = 0; i < a.size(); ++i)
-                if (std::tolower(static_cast<unsigned char>(a[i])) !=
-                    std::tolower(static_cast<unsigned char>(b[i])))
-                    return false;
-            return true;
-        };
-        if (same(p.stem().string(), stem) && same(p.extension().string(), extension))
-            return p;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<MemoFile> MemoFile::openFor(const std::filesystem::path& table) {
     try {
         for (const char* ext : {".fpt", ".dbt"}) {
-            auto path = FindSibling(table, ext);
+            auto path = FindFileNoCase(table.parent_path(), table.stem().string() + ext);
             if (!path)
                 continue;
             FileHandle file(*path, O_RDONLY);

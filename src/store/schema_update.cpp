@@ -1,6 +1,7 @@
 // Schema update steps, weekly pack and index flag.
 #include "store/schema_update.h"
 
+#include "store/ascii_case.h"
 #include "store/carried_files.h"
 #include "store/counters.h"
 #include "store/dbf_header.h"
@@ -22,13 +23,8 @@ constexpr std::int64_t kOne = 10000;
 
 bool HasColumn(Database& db, const std::string& table, const std::string& column) {
     const auto names = db.columnNames(table);
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-        return n.size() == column.size() &&
-               std::equal(n.begin(), n.end(), column.begin(), [](char a, char b) {
-                   return std::toupper(static_cast<unsigned char>(a)) ==
-                          std::toupper(static_cast<unsigned char>(b));
-               });
-    });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return EqualsNoCase(n, column); });
 }
 
 // Renames a template unless the new name is taken or the template is missing.

@@ -1,6 +1,7 @@
 // The administration window.
 #include "app/ui/admin_window.h"
 
+#include "app/access_control.h"
 #include "app/ui/key_navigation.h"
 
 #include <QApplication>
@@ -254,7 +255,7 @@ void TForm4::ShowAdministration() {
 }
 
 void TForm4::CheckUnitName() {
-    if (!QString::fromStdString(m_ctx.admin.unitName).trimmed().isEmpty())
+    if (!UnitNameMissing(m_ctx.admin))
         return;
     const QString text = QStringLiteral("Nu ati completat denumirea unitatii la ") +
                          QStringLiteral("Administrare") + QStringLiteral("!") +
