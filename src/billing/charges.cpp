@@ -1,0 +1,162 @@
+// Defining, stopping and deleting charges.
+#include "billing/charges.h"
+
+#include "billing/subscriptions.h"
+#include "store/calendar.h"
+#include "store/counters.h"
+#include "store/database.h"
+#include "store/history.h"
+#include "store/workspace.h"
+
+#include <limits>
+
+namespace brendok {
+
+namespace {
+
+constexpr const char* kSelectCharges =
+    "SELECT IDCON, DENUM, RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, PERLUNI, ZIUAIMP, PENAL, "
+    "PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP FROM DefCont ";
+
+int WholeAt(const Statement& s, int i) {
+    return s.isNull(i) ? 0 : static_cast<int>(s.integer(i));
+}
+
+Money MoneyAt(const Statement& s, int i) {
+    return s.isNull(i) ? Money() : Money::FromSqlReal(s.real(i));
+}
+
+ChargeRow ReadChargeRow(const Statement& s) {
+    ChargeRow c;
+    c.idcon = s.text(0);
+    c.denum = s.text(1);
+    c.rata = MoneyAt(s, 2);
+    c.pretfix = s.text(3);
+    c.pepers = s.text(4);
+    c.minpers = WholeAt(s, 5);
+    c.maxpers = WholeAt(s, 6);
+    c.perluni = WholeAt(s, 7);
+    c.ziuaimp = WholeAt(s, 8);
+    c.penal = MoneyAt(s, 9);
+    c.penalpe = s.text(10);
+    c.penaldela = WholeAt(s, 11);
+    c.penaldelap = s.text(12);
+    c.maxsold = s.text(13);
+    c.datastart = WholeAt(s, 14);
+    c.datastop = WholeAt(s, 15);
+    return c;
+}
+
+std::vector<ChargeRow> QueryCharges(Workspace& ws, const std::string& where,
+                                    const std::vector<SqlValue>& params) {
+    Statement s = ws.db().prepare(kSelectCharges + where + " ORDER BY DENUM");
+    s.bindAll(params);
+    std::vector<ChargeRow> rows;
+    while (s.step())
+        rows.push_back(ReadChargeRow(s));
+    return rows;
+}
+
+std::optional<ChargeRow> FindCharge(Workspace& ws, const std::string& idcon) {
+    Statement s = ws.db().prepare(std::string(kSelectCharges) + "WHERE IDCON = ?");
+    s.bind(1, idcon);
+    if (!s.step())
+        return std::nullopt;
+    return ReadChargeRow(s);
+}
+
+std::string DayText(int day) {
+    return day < 1 ? "-" : DateText(day);
+}
+
+} // namespace
+
+std::string ChargeRow::startText() const {
+    return DayText(datastart);
+}
+
+std::string ChargeRow::stopText() const {
+    return DayText(datastop);
+}
+
+std::vector<ChargeRow> ListCharges(Workspace& ws) {
+    return QueryCharges(ws, "", {});
+}
+
+std::vector<ChargeRow> ListOneOffCharges(Workspace& ws, int persons) {
+    return QueryCharges(ws,
+                        "WHERE IFNULL(PERLUNI, 0) = 0 AND ((IFNULL(MINPERS, 0) = 0 AND "
+                        "IFNULL(MAXPERS, 0) = 0) OR (MINPERS <= ?1 AND MAXPERS >= ?1))",
+                        {persons});
+}
+
+PersonsBand BandOf(const NewCharge& charge) {
+    if (charge.personsBand)
+        return {charge.minPersons, charge.maxPersons};
+    return {0, std::numeric_limits<int>::max()};
+}
+
+std::optional<std::string> FindOverlappingCharge(Workspace& ws, const NewCharge& charge) {
+    if (!charge.periodic)
+        return std::nullopt;
+    const PersonsBand band = BandOf(charge);
+    Statement s = ws.db().prepare(
+        "SELECT DENUM FROM DefCont WHERE PERLUNI > 0 AND DATASTART > 1000 "
+        "AND IFNULL(DATASTOP, 0) < 1000 AND ((IFNULL(MINPERS, 0) = 0 AND IFNULL(MAXPERS, 0) = 0) "
+        "OR (MINPERS <= ? AND MAXPERS >= ?)) LIMIT 1");
+    s.bind(1, band.max).bind(2, band.min);
+    if (!s.step())
+        return std::nullopt;
+    return s.text(0);
+}
+
+std::string AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback& progress) {
+    Database& db = ws.db();
+    const std::string idcon = TakeNextIdText(ws, "IDCON");
+    Transaction tx(db);
+    const bool penalty = c.penaltyPercent != 0;
+    db.exec("INSERT INTO DefCont (IDCON, DENUM, RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, "
+            "PERLUNI, ZIUAIMP, PENAL, PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, "
+            "DATASTOP) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
+            {idcon, c.name, c.rate.text(), c.fixedPrice ? "X" : "", c.personsBand ? "X" : "-",
+             c.personsBand ? c.minPersons : 0, c.personsBand ? c.maxPersons : 0,
+             c.periodic ? c.periodMonths : 0, c.periodic ? c.billingDay : 0,
+             penalty ? c.penaltyPercent : 0, penalty ? c.penaltyPer : "luna",
+             penalty ? c.penaltyDelay : 0, penalty ? c.penaltyDelayUnit : "ziua",
+             penalty && c.penaltyCapped ? "X" : "-", c.startDay});
+    WriteHistory(ws, "Adaugare Cont " + c.name);
+    if (c.periodic)
+        DistributeCharge(ws, idcon, progress);
+    tx.commit();
+    return idcon;
+}
+
+bool StopCharge(Workspace& ws, const std::string& idcon, int day) {
+    const std::optional<ChargeRow> charge = FindCharge(ws, idcon);
+    if (!charge || day < charge->datastart)
+        return false;
+    Database& db = ws.db();
+    Transaction tx(db);
+    db.exec("UPDATE DefCont SET DATASTOP = ? WHERE IDCON = ?", {day, idcon});
+    db.exec("UPDATE AbOm SET DATASTOP = ? WHERE IDCON = ?", {day, idcon});
+    db.exec("DELETE FROM Debite WHERE IDCON = ? AND DATADEB >= ? AND SOLD = RATA", {idcon, day});
+    WriteHistory(ws, "Oprire cont " + charge->denum);
+    tx.commit();
+    return true;
+}
+
+bool DeleteCharge(Workspace& ws, const std::string& idcon) {
+    const std::optional<ChargeRow> charge = FindCharge(ws, idcon);
+    if (!charge)
+        return false;
+    Database& db = ws.db();
+    Transaction tx(db);
+    WriteHistory(ws, "Stergere Cont: " + charge->denum);
+    db.exec("DELETE FROM DefCont WHERE IDCON = ?", {idcon});
+    db.exec("DELETE FROM AbOm WHERE IDCON = ?", {idcon});
+    db.exec("UPDATE Debite SET IDSERV = -1 WHERE IDCON = ?", {idcon});
+    tx.commit();
+    return true;
+}
+
+} // namespace brendok
