@@ -110,7 +110,7 @@ std::optional<std::string> FindOverlappingCharge(Workspace& ws, const NewCharge&
     return s.text(0);
 }
 
-std::string AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback& progress) {
+AddedCharge AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback& progress) {
     Database& db = ws.db();
     const std::string idcon = TakeNextIdText(ws, "IDCON");
     Transaction tx(db);
@@ -125,10 +125,9 @@ std::string AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback&
              penalty ? c.penaltyDelay : 0, penalty ? c.penaltyDelayUnit : "ziua",
              penalty && c.penaltyCapped ? "X" : "-", c.startDay});
     WriteHistory(ws, "Adaugare Cont " + c.name);
-    if (c.periodic)
-        DistributeCharge(ws, idcon, progress);
+    const int subscribers = c.periodic ? DistributeCharge(ws, idcon, progress) : 0;
     tx.commit();
-    return idcon;
+    return {idcon, subscribers};
 }
 
 bool StopCharge(Workspace& ws, const std::string& idcon, int day) {

@@ -79,10 +79,15 @@ PersonsBand BandOf(const NewCharge& charge);
 // one-off charge, which never becomes a subscription.
 std::optional<std::string> FindOverlappingCharge(Workspace& ws, const NewCharge& charge);
 
+struct AddedCharge {
+    std::string idcon;
+    int subscribers = 0; // subscribers it was given to
+};
+
 // Stores the charge under the next IDCON, writes the history and, for a periodic charge, gives
 // it to its subscribers with their debits up to yesterday. One transaction: on an error nothing
-// of it stays (the IDCON taken is not reused). Returns the new IDCON.
-std::string AddCharge(Workspace& ws, const NewCharge& charge,
+// of it stays (the IDCON taken is not reused).
+AddedCharge AddCharge(Workspace& ws, const NewCharge& charge,
                       const ProgressCallback& progress = {});
 
 // Stops charge `idcon` at day `day` for every subscriber: the charge and all its subscriptions

@@ -72,7 +72,9 @@ TEST_F(ChargesTest, PeriodicChargeIsStoredDistributedAndBilledUpToYesterday) {
     c.penaltyDelayUnit = "luna";
     c.penaltyCapped = true;
 
-    EXPECT_EQ(AddCharge(t.ws(), c), "7");
+    const AddedCharge added = AddCharge(t.ws(), c);
+    EXPECT_EQ(added.idcon, "7");
+    EXPECT_EQ(added.subscribers, 2);
     EXPECT_EQ(PeekCounterText(t.ws(), "IDCON"), "8");
 
     EXPECT_EQ(Rows(db(), "SELECT IDCON, DENUM, RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, PERLUNI, "
@@ -101,7 +103,7 @@ TEST_F(ChargesTest, OneOffChargeIsNeverDistributed) {
     c.billingDay = 5;
     c.startDay = Day(2024, 3, 15);
 
-    AddCharge(t.ws(), c);
+    EXPECT_EQ(AddCharge(t.ws(), c).subscribers, 0);
 
     EXPECT_EQ(Rows(db(), "SELECT RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, PERLUNI, ZIUAIMP "
                          "FROM DefCont"),

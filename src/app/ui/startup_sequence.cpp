@@ -8,9 +8,11 @@
 #include "app/startup.h"
 #include "app/ui/admin_window.h"
 #include "app/ui/app_context.h"
+#include "app/ui/charges_window.h"
 #include "app/ui/main_window.h"
-#include "app/ui/progress_popup.h"
+#include "app/ui/progress_scope.h"
 #include "app/ui/prompter.h"
+#include "app/ui/show_errors.h"
 #include "app/ui/startup_window.h"
 #include "billing/debit_run.h"
 #include "billing/penalties_2023.h"
@@ -65,46 +67,11 @@ void ReportPackProblems(Prompter& prompter, const PackReport& pack) {
 // The debits that fell due since the last start, under the progress pop-up. An error is shown
 // and the main window opens all the same.
 void RunDebitsOfTheMonth(AppContext& ctx) {
-    TContor progress;
-    progress.setDescription(QStringLiteral("Adaug debite pe luna curenta..."));
-    struct EndsProgress {
-        TContor& p;
-        ~EndsProgress() { p.EndProgress(); }
-    } ends{progress};
-    try {
-        RunMonthlyDebits(ctx.ws, [&](int done, int total) {
-            if (done == 0) {
-                progress.SetTotal(total);
-                progress.BeginProgress();
-            } else {
-                progress.StepProgress();
-            }
-        });
-    } catch (const std::exception& e) {
-        ctx.prompter.Mesaj(QStringLiteral("Eroare"), QString::fromUtf8(e.what()), kOk, kError);
-    }
+    RunShowingErrors(ctx.prompter, [&] {
+        ProgressScope progress(QStringLiteral("Adaug debite pe luna curenta..."));
+        RunMonthlyDebits(ctx.ws, progress.callback());
+    });
 }
-
-// Long passes of the billing operations under the progress pop-up.
-class PopupProgress {
-public:
-    PopupProgress() {
-        m_hooks.begin = [this](const std::string& description, int total) {
-            m_popup.setDescription(QString::fromStdString(description));
-            m_popup.SetTotal(total);
-            m_popup.BeginProgress();
-        };
-        m_hooks.step = [this] { m_popup.StepProgress(); };
-    }
-    ~PopupProgress() { m_popup.EndProgress(); }
-    PopupProgress(const PopupProgress&) = delete;
-    PopupProgress& operator=(const PopupProgress&) = delete;
-    const PassProgress& hooks() const { return m_hooks; }
-
-private:
-    TContor m_popup;
-    PassProgress m_hooks;
-};
 
 void SettlePenalties(AppContext& ctx) {
     const auto list = TempFileName(ctx.ws.paths().tempFolder, "Pen2", ".dbf");
@@ -112,14 +79,14 @@ void SettlePenalties(AppContext& ctx) {
         return;
     SettlementResult result;
     {
-        PopupProgress progress;
+        ProgressScope progress;
         result = SettlePenalties2023(ctx.ws, list, progress.hooks());
     }
     ctx.desktop.OpenDocument(QString::fromStdString(result.list.string()));
 }
 
 void RedatePenaltiesOfCharges(AppContext& ctx) {
-    PopupProgress progress;
+    ProgressScope progress;
     RedatePenalties(ctx.ws, progress.hooks());
 }
 
@@ -130,7 +97,9 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
     AdminSettings admin;
     AppContext ctx{ws, *env.prompter, *env.desktop, admin};
     TForm3* mainWindow = nullptr;
+    TContListF chargesWindow(ctx);
     TForm4Hooks adminHooks;
+    adminHooks.openCharges = [&] { chargesWindow.ShowCharges(); };
     adminHooks.endProgram = [&] {
         if (mainWindow != nullptr)
             mainWindow->closeWithoutQuestions();
