@@ -16,6 +16,10 @@ const std::vector<CaseSpec>& Cases() {
         {"g_pack_10pct_deleted", "(g) pack Debite, 10% deleted", "copy", T::NearBaseline, 1.5},
         {"g_pack_10pct_deleted", "    same, vs copy + fdatasync", "copy_fdatasync", T::NearBaseline,
          1.5},
+        {"h_debit_run_60000", "(h) monthly debit run, 60,000 debits", "native", T::RatioAtMost,
+         3.0},
+        {"i_totals_200_of_1m", "(i) totals of a subscriber, 200 debits", "native", T::DbfBelowMs,
+         1.0},
     };
     return cases;
 }

@@ -20,13 +20,21 @@ int main(int argc, char** argv) {
         Fixture fixture(EnsureScaleData(DefaultScratchFolder(), std::cout));
         RegisterReadCases(fixture);
         RegisterWriteCases(fixture);
+        RegisterBillingCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))
                                         ? benchmark::ConsoleReporter::OO_ColorTabular
                                         : benchmark::ConsoleReporter::OO_Tabular);
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        if (!reporter.runs().empty()) {
+        if (!reporter.runs().empty())
             PrintSummary(reporter.runs(), std::cout);
-            PrintQueryPlans(fixture, std::cout);
+        // The plans are those of the query cases; reading the million debits for them is
+        // spared when none of those ran.
+        for (const auto& [name, run] : reporter.runs()) {
+            if (name.rfind("a_", 0) == 0 || name.rfind("b_", 0) == 0 || name.rfind("c_", 0) == 0 ||
+                name.rfind("d_", 0) == 0) {
+                PrintQueryPlans(fixture, std::cout);
+                break;
+            }
         }
         benchmark::Shutdown();
     } catch (const std::exception& e) {

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,12 +41,18 @@ struct Subscription {
     int datain = 0;
     int dataout = 0;
     int datascut = 0;
+    std::int64_t record = -1; // rowid in AbOm, when read by the run
 };
 
-constexpr const char* kSubscriptionColumns =
-    "SELECT o.IDSERV, o.IDAB, o.IDCON, o.DENUM, o.RATA, o.ZIUAIMP, o.PERLUNI, o.PENAL, o.PENALPE, "
-    "o.PENALDELA, o.PENALDELAP, o.MAXSOLD, o.DATASTART, o.DATASTOP, o.LUNAADD, "
-    "a.DATAIN, a.DATAOUT, a.DATASCUT FROM AbOm o JOIN Abonat a ON a.IDAB = o.IDAB ";
+constexpr const char* kTermColumns =
+    "o.IDSERV, o.IDAB, o.IDCON, o.DENUM, o.RATA, o.ZIUAIMP, o.PERLUNI, o.PENAL, o.PENALPE, "
+    "o.PENALDELA, o.PENALDELAP, o.MAXSOLD, o.DATASTART, o.DATASTOP, o.LUNAADD";
+
+std::string SubscriptionsWithDates(std::string_view where) {
+    return std::string("SELECT ") + kTermColumns +
+           ", a.DATAIN, a.DATAOUT, a.DATASCUT FROM AbOm o JOIN Abonat a ON a.IDAB = o.IDAB " +
+           std::string(where);
+}
 
 // A blank number reads as NULL; the tables mean 0 by it.
 int Whole(const Statement& s, int i) {
@@ -55,7 +63,8 @@ Money Amount(const Statement& s, int i) {
     return s.isNull(i) ? Money() : Money::FromSqlReal(s.real(i));
 }
 
-Subscription ReadSubscription(const Statement& s) {
+// The columns of AbOm, without the subscriber's dates.
+Subscription ReadSubscriptionTerms(const Statement& s) {
     Subscription r;
     r.idserv = s.value(0);
     r.idab = s.value(1);
@@ -72,6 +81,11 @@ Subscription ReadSubscription(const Statement& s) {
     r.datastart = Whole(s, 12);
     r.datastop = Whole(s, 13);
     r.lunaadd = Whole(s, 14);
+    return r;
+}
+
+Subscription ReadSubscription(const Statement& s) {
+    Subscription r = ReadSubscriptionTerms(s);
     r.datain = Whole(s, 15);
     r.dataout = Whole(s, 16);
     r.datascut = Whole(s, 17);
@@ -92,6 +106,8 @@ int LaterMonth(int month, int months) {
     return MonthKey(AddMonths(DueDate(month, 1), months));
 }
 
+// Writes the debits of one subscription after another. The subscription's own values are
+// bound once for all its debits; a run writes tens of thousands of them.
 class DebitWriter {
 public:
     explicit DebitWriter(Database& db)
@@ -99,29 +115,48 @@ public:
                               "DENUM, RATA, SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {}
 
-    void write(const std::string& iddeb, const Subscription& sub, int day) {
+    // `iddeb` is a counter value (fixed point, x10000).
+    void write(std::int64_t iddeb, const Subscription& sub, int day) {
+        if (&sub != m_bound) {
+            const std::string rata = sub.rata.text();
+            m_insert.bind(2, sub.idserv).bind(3, sub.idab).bind(4, sub.idcon);
+            m_insert.bindText(8, rata).bindText(9, rata);
+            // As a decimal text: the column takes it without a detour through binary.
+            if (const auto* penal = std::get_if<double>(&sub.penal.value()))
+                m_insert.bindText(10, Money::FromSqlReal(*penal).text());
+            else
+                m_insert.bind(10, sub.penal);
+            m_insert.bindText(11, sub.penalpe).bindText(13, sub.maxsold);
+            m_bound = &sub;
+        }
+        if (iddeb % kCounterOne == 0)
+            m_insert.bindInteger(1, iddeb / kCounterOne);
+        else
+            m_insert.bindText(1, FormatSettingsNumber(iddeb));
         const int month = MonthKey(day);
-        const std::string rata = sub.rata.text();
-        m_insert.reset();
-        m_insert.bindAll({iddeb, sub.idserv, sub.idab, sub.idcon, day, month,
-                          sub.denum + " - " + MonthText(month), rata, rata, sub.penal, sub.penalpe,
-                          PenaltyStartDay(day, sub.penaldela, sub.penaldelap), sub.maxsold});
+        m_insert.bindInteger(5, day).bindInteger(6, month);
+        m_denum.assign(sub.denum).append(" - ").append(MonthText(month));
+        m_insert.bindText(7, m_denum);
+        m_insert.bindInteger(12, PenaltyStartDay(day, sub.penaldela, sub.penaldelap));
         m_insert.run();
     }
 
 private:
     Statement m_insert;
+    const Subscription* m_bound = nullptr;
+    std::string m_denum; // reused: most names are too long for a string's own buffer
 };
 
-// The months the run bills for one subscription, in order; empty when it is not due.
-std::vector<int> MonthsDue(const Subscription& sub, int current) {
-    std::vector<int> months;
+// The months the run bills for one subscription, in order, into `months`; empty when it is not
+// due.
+void MonthsDue(const Subscription& sub, int current, std::vector<int>& months) {
+    months.clear();
     // A period of 0 (one-off terms in old data) would never advance.
     if (sub.perluni < 1)
-        return months;
+        return;
     const int last = sub.lunaadd < 10000 ? 190001 : sub.lunaadd;
     if (DueDate(last, 1) == 0)
-        return months; // not a month: billing from it could only guess
+        return; // not a month: billing from it could only guess
     int first = LaterMonth(last, sub.perluni);
     first = std::max(first, MonthKey(sub.datain));
     // Months before the one the exemption ends in are skipped with it; a first month that is
@@ -136,7 +171,57 @@ std::vector<int> MonthsDue(const Subscription& sub, int current) {
             break; // past the calendar's end
         m = next;
     }
-    return months;
+}
+
+struct SubscriberDates {
+    int datain = 0;
+    int datascut = 0;
+};
+
+// The subscribers billed today: not gone, and not exempt or exempt only up to before today.
+std::unordered_map<std::int64_t, SubscriberDates> BilledSubscribers(Database& db, int today) {
+    std::unordered_map<std::int64_t, SubscriberDates> billed;
+    Statement s = db.prepare("SELECT IDAB, DATAIN, DATASCUT FROM Abonat "
+                             "WHERE IDAB IS NOT NULL AND (DATAOUT IS NULL OR DATAOUT = 0) "
+                             "AND (DATASCUT IS NULL OR DATASCUT = 0 OR DATASCUT < ?)");
+    s.bind(1, today);
+    while (s.step())
+        billed.try_emplace(s.integer(0), SubscriberDates{Whole(s, 1), Whole(s, 2)});
+    return billed;
+}
+
+// The subscriptions the run looks at: those of billed subscribers, not stopped on or before
+// today and not billed up to the current month yet. The subscriber's dates are looked up in a
+// table of their own rather than joined, which keeps the run's cost linear whatever plan the
+// engine would pick.
+std::vector<Subscription> DueSubscriptions(Database& db, int today, int current) {
+    const auto subscribers = BilledSubscribers(db, today);
+    std::vector<Subscription> due;
+    {
+        // Sized once: growing a vector of these step by step costs more than counting.
+        Statement count = db.prepare("SELECT COUNT(*) FROM AbOm");
+        if (count.step())
+            due.reserve(static_cast<std::size_t>(count.integer(0)));
+    }
+    Statement s = db.prepare(std::string("SELECT ") + kTermColumns +
+                             ", o.rowid FROM AbOm o "
+                             "WHERE (IFNULL(o.DATASTOP, 0) = 0 OR o.DATASTOP > ?1) "
+                             "AND IFNULL(o.LUNAADD, 0) < ?2 "
+                             // Without an identifier its LUNAADD could not be advanced: it
+                             // would be billed again at every run.
+                             "AND o.IDSERV IS NOT NULL AND o.IDAB IS NOT NULL");
+    s.bindAll({today, current});
+    while (s.step()) {
+        const auto subscriber = subscribers.find(s.integer(1));
+        if (subscriber == subscribers.end())
+            continue;
+        Subscription sub = ReadSubscriptionTerms(s);
+        sub.record = s.integer(15);
+        sub.datain = subscriber->second.datain;
+        sub.datascut = subscriber->second.datascut;
+        due.push_back(std::move(sub));
+    }
+    return due;
 }
 
 } // namespace
@@ -151,20 +236,7 @@ DebitRunResult RunMonthlyDebits(Workspace& ws, const ProgressCallback& progress)
     const int current = MonthKey(today);
     Transaction tx(db);
 
-    std::vector<Subscription> due;
-    {
-        Statement s = db.prepare(std::string(kSubscriptionColumns) +
-                                 "WHERE (a.DATAOUT IS NULL OR a.DATAOUT = 0) "
-                                 "AND (a.DATASCUT IS NULL OR a.DATASCUT = 0 OR a.DATASCUT < ?1) "
-                                 "AND (o.DATASTOP IS NULL OR o.DATASTOP = 0 OR o.DATASTOP > ?1) "
-                                 "AND (o.LUNAADD IS NULL OR o.LUNAADD = 0 OR o.LUNAADD < ?2) "
-                                 // Without an identifier its LUNAADD could not be advanced: it
-                                 // would be billed again at every run.
-                                 "AND o.IDSERV IS NOT NULL");
-        s.bindAll({today, current});
-        while (s.step())
-            due.push_back(ReadSubscription(s));
-    }
+    const std::vector<Subscription> due = DueSubscriptions(db, today, current);
     DebitRunResult result;
     if (due.empty())
         return result;
@@ -174,16 +246,17 @@ DebitRunResult RunMonthlyDebits(Workspace& ws, const ProgressCallback& progress)
         progress(0, total);
     std::int64_t next = PeekCounter(ws, "IDDEB");
     DebitWriter writer(db);
-    std::vector<std::pair<SqlValue, int>> billed; // IDSERV, last month billed
+    std::vector<std::pair<std::int64_t, int>> billed; // AbOm record, last month billed
+    std::vector<int> months;
     for (int i = 0; i < total; ++i) {
         const Subscription& sub = due[static_cast<std::size_t>(i)];
-        const std::vector<int> months = MonthsDue(sub, current);
+        MonthsDue(sub, current, months);
         for (int month : months) {
-            writer.write(FormatSettingsNumber(next), sub, BillingDay(month, sub.ziuaimp));
+            writer.write(next, sub, BillingDay(month, sub.ziuaimp));
             next += kCounterOne;
         }
         if (!months.empty()) {
-            billed.emplace_back(sub.idserv, months.back());
+            billed.emplace_back(sub.record, months.back());
             result.debits += static_cast<int>(months.size());
             ++result.subscriptions;
         }
@@ -191,10 +264,11 @@ DebitRunResult RunMonthlyDebits(Workspace& ws, const ProgressCallback& progress)
             progress(i + 1, total);
     }
 
-    Statement update = db.prepare("UPDATE AbOm SET LUNAADD = ? WHERE IDSERV = ?");
-    for (const auto& [idserv, month] : billed) {
-        update.reset();
-        update.bindAll({month, idserv});
+    // By record number: the subscriptions were read in this transaction and nothing packs
+    // the table before it ends.
+    Statement update = db.prepare("UPDATE AbOm SET LUNAADD = ? WHERE rowid = ?");
+    for (const auto& [record, month] : billed) {
+        update.bindInteger(1, month).bindInteger(2, record);
         update.run();
     }
     // The counter goes last but before the commit: a failed commit then leaves a gap in the
@@ -211,7 +285,7 @@ int AddSubscriptionDebits(Workspace& ws, const std::string& idserv) {
 
     Subscription sub;
     {
-        Statement s = db.prepare(std::string(kSubscriptionColumns) + "WHERE o.IDSERV = ?");
+        Statement s = db.prepare(SubscriptionsWithDates("WHERE o.IDSERV = ?"));
         s.bind(1, idserv);
         if (!s.step())
             return 0;
@@ -237,7 +311,7 @@ int AddSubscriptionDebits(Workspace& ws, const std::string& idserv) {
         const int day = BillingDay(month, sub.ziuaimp);
         if (day == 0 || day >= end)
             break;
-        writer.write(TakeNextIdText(ws, "IDDEB"), sub, day);
+        writer.write(TakeNextId(ws, "IDDEB"), sub, day);
         ++written;
         lastMonth = month;
         const int next = LaterMonth(month, sub.perluni);

@@ -107,6 +107,21 @@ Statement& Statement::bind(int index, const SqlValue& value) {
     return *this;
 }
 
+Statement& Statement::bindInteger(int index, std::int64_t value) {
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        throw StoreError("parameter " + std::to_string(index) + ": " + sqlite3_errstr(rc));
+    return *this;
+}
+
+Statement& Statement::bindText(int index, std::string_view value) {
+    const int rc = sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()),
+                                     SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        throw StoreError("parameter " + std::to_string(index) + ": " + sqlite3_errstr(rc));
+    return *this;
+}
+
 Statement& Statement::bindAll(const std::vector<SqlValue>& values) {
     const int expected = sqlite3_bind_parameter_count(m_stmt);
     if (static_cast<int>(values.size()) != expected)
@@ -216,8 +231,10 @@ void Transaction::commit() {
 // ---- Database ----
 
 Database::Database() {
-    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    // A connection serves one thread: SQLite's own locking would only cost time.
+    if (sqlite3_open_v2(":memory:", &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         throw StoreError("cannot open the SQL engine: " + message);

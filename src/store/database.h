@@ -56,6 +56,9 @@ public:
     // Binds `value` to parameter `index` (1-based) / all parameters in order.
     Statement& bind(int index, const SqlValue& value);
     Statement& bindAll(const std::vector<SqlValue>& values);
+    // The same for one value of a known kind, without building a SqlValue (hot loops).
+    Statement& bindInteger(int index, std::int64_t value);
+    Statement& bindText(int index, std::string_view value);
 
     // Runs to the next row; false when the statement is done. Throws StoreError on failure.
     bool step();

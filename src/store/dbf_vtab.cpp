@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -24,6 +25,10 @@ struct DbfVtab : sqlite3_vtab {
     std::string name;
     TableRegistry* registry = nullptr;
     int openCursors = 0;
+    std::string record; // the row being written, kept to spare an allocation per row
+    // The plan last parsed by Filter: a statement run again and again brings the same one.
+    std::string planText;
+    std::vector<std::pair<int, int>> plan;
 };
 
 struct DbfCursor : sqlite3_vtab_cursor {
@@ -228,8 +233,18 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
         std::vector<Pushed> pushed;
         std::vector<ScanFilter> sampleFilters;
         bool matchesNothing = false;
+        int rowidArg = 0; // 1-based position of a rowid = ? constraint among the pushed ones
         for (int i = 0; i < info->nConstraint; ++i) {
             const auto& c = info->aConstraint[i];
+            if (c.usable && c.iColumn < 0 && c.op == SQLITE_INDEX_CONSTRAINT_EQ && rowidArg == 0) {
+                // The rowid is the record number: the record is reached directly.
+                info->aConstraintUsage[i].argvIndex = static_cast<int>(pushed.size()) + 1;
+                info->aConstraintUsage[i].omit = 1;
+                plan += "-1:" + std::to_string(c.op) + ",";
+                pushed.push_back({-1, c.op, false});
+                rowidArg = static_cast<int>(pushed.size());
+                continue;
+            }
             if (!c.usable || c.iColumn < 0 || !IsFilterOperator(c.op))
                 continue;
             const DbfField& field = fields[static_cast<std::size_t>(c.iColumn)];
@@ -251,6 +266,8 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
         double chosenRows = records;
         for (std::size_t k = 0; k < pushed.size(); ++k) {
             const Pushed& p = pushed[k];
+            if (p.column < 0)
+                continue;
             if (!p.sampled)
                 selectivity *= DefaultSelectivity(p.op);
             const DbfField& field = fields[static_cast<std::size_t>(p.column)];
@@ -271,6 +288,13 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
         info->idxNum = chosen;
         info->idxStr = sqlite3_mprintf("%s", plan.c_str());
         info->needToFreeIdxStr = 1;
+        if (rowidArg > 0) {
+            info->idxNum = rowidArg;
+            info->idxFlags |= SQLITE_INDEX_SCAN_UNIQUE;
+            info->estimatedCost = 1;
+            info->estimatedRows = 1;
+            return SQLITE_OK;
+        }
         const double rows = std::max(1.0, records * selectivity);
         if (chosen > 0) {
             info->estimatedCost = 2 + chosenRows * 2;
@@ -358,11 +382,35 @@ FieldInput InputOf(sqlite3_value* v) {
     }
 }
 
+// The record a rowid value names, when one of the first `records` has that number.
+std::optional<std::uint32_t> RecordNumberOf(sqlite3_value* value, std::uint32_t records) {
+    double number = 0;
+    switch (sqlite3_value_numeric_type(value)) {
+    case SQLITE_INTEGER:
+        number = static_cast<double>(sqlite3_value_int64(value));
+        break;
+    case SQLITE_FLOAT:
+        number = sqlite3_value_double(value);
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!(number >= 0 && number < records) || number != std::floor(number))
+        return std::nullopt;
+    return static_cast<std::uint32_t>(number);
+}
+
 int Filter(sqlite3_vtab_cursor* c, int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
     return Guarded(c->pVtab, [&] {
         DbfCursor& cursor = CursorOf(c);
         DbfTable& table = TableOf(c);
-        const auto plan = ParsePlan(idxStr);
+        DbfVtab& vtab = VtabOf(c->pVtab);
+        const char* planText = idxStr ? idxStr : "";
+        if (vtab.planText != planText) {
+            vtab.plan = ParsePlan(planText);
+            vtab.planText = planText;
+        }
+        const auto& plan = vtab.plan;
         cursor.filters.clear();
         cursor.candidates.clear();
         cursor.useCandidates = false;
@@ -371,11 +419,22 @@ int Filter(sqlite3_vtab_cursor* c, int idxNum, const char* idxStr, int argc, sql
         cursor.position = 0;
         cursor.end = table.size();
         for (std::size_t i = 0; i < plan.size() && i < static_cast<std::size_t>(argc); ++i) {
+            if (plan[i].first < 0)
+                continue; // the rowid, below
             const auto& field = table.fields()[static_cast<std::size_t>(plan[i].first)];
             if (!MakeFilter(field, plan[i].first, plan[i].second, argv[i], cursor.filters))
                 return SQLITE_OK; // matches nothing
         }
-        if (idxNum > 0 && idxNum <= argc) {
+        const bool indexed =
+            idxNum > 0 && idxNum <= argc && static_cast<std::size_t>(idxNum) <= plan.size();
+        if (indexed && plan[static_cast<std::size_t>(idxNum - 1)].first < 0) {
+            const std::optional<std::uint32_t> record =
+                RecordNumberOf(argv[idxNum - 1], cursor.end);
+            if (!record)
+                return SQLITE_OK; // no record has that number
+            cursor.candidates.push_back(*record);
+            cursor.useCandidates = true;
+        } else if (indexed) {
             const int fieldIndex = plan[static_cast<std::size_t>(idxNum - 1)].first;
             const DbfField& field = table.fields()[static_cast<std::size_t>(fieldIndex)];
             const ProbeKey probe = KeyForValue(field, InputOf(argv[idxNum - 1]), table.codePage());
@@ -469,7 +528,7 @@ int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid
             return SQLITE_OK;
         }
         const bool insert = sqlite3_value_type(argv[0]) == SQLITE_NULL;
-        std::string record;
+        std::string& record = VtabOf(v).record;
         if (insert) {
             if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
                 throw StoreError("the record number of a new row cannot be chosen");

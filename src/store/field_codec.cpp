@@ -140,10 +140,13 @@ void EncodeDate(const DbfField& f, const FieldInput& value, char* p) {
 }
 
 void EncodeChar(const DbfField& f, const FieldInput& value, const CodePage& cp, char* p) {
+    if (const auto* t = std::get_if<std::string_view>(&value)) {
+        const std::size_t n = cp.encode(*t, p, f.length);
+        std::memset(p + n, ' ', f.length - n);
+        return;
+    }
     std::string text;
-    if (const auto* t = std::get_if<std::string_view>(&value))
-        text = *t;
-    else if (const auto* i = std::get_if<std::int64_t>(&value))
+    if (const auto* i = std::get_if<std::int64_t>(&value))
         text = std::to_string(*i);
     else if (const auto* r = std::get_if<double>(&value))
         text = FormatPlainNumber(*r);

@@ -31,8 +31,11 @@ public:
     // Grows or shrinks to `n` records; new records are left uninitialised.
     void resize(std::uint32_t n) {
         const std::size_t chunks = (std::size_t{n} + m_perChunk - 1) / m_perChunk;
+        // A chunk that will be filled at once, or one that follows a full chunk (a table
+        // growing past 2 MB keeps growing), is worth a huge page.
         while (m_chunks.size() < chunks)
-            m_chunks.push_back(AllocateChunk(std::size_t{n} >= (m_chunks.size() + 1) * m_perChunk));
+            m_chunks.push_back(AllocateChunk(!m_chunks.empty() ||
+                                             std::size_t{n} >= (m_chunks.size() + 1) * m_perChunk));
         m_chunks.resize(chunks);
         m_size = n;
     }

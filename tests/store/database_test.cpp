@@ -108,6 +108,36 @@ TEST_F(DatabaseTest, RangeAndInequalityFiltersAgreeWithSqlite) {
     }
 }
 
+TEST_F(DatabaseTest, RowidLooksUpTheRecordByItsNumber) {
+    Database db(dir.path());
+    db.exec("DELETE FROM Debite WHERE IDDEB = 12"); // record 2
+    const struct {
+        const char* name;
+        SqlValue rowid;
+        const char* found;
+    } cases[] = {
+        {"first record", 0, "10;"},
+        {"last record", 4, "14;"},
+        {"deleted record", 2, ""},
+        {"past the end", 5, ""},
+        {"negative", -1, ""},
+        {"whole real", 3.0, "13;"},
+        {"fraction", 3.5, ""},
+        {"digits as text", "1", "11;"},
+        {"other text", "x", ""},
+        {"null", nullptr, ""},
+        {"huge", std::int64_t{1} << 40, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Rows(db, "SELECT IDDEB FROM Debite WHERE rowid = ?", {c.rowid}), c.found);
+    }
+    EXPECT_EQ(db.exec("UPDATE Debite SET SOLD = 1 WHERE rowid = ?", {3}), 1);
+    EXPECT_EQ(Rows(db, "SELECT IDDEB, SOLD FROM Debite WHERE SOLD = 1"), "13|1.0;");
+    EXPECT_EQ(Rows(db, "SELECT IDDEB FROM Debite WHERE rowid = 4 AND IDAB = 3"), "14;");
+    EXPECT_EQ(Rows(db, "SELECT IDDEB FROM Debite WHERE rowid = 4 AND IDAB = 2"), "");
+}
+
 TEST_F(DatabaseTest, DeletedRowsAreInvisibleAndPackRemovesThem) {
     Database db(dir.path());
     EXPECT_EQ(db.exec("DELETE FROM Debite WHERE SOLD = 0"), 2);

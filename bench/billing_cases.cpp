@@ -1,0 +1,198 @@
+// Billing cases: the monthly debit run against plain inserts of the same number of debits, and
+// the totals of one subscriber in a million debits.
+#include "billing/debit_run.h"
+#include "billing/penalties.h"
+#include "cases.h"
+#include "engine_ops.h"
+#include "store/calendar.h"
+#include "store/clock.h"
+#include "store/schema.h"
+#include "store/workspace.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace brendok::bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRunSubscribers = 10'000;
+constexpr int kSubscriptionsEach = 2;
+constexpr int kMonthsDue = 3;
+constexpr int kRunDebits = kRunSubscribers * kSubscriptionsEach * kMonthsDue;
+constexpr std::int64_t kTotalsSubscriber = 1;
+constexpr int kExtraDebits = 100; // the subscriber has kMonths of them already
+
+const int kToday = DayNumber(2026, 12, 15);
+
+WorkspacePaths PathsIn(const fs::path& root, const fs::path& dataFolder) {
+    WorkspacePaths paths = WorkspacePaths::Standard(root / "Program", root / "Config");
+    paths.dataFolder = dataFolder;
+    fs::create_directories(paths.dataFolder);
+    fs::create_directories(paths.machineFolder);
+    return paths;
+}
+
+// A data folder whose subscriptions were last billed kMonthsDue months ago.
+void FillSubscriptions(Workspace& ws) {
+    Database& db = ws.db();
+    Transaction tx(db);
+    auto subscriber = db.prepare("INSERT INTO Abonat (IDAB, NUME, NRPERS, DATAIN, DATAOUT, "
+                                 "DATASCUT) VALUES (?, 'Pop Ion', 2, ?, 0, 0)");
+    auto subscription =
+        db.prepare("INSERT INTO AbOm (IDSERV, IDAB, IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, PENAL, "
+                   "PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP, LUNAADD) "
+                   "VALUES (?, ?, ?, ?, '12.5', 10, 1, 2, 'luna', 30, 'ziua', 'X', ?, 0, ?)");
+    const int joined = DayNumber(2015, 1, 1);
+    const int lastBilled = MonthKey(AddMonths(kToday, -kMonthsDue));
+    std::int64_t idserv = 1;
+    for (std::int64_t idab = 1; idab <= kRunSubscribers; ++idab) {
+        subscriber.bindAll({idab, joined});
+        subscriber.run();
+        for (int k = 1; k <= kSubscriptionsEach; ++k) {
+            subscription.bindAll({idserv++, idab, k, k == 1 ? "Salubrizare" : "Colectare selectiva",
+                                  joined, lastBilled});
+            subscription.run();
+        }
+    }
+    tx.commit();
+}
+
+void DebitRunDbf(benchmark::State& state, const ScaleData& data) {
+    const FixedClock clock(LocalTime{kToday, 9 * 3600});
+    int debits = 0;
+    // Made and dropped with the clock stopped: only the run is timed.
+    std::optional<WorkFolder> work;
+    std::optional<Workspace> ws;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ws.reset();
+        work.reset();
+        work.emplace(data, "debit-run-dbf");
+        ws.emplace(PathsIn(work->path(), work->path() / "Program" / "Data"), clock, "BENCH");
+        CreateTables(*ws);
+        FillSubscriptions(*ws);
+        // The tables are read before timing, as the start-up's upkeep has read them when the
+        // program runs the debits.
+        for (const char* table : {"Abonat", "AbOm", "Debite"})
+            ws->db().prepare(std::string("SELECT COUNT(*) FROM ") + table).run();
+        state.ResumeTiming();
+        debits = RunMonthlyDebits(*ws).debits;
+    }
+    ws.reset(); // the clock stops with the loop
+    work.reset();
+    if (debits != kRunDebits)
+        throw std::runtime_error("the run wrote " + std::to_string(debits) + " debits");
+    state.counters["rows"] = debits;
+}
+
+void DebitRunNative(benchmark::State& state, const ScaleData& data) {
+    std::vector<std::vector<SqlValue>> rows;
+    for (int i = 0; i < kRunDebits; ++i)
+        rows.push_back(DebitRow(i + 1));
+    std::string create = "CREATE TABLE Debite (";
+    std::string insert = "INSERT INTO Debite VALUES (";
+    for (const ColumnSpec& c : DebiteColumns()) {
+        const bool first = insert.back() == '(';
+        create += std::string(first ? "" : ", ") + c.name;
+        insert += first ? "?" : ", ?";
+    }
+    std::optional<WorkFolder> work;
+    std::optional<NativeDb> db;
+    std::optional<NativeStatement> stmt;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stmt.reset();
+        db.reset();
+        work.reset();
+        work.emplace(data, "debit-run-native");
+        db.emplace(work->path() / "debite.sqlite", true);
+        db->exec(create + ")");
+        stmt.emplace(db->prepare(insert + ")"));
+        state.ResumeTiming();
+        db->exec("BEGIN");
+        for (const auto& row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                stmt->bind(static_cast<int>(i) + 1, row[i]);
+            stmt->run();
+        }
+        db->exec("COMMIT");
+    }
+    stmt.reset(); // the clock stops with the loop
+    db.reset();
+    work.reset();
+    state.counters["rows"] = kRunDebits;
+}
+
+// kExtraDebits more debits of the subscriber, so that it has kMonths + kExtraDebits.
+template <class Db> void AddDebitsOfOneSubscriber(Db& db) {
+    std::string sql = "INSERT INTO Debite (";
+    std::string marks;
+    for (const ColumnSpec& c : DebiteColumns()) {
+        sql += (marks.empty() ? "" : ", ") + c.name;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    auto insert = db.prepare(sql + ") VALUES (" + marks + ")");
+    db.exec("BEGIN");
+    for (int i = 0; i < kExtraDebits; ++i) {
+        const std::vector<SqlValue> row = DebitRow(kDebits + 1 + i);
+        for (std::size_t c = 0; c < row.size(); ++c)
+            insert.bind(static_cast<int>(c) + 1, row[c]);
+        insert.bind(3, kTotalsSubscriber);
+        insert.run();
+    }
+    db.exec("COMMIT");
+}
+
+void TotalsDbf(benchmark::State& state, const ScaleData& data) {
+    const FixedClock clock(LocalTime{kToday, 9 * 3600});
+    WorkFolder work(data, "totals-dbf");
+    Workspace ws(PathsIn(work.path(), CopyDbfData(data, work)), clock, "BENCH");
+    AddDebitsOfOneSubscriber(ws.db());
+    ComputeTotals(ws, kTotalsSubscriber, kToday); // the first query reads and indexes Debite
+    Money total;
+    for (auto _ : state)
+        total = ComputeTotals(ws, kTotalsSubscriber, kToday).total;
+    benchmark::DoNotOptimize(total);
+}
+
+// The same rows read from SQLite, without the sums.
+void TotalsNative(benchmark::State& state, const ScaleData& data) {
+    WorkFolder work(data, "totals-native");
+    NativeDb db(CopyNativeData(data, work));
+    AddDebitsOfOneSubscriber(db);
+    auto stmt = db.prepare("SELECT SOLD, PENALPE, MAXSOLD, PENALDATA, PENAL FROM Debite WHERE "
+                           "IDAB = ? AND SOLD <> 0 ORDER BY DATADEB, IDDEB");
+    stmt.bind(1, kTotalsSubscriber);
+    ReadAll(stmt);
+    for (auto _ : state) {
+        stmt.bind(1, kTotalsSubscriber);
+        ReadAll(stmt);
+    }
+}
+
+void Register(Fixture& fixture, const std::string& name, int iterations,
+              void (*body)(benchmark::State&, const ScaleData&),
+              benchmark::TimeUnit unit = benchmark::kMillisecond) {
+    auto* b = benchmark::RegisterBenchmark(name.c_str(), [&fixture, body](benchmark::State& s) {
+        Guarded(s, [&] { body(s, fixture.data()); });
+    });
+    b->Unit(unit)->UseRealTime();
+    if (iterations > 0)
+        b->Iterations(iterations);
+}
+
+} // namespace
+
+void RegisterBillingCases(Fixture& fixture) {
+    const CaseSpec& run = CaseById("h_debit_run_60000");
+    Register(fixture, run.dbfName(), 5, DebitRunDbf);
+    Register(fixture, run.baselineName(), 5, DebitRunNative);
+    const CaseSpec& totals = CaseById("i_totals_200_of_1m");
+    Register(fixture, totals.dbfName(), 0, TotalsDbf, benchmark::kMicrosecond);
+    Register(fixture, totals.baselineName(), 0, TotalsNative, benchmark::kMicrosecond);
+}
+
+} // namespace brendok::bench
