@@ -233,6 +233,18 @@ TEST(DebitRun, ASecondRunTheSameDayBillsNothing) {
     EXPECT_EQ(PeekCounterText(t.ws(), "IDDEB"), "8");
 }
 
+TEST(DebitRun, ASubscriberListedTwiceIsBilledOnce) {
+    test::TestWorkspace t(Day(2024, 2, 25));
+    CreateTables(t.ws());
+    Database& db = t.ws().db();
+    Add(db, Subscriber{.datain = Day(2024, 1, 1)});
+    Add(db, Subscriber{.datain = Day(2024, 1, 1)}); // the same IDAB again, as old data may hold
+    Add(db, Subscription{.lunaadd = 202401});
+    EXPECT_EQ(RunMonthlyDebits(t.ws()).debits, 1);
+    EXPECT_EQ(DebitDates(db), "2024-02-20");
+    EXPECT_EQ(LunaAdd(db), "202402;");
+}
+
 TEST(DebitRun, AFailureMidwayLeavesDebitsLastMonthsAndCounterAsTheyWere) {
     test::TestWorkspace t(Day(2024, 4, 2));
     CreateTables(t.ws());
