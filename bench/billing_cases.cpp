@@ -93,12 +93,8 @@ void DebitRunNative(benchmark::State& state, const ScaleData& data) {
     for (int i = 0; i < kRunDebits; ++i)
         rows.push_back(DebitRow(i + 1));
     std::string create = "CREATE TABLE Debite (";
-    std::string insert = "INSERT INTO Debite VALUES (";
-    for (const ColumnSpec& c : DebiteColumns()) {
-        const bool first = insert.back() == '(';
-        create += std::string(first ? "" : ", ") + c.name;
-        insert += first ? "?" : ", ?";
-    }
+    for (const ColumnSpec& c : DebiteColumns())
+        create += (create.back() == '(' ? "" : ", ") + c.name;
     std::optional<WorkFolder> work;
     std::optional<NativeDb> db;
     std::optional<NativeStatement> stmt;
@@ -110,7 +106,7 @@ void DebitRunNative(benchmark::State& state, const ScaleData& data) {
         work.emplace(data, "debit-run-native");
         db.emplace(work->path() / "debite.sqlite", true);
         db->exec(create + ")");
-        stmt.emplace(db->prepare(insert + ")"));
+        stmt.emplace(db->prepare(InsertDebitSql()));
         state.ResumeTiming();
         db->exec("BEGIN");
         for (const auto& row : rows) {
@@ -128,13 +124,7 @@ void DebitRunNative(benchmark::State& state, const ScaleData& data) {
 
 // kExtraDebits more debits of the subscriber, so that it has kMonths + kExtraDebits.
 template <class Db> void AddDebitsOfOneSubscriber(Db& db) {
-    std::string sql = "INSERT INTO Debite (";
-    std::string marks;
-    for (const ColumnSpec& c : DebiteColumns()) {
-        sql += (marks.empty() ? "" : ", ") + c.name;
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    auto insert = db.prepare(sql + ") VALUES (" + marks + ")");
+    auto insert = db.prepare(InsertDebitSql());
     db.exec("BEGIN");
     for (int i = 0; i < kExtraDebits; ++i) {
         const std::vector<SqlValue> row = DebitRow(kDebits + 1 + i);

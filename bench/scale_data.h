@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 namespace brendok::bench {
@@ -36,6 +37,8 @@ std::vector<ColumnSpec> DebiteColumns();
 // The values of subscriber `idab` / debit `iddeb`, in column order. Debits run month after month
 // over all subscribers, so ids past kDebits continue into later months.
 std::vector<SqlValue> SubscriberRow(std::int64_t idab);
+// "INSERT INTO Debite (IDDEB, ...) VALUES (?, ...)" over every column of DebiteColumns().
+std::string InsertDebitSql();
 std::vector<SqlValue> DebitRow(std::int64_t iddeb);
 
 } // namespace brendok::bench

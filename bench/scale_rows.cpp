@@ -112,6 +112,16 @@ std::vector<ColumnSpec> DebiteColumns() {
             {"MAXSOLD", 'C', 1, 0}};
 }
 
+std::string InsertDebitSql() {
+    std::string sql = "INSERT INTO Debite (";
+    std::string marks;
+    for (const ColumnSpec& c : DebiteColumns()) {
+        sql += (marks.empty() ? "" : ", ") + c.name;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return sql + ") VALUES (" + marks + ")";
+}
+
 std::vector<SqlValue> SubscriberRow(std::int64_t idab) {
     const Traits traits = TraitsOf(idab);
     Rng rng(2, static_cast<std::uint64_t>(idab));

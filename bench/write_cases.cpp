@@ -31,13 +31,7 @@ template <class Db> void WarmIndexes(Db& db) {
 
 template <class Db> void Append(benchmark::State& state, Db& db) {
     WarmIndexes(db);
-    std::string sql = "INSERT INTO Debite (";
-    std::string marks;
-    for (const ColumnSpec& c : DebiteColumns()) {
-        sql += (marks.empty() ? "" : ", ") + c.name;
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    auto insert = db.prepare(sql + ") VALUES (" + marks + ")");
+    auto insert = db.prepare(InsertDebitSql());
     std::vector<std::vector<SqlValue>> rows;
     for (int i = 0; i < kAppendRows; ++i)
         rows.push_back(DebitRow(kDebits + 1 + i));

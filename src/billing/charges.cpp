@@ -1,6 +1,7 @@
 // Defining, stopping and deleting charges.
 #include "billing/charges.h"
 
+#include "billing/column_values.h"
 #include "billing/subscriptions.h"
 #include "store/calendar.h"
 #include "store/counters.h"
@@ -17,14 +18,6 @@ namespace {
 constexpr const char* kSelectCharges =
     "SELECT IDCON, DENUM, RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, PERLUNI, ZIUAIMP, PENAL, "
     "PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP FROM DefCont ";
-
-int WholeAt(const Statement& s, int i) {
-    return s.isNull(i) ? 0 : static_cast<int>(s.integer(i));
-}
-
-Money MoneyAt(const Statement& s, int i) {
-    return s.isNull(i) ? Money() : Money::FromSqlReal(s.real(i));
-}
 
 ChargeRow ReadChargeRow(const Statement& s) {
     ChargeRow c;

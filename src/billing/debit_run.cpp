@@ -1,6 +1,7 @@
 // The debit run and the immediate billing of a new subscription.
 #include "billing/debit_run.h"
 
+#include "billing/column_values.h"
 #include "store/calendar.h"
 #include "store/counters.h"
 #include "store/database.h"
@@ -54,15 +55,6 @@ std::string SubscriptionsWithDates(std::string_view where) {
            std::string(where);
 }
 
-// A blank number reads as NULL; the tables mean 0 by it.
-int Whole(const Statement& s, int i) {
-    return s.isNull(i) ? 0 : static_cast<int>(s.integer(i));
-}
-
-Money Amount(const Statement& s, int i) {
-    return s.isNull(i) ? Money() : Money::FromSqlReal(s.real(i));
-}
-
 // The columns of AbOm, without the subscriber's dates.
 Subscription ReadSubscriptionTerms(const Statement& s) {
     Subscription r;
@@ -70,25 +62,25 @@ Subscription ReadSubscriptionTerms(const Statement& s) {
     r.idab = s.value(1);
     r.idcon = s.value(2);
     r.denum = s.text(3);
-    r.rata = Amount(s, 4);
-    r.ziuaimp = Whole(s, 5);
-    r.perluni = Whole(s, 6);
+    r.rata = MoneyAt(s, 4);
+    r.ziuaimp = WholeAt(s, 5);
+    r.perluni = WholeAt(s, 6);
     r.penal = s.value(7);
     r.penalpe = s.text(8);
-    r.penaldela = Whole(s, 9);
+    r.penaldela = WholeAt(s, 9);
     r.penaldelap = s.text(10);
     r.maxsold = s.text(11);
-    r.datastart = Whole(s, 12);
-    r.datastop = Whole(s, 13);
-    r.lunaadd = Whole(s, 14);
+    r.datastart = WholeAt(s, 12);
+    r.datastop = WholeAt(s, 13);
+    r.lunaadd = WholeAt(s, 14);
     return r;
 }
 
 Subscription ReadSubscription(const Statement& s) {
     Subscription r = ReadSubscriptionTerms(s);
-    r.datain = Whole(s, 15);
-    r.dataout = Whole(s, 16);
-    r.datascut = Whole(s, 17);
+    r.datain = WholeAt(s, 15);
+    r.dataout = WholeAt(s, 16);
+    r.datascut = WholeAt(s, 17);
     return r;
 }
 
@@ -186,7 +178,7 @@ std::unordered_map<std::int64_t, SubscriberDates> BilledSubscribers(Database& db
                              "AND (DATASCUT IS NULL OR DATASCUT = 0 OR DATASCUT < ?)");
     s.bind(1, today);
     while (s.step())
-        billed.try_emplace(s.integer(0), SubscriberDates{Whole(s, 1), Whole(s, 2)});
+        billed.try_emplace(s.integer(0), SubscriberDates{WholeAt(s, 1), WholeAt(s, 2)});
     return billed;
 }
 

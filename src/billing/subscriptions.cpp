@@ -1,6 +1,7 @@
 // Giving periodic charges to subscribers.
 #include "billing/subscriptions.h"
 
+#include "billing/column_values.h"
 #include "store/counters.h"
 #include "store/database.h"
 #include "store/workspace.h"
@@ -36,30 +37,25 @@ constexpr const char* kChargeColumns =
     "SELECT IDCON, DENUM, RATA, PRETFIX, PEPERS, ZIUAIMP, PERLUNI, PENAL, PENALPE, PENALDELA, "
     "PENALDELAP, MAXSOLD, DATASTART, DATASTOP, MINPERS, MAXPERS FROM DefCont ";
 
-// A blank number reads as NULL; the tables mean 0 by it.
-int Whole(const Statement& s, int i) {
-    return s.isNull(i) ? 0 : static_cast<int>(s.integer(i));
-}
-
 Charge ReadCharge(const Statement& s) {
     Charge c;
     c.idcon = s.isNull(0) ? 0 : s.integer(0);
     c.denum = s.text(1);
-    c.rata = s.isNull(2) ? Money() : Money::FromSqlReal(s.real(2));
+    c.rata = MoneyAt(s, 2);
     c.pretfix = s.text(3);
     c.pepers = s.text(4);
-    c.ziuaimp = Whole(s, 5);
-    c.perluni = Whole(s, 6);
+    c.ziuaimp = WholeAt(s, 5);
+    c.perluni = WholeAt(s, 6);
     c.penal = s.value(7);
     c.hasPenalty = !s.isNull(7) && Money::FromSqlReal(s.real(7)) != Money();
     c.penalpe = s.text(8);
-    c.penaldela = Whole(s, 9);
+    c.penaldela = WholeAt(s, 9);
     c.penaldelap = s.text(10);
     c.maxsold = s.text(11);
-    c.datastart = Whole(s, 12);
-    c.datastop = Whole(s, 13);
-    c.minpers = Whole(s, 14);
-    c.maxpers = Whole(s, 15);
+    c.datastart = WholeAt(s, 12);
+    c.datastop = WholeAt(s, 13);
+    c.minpers = WholeAt(s, 14);
+    c.maxpers = WholeAt(s, 15);
     return c;
 }
 
@@ -114,7 +110,7 @@ int DistributeCharge(Workspace& ws, const std::string& idcon, const ProgressCall
         if (charge.pepers == "X")
             s.bind(2, charge.minpers).bind(3, charge.maxpers);
         while (s.step())
-            subscribers.push_back({s.isNull(0) ? 0 : s.integer(0), Whole(s, 1), Whole(s, 2)});
+            subscribers.push_back({s.isNull(0) ? 0 : s.integer(0), WholeAt(s, 1), WholeAt(s, 2)});
     }
 
     const int count = static_cast<int>(subscribers.size());

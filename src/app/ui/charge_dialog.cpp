@@ -1,6 +1,7 @@
 #include "app/ui/charge_dialog.h"
 
 #include "app/ui/day_date.h"
+#include "app/ui/header_label.h"
 #include "app/ui/key_navigation.h"
 #include "app/ui/numeric_edit.h"
 
@@ -65,12 +66,7 @@ TAddCont::TAddCont(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ct
 }
 
 void TAddCont::buildControls() {
-    auto* header = new QLabel("Adaugare Cont", this);
-    header->setObjectName("Header");
-    QFont bold = header->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    header->setFont(bold);
+    auto* header = HeaderLabel("Adaugare Cont", this);
 
     m_denum = new QLineEdit(this);
     m_denum->setObjectName("Denum");

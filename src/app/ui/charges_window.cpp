@@ -3,6 +3,7 @@
 #include "app/ui/banded_header.h"
 #include "app/ui/charge_dialog.h"
 #include "app/ui/charges_model.h"
+#include "app/ui/header_label.h"
 #include "app/ui/progress_scope.h"
 #include "app/ui/show_errors.h"
 #include "app/ui/stop_date_dialog.h"
@@ -44,12 +45,7 @@ TContListF::TContListF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ct
 TContListF::~TContListF() = default;
 
 void TContListF::buildControls() {
-    auto* header = new QLabel("Lista conturilor utilizate", this);
-    header->setObjectName("Header");
-    QFont bold = header->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    header->setFont(bold);
+    auto* header = HeaderLabel("Lista conturilor utilizate", this);
 
     m_model = new ChargesModel(this);
     m_grid = new QTableView(this);

@@ -1,6 +1,7 @@
 #include "app/ui/stop_date_dialog.h"
 
 #include "app/ui/day_date.h"
+#include "app/ui/header_label.h"
 #include "app/ui/key_navigation.h"
 
 #include <QDateEdit>
@@ -14,11 +15,7 @@ namespace brendok {
 TSelData::TSelData(int today, QWidget* parent) : QDialog(parent) {
     setObjectName("TSelData");
     setWindowTitle("Conturi");
-    m_header = new QLabel(this);
-    m_header->setObjectName("Header");
-    QFont bold = m_header->font();
-    bold.setBold(true);
-    m_header->setFont(bold);
+    m_header = HeaderLabel(QString(), this, 0);
     auto* locked = new QLabel("Contul este activat si Nu mai poate fi modificat!", this);
     auto* only = new QLabel("Puteti doar sa-l dezactivati.", this);
     m_dataStop = new QDateEdit(DateOfDay(today), this);
