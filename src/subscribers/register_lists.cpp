@@ -1,0 +1,196 @@
+// Reading the register's lists.
+#include "subscribers/register_lists.h"
+
+#include "billing/column_values.h"
+#include "store/calendar.h"
+#include "store/database.h"
+#include "store/workspace.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace brendok {
+
+namespace {
+
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Characters, not bytes: the texts are UTF-8.
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+template <class Row, class Read>
+std::vector<Row> ReadRows(Workspace& ws, const char* sql, std::int64_t idab, Read read) {
+    Statement s = ws.db().prepare(sql);
+    s.bindInteger(1, idab);
+    std::vector<Row> rows;
+    while (s.step())
+        rows.push_back(read(s));
+    return rows;
+}
+
+using SubscriberLess = std::function<bool(const RegisterSubscriber&, const RegisterSubscriber&)>;
+
+template <class Field> SubscriberLess By(Field field) {
+    return [field](const RegisterSubscriber& a, const RegisterSubscriber& b) {
+        return a.*field < b.*field;
+    };
+}
+
+SubscriberLess SortOrderOf(std::string_view field) {
+    using S = RegisterSubscriber;
+    static const std::pair<std::string_view, SubscriberLess> orders[] = {
+        {"NUME", By(&S::nume)},         {"TIPPF", By(&S::tippf)},
+        {"CNP", By(&S::cnp)},           {"ROL", By(&S::rol)},
+        {"NRPERS", By(&S::nrpers)},     {"LOC", By(&S::loc)},
+        {"STRADA", By(&S::strada)},     {"NR", By(&S::nr)},
+        {"NRCON", By(&S::nrcon)},       {"DATAIN", By(&S::datain)},
+        {"DATAINS", By(&S::datain)},    {"DATAOUT", By(&S::dataout)},
+        {"DATAOUTS", By(&S::dataout)},  {"INACTIV", By(&S::dataout)},
+        {"DATASCUT", By(&S::datascut)}, {"DATASCUTS", By(&S::datascut)},
+        {"DATACON", By(&S::datacon)},   {"DATACONS", By(&S::datacon)},
+        {"IDAB", By(&S::idab)},
+    };
+    for (const auto& [name, less] : orders)
+        if (name == field)
+            return less;
+    return {};
+}
+
+} // namespace
+
+std::string RegisterSubscriber::notes() const {
+    if (IsBlank(obs2))
+        return obs;
+    const std::size_t length = CharacterCount(obs);
+    return obs + std::string(length < 200 ? 200 - length : 0, ' ') + obs2;
+}
+
+std::string RegisterDate(int dayNumber) {
+    return dayNumber > 999 ? DateText(dayNumber) : "-";
+}
+
+std::vector<RegisterSubscriber> ReadRegisterSubscribers(Workspace& ws) {
+    Statement s = ws.db().prepare(
+        "SELECT IDAB, NUME, TIPPF, CNP, ROL, LOC, STRADA, NR, NRCON, OBS, OBS2, DATAIN, DATAOUT, "
+        "DATASCUT, NRPERS, DATACON FROM Abonat ORDER BY NUME");
+    std::vector<RegisterSubscriber> rows;
+    while (s.step()) {
+        RegisterSubscriber r;
+        r.idab = s.isNull(0) ? 0 : s.integer(0);
+        r.nume = s.text(1);
+        r.tippf = s.text(2);
+        r.cnp = s.text(3);
+        r.rol = s.text(4);
+        r.loc = s.text(5);
+        r.strada = s.text(6);
+        r.nr = s.text(7);
+        r.nrcon = s.text(8);
+        r.obs = s.text(9);
+        r.obs2 = s.text(10);
+        r.datain = WholeAt(s, 11);
+        r.dataout = WholeAt(s, 12);
+        r.datascut = WholeAt(s, 13);
+        r.nrpers = WholeAt(s, 14);
+        r.datacon = WholeAt(s, 15);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+bool PassesFilter(const RegisterSubscriber& s, const SubscriberFilter& f, int today) {
+    if (!f.namePrefix.empty() && s.nume.compare(0, f.namePrefix.size(), f.namePrefix) != 0)
+        return false;
+    if (f.activeOnly && (!(s.dataout >= today || s.dataout < 1000) || !(s.datain > 1000)))
+        return false;
+    if (!f.locality.empty() && s.loc != f.locality)
+        return false;
+    if (!f.street.empty() && s.strada != f.street)
+        return false;
+    if (!f.number.empty() && s.nr != f.number)
+        return false;
+    if (f.personType != SubscriberFilter::kAny &&
+        (s.tippf.size() != 1 || s.tippf[0] != f.personType))
+        return false;
+    return true;
+}
+
+bool SortSubscribers(std::vector<RegisterSubscriber>& rows, std::string_view field) {
+    const SubscriberLess less = SortOrderOf(field);
+    if (!less)
+        return false;
+    std::stable_sort(rows.begin(), rows.end(), less);
+    return true;
+}
+
+std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, std::int64_t idab) {
+    return ReadRows<RegisterSubscription>(
+        ws,
+        "SELECT IDSERV, IDCON, DENUM, RATA, PENAL, PENALPE, PENALDELAP, MAXSOLD, PENALDELA, "
+        "DATASTART, DATASTOP, LUNAADD, ZIUAIMP, PERLUNI FROM AbOm WHERE IDAB = ? "
+        "ORDER BY IFNULL(DATASTOP, 0), DENUM",
+        idab, [](const Statement& s) {
+            RegisterSubscription r;
+            r.idserv = s.text(0);
+            r.idcon = s.text(1);
+            r.denum = s.text(2);
+            r.rata = MoneyAt(s, 3);
+            r.penal = MoneyAt(s, 4);
+            r.penalpe = s.text(5);
+            r.penaldelap = s.text(6);
+            r.maxsold = s.text(7);
+            r.penaldela = WholeAt(s, 8);
+            r.datastart = WholeAt(s, 9);
+            r.datastop = WholeAt(s, 10);
+            r.lunaadd = WholeAt(s, 11);
+            r.ziuaimp = WholeAt(s, 12);
+            r.perluni = WholeAt(s, 13);
+            return r;
+        });
+}
+
+std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, std::int64_t idab) {
+    return ReadRows<RegisterDebit>(
+        ws,
+        "SELECT IDDEB, IDSERV, IDCON, DATADEB, DENUM, RATA, SOLD FROM Debite "
+        "WHERE IDAB = ? AND SOLD <> 0 ORDER BY DATADEB, IDDEB",
+        idab, [](const Statement& s) {
+            RegisterDebit r;
+            r.iddeb = s.text(0);
+            r.idserv = s.text(1);
+            r.idcon = s.text(2);
+            r.datadeb = WholeAt(s, 3);
+            r.denum = s.text(4);
+            r.rata = MoneyAt(s, 5);
+            r.sold = MoneyAt(s, 6);
+            return r;
+        });
+}
+
+std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, std::int64_t idab) {
+    return ReadRows<RegisterDocument>(
+        ws,
+        "SELECT IDCHIT, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, INCASAT, PLATIT, REPREZ "
+        "FROM Chitante WHERE IDAB = ? ORDER BY DOCDATA DESC, IDCHIT DESC",
+        idab, [](const Statement& s) {
+            RegisterDocument r;
+            r.idchit = s.text(0);
+            r.anulat = s.text(1);
+            r.docjus = s.text(2);
+            r.docseria = s.text(3);
+            r.docnr = s.text(4);
+            r.docdata = WholeAt(s, 5);
+            r.incasat = MoneyAt(s, 6);
+            r.platit = MoneyAt(s, 7);
+            r.reprez = s.text(8);
+            return r;
+        });
+}
+
+} // namespace brendok

@@ -1,0 +1,161 @@
+#include "store/calendar.h"
+#include "store/schema.h"
+#include "subscribers/register_lists.h"
+#include "support/test_workspace.h"
+
+#include <gtest/gtest.h>
+
+namespace brendok {
+namespace {
+
+const int kToday = DayNumber(2024, 3, 15);
+
+RegisterSubscriber Subscriber(const char* nume, int datain, int dataout, const char* loc = "SAT",
+                              const char* tippf = "F") {
+    RegisterSubscriber s;
+    s.nume = nume;
+    s.datain = datain;
+    s.dataout = dataout;
+    s.loc = loc;
+    s.strada = "PRINCIPALA";
+    s.nr = "12A";
+    s.tippf = tippf;
+    return s;
+}
+
+SubscriberFilter Filter(void (*set)(SubscriberFilter&)) {
+    SubscriberFilter f;
+    set(f);
+    return f;
+}
+
+TEST(RegisterFilter, EachCriterion) {
+    const int in = DayNumber(2020, 1, 1);
+    using F = SubscriberFilter;
+    const struct {
+        const char* name;
+        RegisterSubscriber subscriber;
+        SubscriberFilter filter;
+        bool shown;
+    } cases[] = {
+        {"no criterion", Subscriber("POP ION", 0, 0), {}, true},
+        {"name prefix", Subscriber("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "PO"; }),
+         true},
+        {"whole name", Subscriber("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "POP ION"; }),
+         true},
+        {"other prefix", Subscriber("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "OP"; }),
+         false},
+        {"longer than the name", Subscriber("POP", in, 0),
+         Filter([](F& f) { f.namePrefix = "POPA"; }), false},
+        {"active: never left", Subscriber("A", in, 0), Filter([](F& f) { f.activeOnly = true; }),
+         true},
+        {"active: leaves later", Subscriber("A", in, kToday + 1),
+         Filter([](F& f) { f.activeOnly = true; }), true},
+        {"active: leaves today", Subscriber("A", in, kToday),
+         Filter([](F& f) { f.activeOnly = true; }), true},
+        {"active: left yesterday", Subscriber("A", in, kToday - 1),
+         Filter([](F& f) { f.activeOnly = true; }), false},
+        {"active: no entry date", Subscriber("A", 0, 0), Filter([](F& f) { f.activeOnly = true; }),
+         false},
+        {"locality", Subscriber("A", in, 0, "SAT"), Filter([](F& f) { f.locality = "SAT"; }), true},
+        {"other locality", Subscriber("A", in, 0, "SAT"), Filter([](F& f) { f.locality = "ORAS"; }),
+         false},
+        {"street", Subscriber("A", in, 0), Filter([](F& f) { f.street = "PRINCIPALA"; }), true},
+        {"other street", Subscriber("A", in, 0), Filter([](F& f) { f.street = "MICA"; }), false},
+        {"number", Subscriber("A", in, 0), Filter([](F& f) { f.number = "12A"; }), true},
+        {"number is not a prefix", Subscriber("A", in, 0), Filter([](F& f) { f.number = "12"; }),
+         false},
+        {"person type", Subscriber("A", in, 0, "SAT", "J"),
+         Filter([](F& f) { f.personType = 'J'; }), true},
+        {"other person type", Subscriber("A", in, 0, "SAT", "F"),
+         Filter([](F& f) { f.personType = 'J'; }), false},
+        {"blank person type", Subscriber("A", in, 0, "SAT", ""),
+         Filter([](F& f) { f.personType = 'F'; }), false},
+        {"all at once", Subscriber("POP", in, 0, "SAT", "F"),
+         Filter([](F& f) { f = {"PO", true, "SAT", "PRINCIPALA", "12A", 'F'}; }), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PassesFilter(c.subscriber, c.filter, kToday), c.shown);
+    }
+}
+
+TEST(RegisterSort, CalculatedColumnsOrderByTheirDates) {
+    std::vector<RegisterSubscriber> rows = {Subscriber("C", 30, 5000), Subscriber("A", 10, 0),
+                                            Subscriber("B", 20, 3000)};
+    auto names = [&] {
+        std::string s;
+        for (const auto& r : rows)
+            s += r.nume;
+        return s;
+    };
+    EXPECT_TRUE(SortSubscribers(rows, "INACTIV")); // "Oprit" orders by the leaving date
+    EXPECT_EQ(names(), "ABC");
+    EXPECT_TRUE(SortSubscribers(rows, "DATAINS"));
+    EXPECT_EQ(names(), "ABC");
+    rows[0].datain = 99;
+    EXPECT_TRUE(SortSubscribers(rows, "DATAINS"));
+    EXPECT_EQ(names(), "BCA");
+    EXPECT_TRUE(SortSubscribers(rows, "NUME"));
+    EXPECT_EQ(names(), "ABC");
+    EXPECT_FALSE(SortSubscribers(rows, "NOSUCH"));
+    EXPECT_EQ(names(), "ABC");
+}
+
+TEST(RegisterSubscriber, NotesJoinTheTwoColumnsAt200Characters) {
+    RegisterSubscriber s;
+    s.obs = "Poarta verde";
+    EXPECT_EQ(s.notes(), "Poarta verde");
+    s.obs2 = "   ";
+    EXPECT_EQ(s.notes(), "Poarta verde");
+    s.obs = "Câine rău"; // 9 characters, 11 bytes
+    s.obs2 = "sună";
+    const std::string notes = s.notes();
+    EXPECT_EQ(notes.size(), 11 + 191 + 5u);
+    EXPECT_EQ(notes.substr(notes.size() - 5), "sună");
+    EXPECT_EQ(RegisterDate(999), "-");
+    EXPECT_EQ(RegisterDate(DayNumber(2024, 2, 29)), "29.02.2024");
+}
+
+class RegisterListsTest : public ::testing::Test {
+protected:
+    RegisterListsTest() : t(kToday) { CreateTables(t.ws()); }
+    Database& db() { return t.ws().db(); }
+    test::TestWorkspace t;
+};
+
+TEST_F(RegisterListsTest, DetailListsOfOneSubscriberInTheirOrder) {
+    db().exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'ZOE'), (1, 'ANA'), (3, 'MIHAI')");
+    db().exec("INSERT INTO AbOm (IDSERV, IDAB, DENUM, DATASTOP) VALUES (1, 1, 'Zeta', 0), "
+              "(2, 1, 'Alfa', 45000), (3, 1, 'Beta', 0), (4, 2, 'Alfa', 0), (5, 1, 'Gama', NULL)");
+    db().exec("INSERT INTO Debite (IDDEB, IDAB, DATADEB, DENUM, RATA, SOLD) VALUES "
+              "(10, 1, 45100, 'paid', 10, 0), (11, 1, 45100, 'partly', 10, 4.5), "
+              "(9, 1, 45200, 'open', 10, 10), (8, 1, 45100, 'first', 10, 10), "
+              "(12, 2, 45000, 'other', 10, 10), (13, 1, 45300, 'advance', -5, -5)");
+    db().exec("INSERT INTO Chitante (IDCHIT, IDAB, DOCDATA, DOCNR) VALUES (1, 1, 45000, 1), "
+              "(3, 1, 45100, 3), (2, 1, 45100, 2), (4, 2, 45200, 4)");
+
+    std::string names;
+    for (const auto& s : ReadRegisterSubscribers(t.ws()))
+        names += s.nume + ";";
+    EXPECT_EQ(names, "ANA;MIHAI;ZOE;");
+
+    std::string subscriptions;
+    for (const auto& s : ReadSubscriptionsOf(t.ws(), 1))
+        subscriptions += s.denum + ";";
+    EXPECT_EQ(subscriptions, "Beta;Gama;Zeta;Alfa;"); // active ones first, then by name
+
+    std::string debits;
+    for (const auto& d : ReadOpenDebitsOf(t.ws(), 1))
+        debits += d.iddeb + "=" + d.sold.text() + ";";
+    EXPECT_EQ(debits, "8=10;11=4.5;9=10;13=-5;"); // the paid one is left out
+
+    std::string documents;
+    for (const auto& d : ReadDocumentsOf(t.ws(), 1))
+        documents += d.idchit + ";";
+    EXPECT_EQ(documents, "3;2;1;");
+    EXPECT_TRUE(ReadOpenDebitsOf(t.ws(), -1).empty());
+}
+
+} // namespace
+} // namespace brendok
