@@ -1,0 +1,214 @@
+// Manual debits and amount changes of one subscriber's subscriptions and debits.
+#include "billing/debit_editing.h"
+
+#include "billing/column_values.h"
+#include "billing/debit_run.h"
+#include "store/calendar.h"
+#include "store/counters.h"
+#include "store/database.h"
+#include "store/history.h"
+#include "store/workspace.h"
+
+#include <optional>
+#include <vector>
+
+namespace brendok {
+
+namespace {
+
+// The settlement debit is removed by the start-up upkeep on its own date; deleting it by hand
+// would lose the frozen penalties before that.
+constexpr const char* kSettlementDebitName = "Penalitati 2023";
+
+struct StoredDebit {
+    std::int64_t record = 0; // rowid in Debite, valid inside the transaction that read it
+    bool fromSubscription = true;
+    SqlValue idab;
+    std::string idcon;
+    std::string denum;
+    Money rata;
+    Money sold;
+};
+
+std::optional<StoredDebit> FindDebit(Database& db, const std::string& iddeb) {
+    Statement s = db.prepare(
+        "SELECT rowid, IDSERV, IDAB, IDCON, DENUM, RATA, SOLD FROM Debite WHERE IDDEB = ?");
+    s.bind(1, iddeb);
+    if (!s.step())
+        return std::nullopt;
+    StoredDebit d;
+    d.record = s.integer(0);
+    d.fromSubscription = s.isNull(1) || s.integer(1) != -1;
+    d.idab = s.value(2);
+    d.idcon = s.text(3);
+    d.denum = s.text(4);
+    d.rata = MoneyAt(s, 5);
+    d.sold = MoneyAt(s, 6);
+    return d;
+}
+
+DebitDeletion Check(const std::optional<StoredDebit>& debit) {
+    if (!debit)
+        return DebitDeletion::Missing;
+    if (debit->fromSubscription)
+        return DebitDeletion::FromSubscription;
+    if (debit->sold != debit->rata)
+        return DebitDeletion::Collected;
+    if (debit->denum == kSettlementDebitName)
+        return DebitDeletion::Settlement2023;
+    return DebitDeletion::Allowed;
+}
+
+// The history text of an amount change, with both amounts in their shortest form.
+std::string AmountChangeText(const std::string& action, const std::string& subscriberName,
+                             const std::string& denum, Money from, Money to) {
+    return action + subscriberName + " - " + denum + " de la " + from.text() + " la " + to.text() +
+           " lei.";
+}
+
+// The new amount of a debit, keeping collected what was collected on it.
+void SetDebitAmount(Statement& update, const StoredDebit& debit, Money amount) {
+    const Money paid = debit.rata - debit.sold;
+    update.reset();
+    update.bindText(1, amount.text()).bindText(2, (amount - paid).text());
+    update.bindInteger(3, debit.record).run();
+}
+
+Statement PrepareAmountUpdate(Database& db) {
+    return db.prepare("UPDATE Debite SET RATA = ?, SOLD = ? WHERE rowid = ?");
+}
+
+// The debits of a "down" run: the chosen one, then the open debits listed after it, up to the
+// first of another charge.
+std::vector<StoredDebit> DebitsDown(Database& db, const StoredDebit& chosen) {
+    // The chosen debit is listed whatever its balance, so the run starts at its place.
+    Statement s = db.prepare("SELECT rowid, IDCON, RATA, SOLD FROM Debite WHERE IDAB = ? AND "
+                             "(SOLD <> 0 OR rowid = ?) ORDER BY DATADEB, IDDEB");
+    s.bind(1, chosen.idab).bindInteger(2, chosen.record);
+    std::vector<StoredDebit> run;
+    bool started = false;
+    while (s.step()) {
+        started = started || s.integer(0) == chosen.record;
+        if (!started)
+            continue;
+        if (s.text(1) != chosen.idcon)
+            break;
+        StoredDebit d;
+        d.record = s.integer(0);
+        d.rata = MoneyAt(s, 2);
+        d.sold = MoneyAt(s, 3);
+        run.push_back(d);
+    }
+    return run;
+}
+
+} // namespace
+
+Money ManualDebitAmount(const ChargeRow& charge, int persons) {
+    if (charge.pepers != "X")
+        return charge.rata;
+    return Money::FromCents(charge.rata.cents() * persons);
+}
+
+std::string AddManualDebit(Workspace& ws, std::int64_t idab, const std::string& subscriberName,
+                           const ChargeRow& charge, int day, Money amount) {
+    Database& db = ws.db();
+    const std::string iddeb = TakeNextIdText(ws, "IDDEB");
+    const bool penalty = charge.penal != Money();
+    const std::string rata = amount.text();
+    Transaction tx(db);
+    db.exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
+            "PENAL, PENALPE, PENALDATA, MAXSOLD) VALUES (?, -1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {iddeb, idab, charge.idcon, day, MonthKey(day), charge.denum, rata, rata,
+             charge.penal.text(), penalty ? charge.penalpe : "",
+             penalty ? PenaltyStartDay(day, charge.penaldela, charge.penaldelap) : 0,
+             penalty ? charge.maxsold : ""});
+    WriteHistory(ws, "Adaugare debit: " + subscriberName + " - " + charge.denum);
+    tx.commit();
+    return iddeb;
+}
+
+DebitDeletion CheckDebitDeletion(Workspace& ws, const std::string& iddeb) {
+    return Check(FindDebit(ws.db(), iddeb));
+}
+
+std::string DebitDeletionRefusal(DebitDeletion reason) {
+    switch (reason) {
+    case DebitDeletion::FromSubscription:
+        return "Acest debit este de la un Abonament!\rCa sa-l stergeti, trebuie sa "
+               "Modificati/Opriti abonamentul!";
+    case DebitDeletion::Collected:
+        return "La acest Debit s-au operat Chitante!\rCa sa-l stergeti, trebuie sa anulati "
+               "incasarea!";
+    case DebitDeletion::Settlement2023:
+        return "Acest debit nu poate fi sters!\rVa disparea automat incepand cu 30.11.2024.";
+    case DebitDeletion::Allowed:
+    case DebitDeletion::Missing:
+        break;
+    }
+    return {};
+}
+
+DebitDeletion DeleteManualDebit(Workspace& ws, const std::string& iddeb,
+                                const std::string& subscriberName) {
+    Database& db = ws.db();
+    Transaction tx(db);
+    const std::optional<StoredDebit> debit = FindDebit(db, iddeb);
+    const DebitDeletion outcome = Check(debit);
+    if (outcome != DebitDeletion::Allowed)
+        return outcome;
+    WriteHistory(ws, "Stergere debit: " + subscriberName + " - " + debit->denum + "=" +
+                         debit->sold.text());
+    db.exec("DELETE FROM Debite WHERE rowid = ?", {debit->record});
+    tx.commit();
+    return outcome;
+}
+
+void ChangeSubscriptionAmount(Workspace& ws, const std::string& idserv,
+                              const std::string& subscriberName, Money amount) {
+    Database& db = ws.db();
+    Transaction tx(db);
+    Statement s = db.prepare("SELECT rowid, DENUM, RATA FROM AbOm WHERE IDSERV = ?");
+    s.bind(1, idserv);
+    if (!s.step())
+        return;
+    const std::int64_t record = s.integer(0);
+    WriteHistory(ws, AmountChangeText("Modificare suma abonament: ", subscriberName, s.text(1),
+                                      MoneyAt(s, 2), amount));
+    db.exec("UPDATE AbOm SET RATA = ? WHERE rowid = ?", {amount.text(), record});
+    tx.commit();
+}
+
+void ChangeDebitAmount(Workspace& ws, const std::string& iddeb, const std::string& subscriberName,
+                       Money amount) {
+    Database& db = ws.db();
+    Transaction tx(db);
+    const std::optional<StoredDebit> debit = FindDebit(db, iddeb);
+    if (!debit)
+        return;
+    WriteHistory(ws, AmountChangeText("Modificare debit: ", subscriberName, debit->denum,
+                                      debit->rata, amount));
+    Statement update = PrepareAmountUpdate(db);
+    SetDebitAmount(update, *debit, amount);
+    tx.commit();
+}
+
+int ChangeDebitAmountsDown(Workspace& ws, const std::string& iddeb,
+                           const std::string& subscriberName, Money amount) {
+    Database& db = ws.db();
+    Transaction tx(db);
+    const std::optional<StoredDebit> chosen = FindDebit(db, iddeb);
+    if (!chosen)
+        return 0;
+    WriteHistory(ws, AmountChangeText("Modificare debite: ", subscriberName, chosen->denum,
+                                      chosen->rata, amount));
+    // Read whole before the first write: the list is chosen by SOLD, which the run changes.
+    const std::vector<StoredDebit> run = DebitsDown(db, *chosen);
+    Statement update = PrepareAmountUpdate(db);
+    for (const StoredDebit& debit : run)
+        SetDebitAmount(update, debit, amount);
+    tx.commit();
+    return static_cast<int>(run.size());
+}
+
+} // namespace brendok
