@@ -3,6 +3,7 @@
 
 #include "billing/column_values.h"
 #include "billing/debit_run.h"
+#include "billing/penalties_2023.h"
 #include "store/calendar.h"
 #include "store/counters.h"
 #include "store/database.h"
@@ -15,10 +16,6 @@
 namespace brendok {
 
 namespace {
-
-// The settlement debit is removed by the start-up upkeep on its own date; deleting it by hand
-// would lose the frozen penalties before that.
-constexpr const char* kSettlementDebitName = "Penalitati 2023";
 
 struct StoredDebit {
     std::int64_t record = 0; // rowid in Debite, valid inside the transaction that read it
@@ -54,7 +51,9 @@ DebitDeletion Check(const std::optional<StoredDebit>& debit) {
         return DebitDeletion::FromSubscription;
     if (debit->sold != debit->rata)
         return DebitDeletion::Collected;
-    if (debit->denum == kSettlementDebitName)
+    // The settlement debit is removed by the start-up upkeep on its own date; deleting it by
+    // hand would lose the frozen penalties before that.
+    if (debit->denum == kSettlement2023Name)
         return DebitDeletion::Settlement2023;
     return DebitDeletion::Allowed;
 }

@@ -14,13 +14,12 @@ namespace brendok {
 
 namespace {
 
-constexpr const char* kChargeName = "Penalitati 2023";
 // Attached only while it is written: the file is the result, not a table of the folder.
 constexpr const char* kListTable = "SettlementList";
 
 std::string ChargeId(Workspace& ws) {
     Statement find = ws.db().prepare("SELECT IDCON FROM DefCont WHERE DENUM = ?");
-    find.bind(1, kChargeName);
+    find.bind(1, kSettlement2023Name);
     if (find.step())
         return find.text(0);
     const std::string id = TakeNextIdText(ws, "IDCON");
@@ -28,7 +27,7 @@ std::string ChargeId(Workspace& ws) {
         "INSERT INTO DefCont (IDCON, DENUM, RATA, PRETFIX, PEPERS, ZIUAIMP, PERLUNI, "
         "MINPERS, MAXPERS, PENAL, PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, "
         "DATASTOP) VALUES (?, ?, 1, 'X', '-', 0, 0, 0, 0, 0, 'luna', 0, 'ziua', '-', ?, 0)",
-        {id, kChargeName, ws.clock().today()});
+        {id, kSettlement2023Name, ws.clock().today()});
     return id;
 }
 
@@ -104,7 +103,7 @@ SettlementResult SettlePenalties2023(Workspace& ws, const std::filesystem::path&
         const std::string amount = Money::FromCents(f.cents).text();
         add.reset();
         add.bindAll({TakeNextIdText(ws, "IDDEB"), idab, result.idcon, ws.clock().today(),
-                     kChargeName, amount, amount})
+                     kSettlement2023Name, amount, amount})
             .run();
         if (++result.settlementDebits % 10 == 0 && progress.step)
             progress.step();

@@ -14,6 +14,9 @@ namespace brendok {
 
 class Workspace;
 
+// The name of the settlement charge and of its debits.
+inline constexpr const char* kSettlement2023Name = "Penalitati 2023";
+
 // Applies the rule for today to the debits of charge `idcon`. Returns the number of debits it
 // re-dated or deleted.
 long long ExpirePenalties2023(Workspace& ws, const std::string& idcon);
