@@ -1,0 +1,114 @@
+// Saving a changed subscriber: what its leaving day and its number of persons do to its
+// subscriptions and debits, then the row itself.
+#include "billing/column_values.h"
+#include "billing/subscriptions.h"
+#include "store/calendar.h"
+#include "store/database.h"
+#include "store/history.h"
+#include "store/money.h"
+#include "store/store_error.h"
+#include "store/workspace.h"
+#include "subscribers/subscriber_records.h"
+
+namespace brendok {
+
+namespace {
+
+// A leaving day stops what still bills and removes the debits nobody has paid anything of from
+// that day on; manual debits (IDSERV -1) stay. Clearing it restarts exactly the subscriptions
+// that the old leaving day stopped. The deleted debits are not restored: the debit run bills
+// again from the month after each subscription's LUNAADD.
+void ApplyLeavingDay(Database& db, std::int64_t idab, int leavingDay, int oldLeavingDay) {
+    if (leavingDay != 0) {
+        db.exec("UPDATE AbOm SET DATASTOP = ? WHERE IDAB = ? AND PERLUNI > 0 "
+                "AND IFNULL(DATASTOP, 0) = 0",
+                {leavingDay, idab});
+        db.exec("DELETE FROM Debite WHERE IDAB = ? AND IDSERV > 0 AND DATADEB >= ? "
+                "AND RATA = SOLD",
+                {idab, leavingDay});
+        return;
+    }
+    db.exec("UPDATE AbOm SET DATASTOP = 0 WHERE IDAB = ? AND PERLUNI > 0 AND DATASTOP > 100 "
+            "AND DATASTOP = ?",
+            {idab, oldLeavingDay});
+}
+
+// The first active subscription in the register's order (by name), with its charge's band.
+struct FirstActive {
+    std::int64_t record = 0; // rowid in AbOm
+    bool bandCharge = false; // the charge's PEPERS is "X"
+    int minpers = 0;
+    int maxpers = 0;
+    Money rata; // the charge's amount
+};
+
+std::optional<FirstActive> FindFirstActive(Database& db, std::int64_t idab) {
+    Statement s = db.prepare("SELECT o.rowid, c.PEPERS, c.MINPERS, c.MAXPERS, c.RATA, c.IDCON "
+                             "FROM AbOm o LEFT JOIN DefCont c ON c.IDCON = o.IDCON "
+                             "WHERE o.IDAB = ? AND IFNULL(o.DATASTOP, 0) = 0 "
+                             "ORDER BY o.DENUM, o.rowid LIMIT 1");
+    s.bind(1, idab);
+    if (!s.step())
+        return std::nullopt;
+    FirstActive f;
+    f.record = s.integer(0);
+    f.bandCharge = !s.isNull(5) && s.text(1) == "X";
+    f.minpers = WholeAt(s, 2);
+    f.maxpers = WholeAt(s, 3);
+    f.rata = MoneyAt(s, 4);
+    return f;
+}
+
+// Only the first active subscription is looked at, and only when it comes from a band charge:
+// out of the band it stops today, inside it is priced for the new number of persons. A
+// subscription stopped before it was ever billed is of no use to anyone, so those of every
+// subscriber go with it.
+void RebandFirstActive(Workspace& ws, std::int64_t idab, int persons) {
+    Database& db = ws.db();
+    const std::optional<FirstActive> first = FindFirstActive(db, idab);
+    if (!first || !first->bandCharge)
+        return;
+    if (persons < first->minpers || persons > first->maxpers) {
+        db.exec("UPDATE AbOm SET DATASTOP = ? WHERE rowid = ?",
+                {ws.clock().today(), first->record});
+        db.exec("DELETE FROM AbOm WHERE DATASTOP > 0 AND IFNULL(LUNAADD, 0) = 0");
+        return;
+    }
+    db.exec("UPDATE AbOm SET RATA = ? WHERE rowid = ?",
+            {Money::FromCents(first->rata.cents() * persons).text(), first->record});
+}
+
+// A new number of persons: the history, the first active subscription, then every charge of
+// the new band. A subscription created now starts billing with the next period: the current
+// month counts as billed.
+void ApplyPersons(Workspace& ws, const Subscriber& stored, int persons) {
+    WriteHistory(ws, "Modifiare numar persoane abonat " + stored.nume + ": de la " +
+                         std::to_string(stored.nrpers) + " la " + std::to_string(persons));
+    RebandFirstActive(ws, stored.idab, persons);
+    const int today = ws.clock().today();
+    const std::string created = AssignCharges(ws, stored.idab, persons, today);
+    if (!created.empty())
+        ws.db().exec("UPDATE AbOm SET LUNAADD = ? WHERE IDSERV = ?", {MonthKey(today), created});
+}
+
+} // namespace
+
+void EditSubscriber(Workspace& ws, const Subscriber& v) {
+    const std::optional<Subscriber> stored = ReadSubscriber(ws, v.idab);
+    if (!stored)
+        throw StoreError("Abonat: no subscriber " + std::to_string(v.idab));
+    Database& db = ws.db();
+    Transaction tx(db);
+    ApplyLeavingDay(db, v.idab, v.dataout, stored->dataout);
+    if (v.nrpers != stored->nrpers)
+        ApplyPersons(ws, *stored, v.nrpers);
+    db.exec("UPDATE Abonat SET NUME = ?, TIPPF = ?, CNP = ?, ROL = ?, LOC = ?, STRADA = ?, "
+            "NR = ?, DATASCUT = ?, DATAOUT = ?, NRPERS = ?, NRCON = ?, DATACON = ?, OBS = ?, "
+            "OBS2 = ? WHERE IDAB = ?",
+            {v.nume, v.tippf, v.cnp, v.rol, v.loc, v.strada, v.nr, v.datascut, v.dataout, v.nrpers,
+             v.nrcon, v.datacon, v.obs, v.obs2, v.idab});
+    WriteHistory(ws, "Modificare Abonat: " + v.nume);
+    tx.commit();
+}
+
+} // namespace brendok

@@ -1,0 +1,120 @@
+// Reading, adding and deleting subscribers.
+#include "subscribers/subscriber_records.h"
+
+#include "billing/column_values.h"
+#include "billing/debit_run.h"
+#include "billing/subscriptions.h"
+#include "store/counters.h"
+#include "store/database.h"
+#include "store/history.h"
+#include "store/utf8_text.h"
+#include "store/workspace.h"
+
+#include <charconv>
+#include <vector>
+
+namespace brendok {
+
+namespace {
+
+constexpr std::size_t kObsWidth = 200; // characters of OBS; the rest of the notes go to OBS2
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// The whole part of a counter's text ("15", or "15.5" from a hand-edited settings file).
+std::int64_t WholeOf(const std::string& text) {
+    std::int64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// The subscriptions of a subscriber in the order the register lists them: active ones first,
+// then by name.
+std::vector<std::string> SubscriptionsOf(Database& db, std::int64_t idab) {
+    Statement s = db.prepare("SELECT IDSERV FROM AbOm WHERE IDAB = ? AND IDSERV IS NOT NULL "
+                             "ORDER BY IFNULL(DATASTOP, 0), DENUM, rowid");
+    s.bind(1, idab);
+    std::vector<std::string> idservs;
+    while (s.step())
+        idservs.push_back(s.text(0));
+    return idservs;
+}
+
+} // namespace
+
+std::optional<Subscriber> ReadSubscriber(Workspace& ws, std::int64_t idab) {
+    Statement s = ws.db().prepare(
+        "SELECT IDAB, NUME, TIPPF, CNP, ROL, LOC, STRADA, NR, NRCON, OBS, OBS2, DATAIN, DATAOUT, "
+        "DATASCUT, NRPERS, DATACON FROM Abonat WHERE IDAB = ? ORDER BY rowid LIMIT 1");
+    s.bind(1, idab);
+    if (!s.step())
+        return std::nullopt;
+    Subscriber r;
+    r.idab = s.isNull(0) ? 0 : s.integer(0);
+    r.nume = s.text(1);
+    r.tippf = s.text(2);
+    r.cnp = s.text(3);
+    r.rol = s.text(4);
+    r.loc = s.text(5);
+    r.strada = s.text(6);
+    r.nr = s.text(7);
+    r.nrcon = s.text(8);
+    r.obs = s.text(9);
+    r.obs2 = s.text(10);
+    r.datain = WholeAt(s, 11);
+    r.dataout = WholeAt(s, 12);
+    r.datascut = WholeAt(s, 13);
+    r.nrpers = WholeAt(s, 14);
+    r.datacon = WholeAt(s, 15);
+    return r;
+}
+
+std::string NotesText(const Subscriber& s) {
+    if (IsBlank(s.obs2))
+        return s.obs;
+    return PadToCharacters(s.obs, kObsWidth) + s.obs2;
+}
+
+AddedSubscriber AddSubscriber(Workspace& ws, const Subscriber& v) {
+    Database& db = ws.db();
+    Transaction tx(db);
+    const std::string idabText = TakeNextIdText(ws, "IDAB");
+    db.exec("INSERT INTO Abonat (IDAB, TIPPF, NUME, ROL, CNP, LOC, STRADA, NR, DATAIN, DATAOUT, "
+            "DATASCUT, NRPERS, NRCON, DATACON, OBS, OBS2) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?)",
+            {idabText, v.tippf, v.nume, v.rol, v.cnp, v.loc, v.strada, v.nr, v.datain, v.nrpers,
+             v.nrcon, v.datacon, v.obs, v.obs2});
+    WriteHistory(ws, "Adaugare Abonat: " + v.nume);
+
+    AddedSubscriber added;
+    added.idab = WholeOf(idabText);
+    added.lastIdserv = AssignCharges(ws, added.idab, v.nrpers, v.datain);
+    for (const std::string& idserv : SubscriptionsOf(db, added.idab))
+        AddSubscriptionDebits(ws, idserv);
+    tx.commit();
+    return added;
+}
+
+bool SubscriberHasDocuments(Workspace& ws, std::int64_t idab) {
+    Statement s = ws.db().prepare("SELECT 1 FROM Chitante WHERE IDAB = ? LIMIT 1");
+    s.bind(1, idab);
+    return s.step();
+}
+
+void DeleteSubscriber(Workspace& ws, std::int64_t idab) {
+    const std::optional<Subscriber> s = ReadSubscriber(ws, idab);
+    if (!s)
+        return;
+    Database& db = ws.db();
+    Transaction tx(db);
+    WriteHistory(ws, "Stergere Abonat: " + s->nume);
+    WriteHistory(ws, "Stergere Chitante Abonat: " + s->nume);
+    for (const char* table :
+         {"Abonat", "AbOm", "Debite", "DebiteArh", "Chitante", "DetChit", "Urmarire"})
+        db.exec("DELETE FROM " + std::string(table) + " WHERE IDAB = ?", {idab});
+    tx.commit();
+}
+
+} // namespace brendok
