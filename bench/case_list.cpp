@@ -20,6 +20,9 @@ const std::vector<CaseSpec>& Cases() {
          3.0},
         {"i_totals_200_of_1m", "(i) totals of a subscriber, 200 debits", "native", T::DbfBelowMs,
          1.0},
+        {"j_register_open", "(j) open the register (again)", "none", T::DbfBelowMs, 1000.0},
+        {"k_register_move", "(k) register: another subscriber", "none", T::DbfBelowMs, 20.0},
+        {"l_register_keystroke", "(l) register: a filter keystroke", "none", T::DbfBelowMs, 30.0},
     };
     return cases;
 }

@@ -32,6 +32,7 @@ const CaseSpec& CaseById(const std::string& id);
 void RegisterReadCases(Fixture& fixture);
 void RegisterWriteCases(Fixture& fixture);
 void RegisterBillingCases(Fixture& fixture);
+void RegisterRegisterCases(Fixture& fixture);
 
 // EXPLAIN QUERY PLAN of the timed statements on both engines.
 void PrintQueryPlans(Fixture& fixture, std::ostream& out);

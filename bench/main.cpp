@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         RegisterReadCases(fixture);
         RegisterWriteCases(fixture);
         RegisterBillingCases(fixture);
+        RegisterRegisterCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))
                                         ? benchmark::ConsoleReporter::OO_ColorTabular
                                         : benchmark::ConsoleReporter::OO_Tabular);

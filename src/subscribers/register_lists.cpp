@@ -14,17 +14,6 @@ namespace brendok {
 
 namespace {
 
-bool IsBlank(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-// Characters, not bytes: the texts are UTF-8.
-std::size_t CharacterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 template <class Row, class Read>
 std::vector<Row> ReadRows(Workspace& ws, const char* sql, std::int64_t idab, Read read) {
     Statement s = ws.db().prepare(sql);
@@ -35,16 +24,14 @@ std::vector<Row> ReadRows(Workspace& ws, const char* sql, std::int64_t idab, Rea
     return rows;
 }
 
-using SubscriberLess = std::function<bool(const RegisterSubscriber&, const RegisterSubscriber&)>;
+using SubscriberLess = std::function<bool(const Subscriber&, const Subscriber&)>;
 
 template <class Field> SubscriberLess By(Field field) {
-    return [field](const RegisterSubscriber& a, const RegisterSubscriber& b) {
-        return a.*field < b.*field;
-    };
+    return [field](const Subscriber& a, const Subscriber& b) { return a.*field < b.*field; };
 }
 
 SubscriberLess SortOrderOf(std::string_view field) {
-    using S = RegisterSubscriber;
+    using S = Subscriber;
     static const std::pair<std::string_view, SubscriberLess> orders[] = {
         {"NUME", By(&S::nume)},         {"TIPPF", By(&S::tippf)},
         {"CNP", By(&S::cnp)},           {"ROL", By(&S::rol)},
@@ -65,46 +52,11 @@ SubscriberLess SortOrderOf(std::string_view field) {
 
 } // namespace
 
-std::string RegisterSubscriber::notes() const {
-    if (IsBlank(obs2))
-        return obs;
-    const std::size_t length = CharacterCount(obs);
-    return obs + std::string(length < 200 ? 200 - length : 0, ' ') + obs2;
-}
-
 std::string RegisterDate(int dayNumber) {
     return dayNumber > 999 ? DateText(dayNumber) : "-";
 }
 
-std::vector<RegisterSubscriber> ReadRegisterSubscribers(Workspace& ws) {
-    Statement s = ws.db().prepare(
-        "SELECT IDAB, NUME, TIPPF, CNP, ROL, LOC, STRADA, NR, NRCON, OBS, OBS2, DATAIN, DATAOUT, "
-        "DATASCUT, NRPERS, DATACON FROM Abonat ORDER BY NUME");
-    std::vector<RegisterSubscriber> rows;
-    while (s.step()) {
-        RegisterSubscriber r;
-        r.idab = s.isNull(0) ? 0 : s.integer(0);
-        r.nume = s.text(1);
-        r.tippf = s.text(2);
-        r.cnp = s.text(3);
-        r.rol = s.text(4);
-        r.loc = s.text(5);
-        r.strada = s.text(6);
-        r.nr = s.text(7);
-        r.nrcon = s.text(8);
-        r.obs = s.text(9);
-        r.obs2 = s.text(10);
-        r.datain = WholeAt(s, 11);
-        r.dataout = WholeAt(s, 12);
-        r.datascut = WholeAt(s, 13);
-        r.nrpers = WholeAt(s, 14);
-        r.datacon = WholeAt(s, 15);
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
-bool PassesFilter(const RegisterSubscriber& s, const SubscriberFilter& f, int today) {
+bool PassesFilter(const Subscriber& s, const SubscriberFilter& f, int today) {
     if (!f.namePrefix.empty() && s.nume.compare(0, f.namePrefix.size(), f.namePrefix) != 0)
         return false;
     if (f.activeOnly && (!(s.dataout >= today || s.dataout < 1000) || !(s.datain > 1000)))
@@ -121,7 +73,7 @@ bool PassesFilter(const RegisterSubscriber& s, const SubscriberFilter& f, int to
     return true;
 }
 
-bool SortSubscribers(std::vector<RegisterSubscriber>& rows, std::string_view field) {
+bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field) {
     const SubscriberLess less = SortOrderOf(field);
     if (!less)
         return false;

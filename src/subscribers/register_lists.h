@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/money.h"
+#include "subscribers/subscriber_records.h"
 
 #include <cstdint>
 #include <string>
@@ -13,22 +14,8 @@ namespace brendok {
 
 class Workspace;
 
-// One row of Abonat as the register lists it. Blank numbers read as 0.
-struct RegisterSubscriber {
-    std::int64_t idab = 0;
-    std::string nume, tippf, cnp, rol, loc, strada, nr, nrcon, obs, obs2;
-    int datain = 0, dataout = 0, datascut = 0, nrpers = 0, datacon = 0;
-
-    bool inactive() const { return dataout > 999; }
-    // The notes: OBS, and when OBS2 is not blank, OBS padded to 200 characters and OBS2.
-    std::string notes() const;
-};
-
 // "dd.MM.yyyy" for a day number above 999, "-" otherwise.
 std::string RegisterDate(int dayNumber);
-
-// Every subscriber, ordered by name.
-std::vector<RegisterSubscriber> ReadRegisterSubscribers(Workspace& ws);
 
 // The filter of the register; an empty text or kAny leaves its criterion out.
 struct SubscriberFilter {
@@ -41,12 +28,12 @@ struct SubscriberFilter {
     char personType = kAny;  // 'F' or 'J'
 };
 
-bool PassesFilter(const RegisterSubscriber& s, const SubscriberFilter& filter, int today);
+bool PassesFilter(const Subscriber& s, const SubscriberFilter& filter, int today);
 
 // The register's columns that can order the list, by field name ("NUME", "DATAINS", "INACTIV",
 // ...): a calculated date column orders by its date, "Oprit" by the leaving date. Stable, so
 // equal values keep their order. False, leaving the list as it is, for an unknown field.
-bool SortSubscribers(std::vector<RegisterSubscriber>& rows, std::string_view field);
+bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field);
 
 struct RegisterSubscription {
     std::string idserv;

@@ -42,15 +42,11 @@ std::vector<std::string> SubscriptionsOf(Database& db, std::int64_t idab) {
     return idservs;
 }
 
-} // namespace
+constexpr const char* kSubscriberColumns =
+    "SELECT IDAB, NUME, TIPPF, CNP, ROL, LOC, STRADA, NR, NRCON, OBS, OBS2, DATAIN, DATAOUT, "
+    "DATASCUT, NRPERS, DATACON FROM Abonat ";
 
-std::optional<Subscriber> ReadSubscriber(Workspace& ws, std::int64_t idab) {
-    Statement s = ws.db().prepare(
-        "SELECT IDAB, NUME, TIPPF, CNP, ROL, LOC, STRADA, NR, NRCON, OBS, OBS2, DATAIN, DATAOUT, "
-        "DATASCUT, NRPERS, DATACON FROM Abonat WHERE IDAB = ? ORDER BY rowid LIMIT 1");
-    s.bind(1, idab);
-    if (!s.step())
-        return std::nullopt;
+Subscriber SubscriberOf(const Statement& s) {
     Subscriber r;
     r.idab = s.isNull(0) ? 0 : s.integer(0);
     r.nume = s.text(1);
@@ -69,6 +65,25 @@ std::optional<Subscriber> ReadSubscriber(Workspace& ws, std::int64_t idab) {
     r.nrpers = WholeAt(s, 14);
     r.datacon = WholeAt(s, 15);
     return r;
+}
+
+} // namespace
+
+std::optional<Subscriber> ReadSubscriber(Workspace& ws, std::int64_t idab) {
+    Statement s =
+        ws.db().prepare(std::string(kSubscriberColumns) + "WHERE IDAB = ? ORDER BY rowid LIMIT 1");
+    s.bind(1, idab);
+    if (!s.step())
+        return std::nullopt;
+    return SubscriberOf(s);
+}
+
+std::vector<Subscriber> ReadSubscribersByName(Workspace& ws) {
+    Statement s = ws.db().prepare(std::string(kSubscriberColumns) + "ORDER BY NUME");
+    std::vector<Subscriber> rows;
+    while (s.step())
+        rows.push_back(SubscriberOf(s));
+    return rows;
 }
 
 std::string NotesText(const Subscriber& s) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brendok {
 
@@ -21,6 +22,8 @@ struct Subscriber {
 
 // The first Abonat row with this IDAB.
 std::optional<Subscriber> ReadSubscriber(Workspace& ws, std::int64_t idab);
+// Every subscriber, ordered by name.
+std::vector<Subscriber> ReadSubscribersByName(Workspace& ws);
 
 // The notes as the register shows them: OBS, and when OBS2 is not blank, OBS padded with blanks
 // to 200 characters followed by OBS2.

@@ -10,9 +10,9 @@ namespace {
 
 const int kToday = DayNumber(2024, 3, 15);
 
-RegisterSubscriber Subscriber(const char* nume, int datain, int dataout, const char* loc = "SAT",
-                              const char* tippf = "F") {
-    RegisterSubscriber s;
+Subscriber Listed(const char* nume, int datain, int dataout, const char* loc = "SAT",
+                  const char* tippf = "F") {
+    Subscriber s;
     s.nume = nume;
     s.datain = datain;
     s.dataout = dataout;
@@ -34,44 +34,42 @@ TEST(RegisterFilter, EachCriterion) {
     using F = SubscriberFilter;
     const struct {
         const char* name;
-        RegisterSubscriber subscriber;
+        Subscriber subscriber;
         SubscriberFilter filter;
         bool shown;
     } cases[] = {
-        {"no criterion", Subscriber("POP ION", 0, 0), {}, true},
-        {"name prefix", Subscriber("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "PO"; }),
+        {"no criterion", Listed("POP ION", 0, 0), {}, true},
+        {"name prefix", Listed("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "PO"; }), true},
+        {"whole name", Listed("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "POP ION"; }),
          true},
-        {"whole name", Subscriber("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "POP ION"; }),
-         true},
-        {"other prefix", Subscriber("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "OP"; }),
+        {"other prefix", Listed("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "OP"; }),
          false},
-        {"longer than the name", Subscriber("POP", in, 0),
-         Filter([](F& f) { f.namePrefix = "POPA"; }), false},
-        {"active: never left", Subscriber("A", in, 0), Filter([](F& f) { f.activeOnly = true; }),
+        {"longer than the name", Listed("POP", in, 0), Filter([](F& f) { f.namePrefix = "POPA"; }),
+         false},
+        {"active: never left", Listed("A", in, 0), Filter([](F& f) { f.activeOnly = true; }), true},
+        {"active: leaves later", Listed("A", in, kToday + 1),
+         Filter([](F& f) { f.activeOnly = true; }), true},
+        {"active: leaves today", Listed("A", in, kToday), Filter([](F& f) { f.activeOnly = true; }),
          true},
-        {"active: leaves later", Subscriber("A", in, kToday + 1),
-         Filter([](F& f) { f.activeOnly = true; }), true},
-        {"active: leaves today", Subscriber("A", in, kToday),
-         Filter([](F& f) { f.activeOnly = true; }), true},
-        {"active: left yesterday", Subscriber("A", in, kToday - 1),
+        {"active: left yesterday", Listed("A", in, kToday - 1),
          Filter([](F& f) { f.activeOnly = true; }), false},
-        {"active: no entry date", Subscriber("A", 0, 0), Filter([](F& f) { f.activeOnly = true; }),
+        {"active: no entry date", Listed("A", 0, 0), Filter([](F& f) { f.activeOnly = true; }),
          false},
-        {"locality", Subscriber("A", in, 0, "SAT"), Filter([](F& f) { f.locality = "SAT"; }), true},
-        {"other locality", Subscriber("A", in, 0, "SAT"), Filter([](F& f) { f.locality = "ORAS"; }),
+        {"locality", Listed("A", in, 0, "SAT"), Filter([](F& f) { f.locality = "SAT"; }), true},
+        {"other locality", Listed("A", in, 0, "SAT"), Filter([](F& f) { f.locality = "ORAS"; }),
          false},
-        {"street", Subscriber("A", in, 0), Filter([](F& f) { f.street = "PRINCIPALA"; }), true},
-        {"other street", Subscriber("A", in, 0), Filter([](F& f) { f.street = "MICA"; }), false},
-        {"number", Subscriber("A", in, 0), Filter([](F& f) { f.number = "12A"; }), true},
-        {"number is not a prefix", Subscriber("A", in, 0), Filter([](F& f) { f.number = "12"; }),
+        {"street", Listed("A", in, 0), Filter([](F& f) { f.street = "PRINCIPALA"; }), true},
+        {"other street", Listed("A", in, 0), Filter([](F& f) { f.street = "MICA"; }), false},
+        {"number", Listed("A", in, 0), Filter([](F& f) { f.number = "12A"; }), true},
+        {"number is not a prefix", Listed("A", in, 0), Filter([](F& f) { f.number = "12"; }),
          false},
-        {"person type", Subscriber("A", in, 0, "SAT", "J"),
-         Filter([](F& f) { f.personType = 'J'; }), true},
-        {"other person type", Subscriber("A", in, 0, "SAT", "F"),
+        {"person type", Listed("A", in, 0, "SAT", "J"), Filter([](F& f) { f.personType = 'J'; }),
+         true},
+        {"other person type", Listed("A", in, 0, "SAT", "F"),
          Filter([](F& f) { f.personType = 'J'; }), false},
-        {"blank person type", Subscriber("A", in, 0, "SAT", ""),
+        {"blank person type", Listed("A", in, 0, "SAT", ""),
          Filter([](F& f) { f.personType = 'F'; }), false},
-        {"all at once", Subscriber("POP", in, 0, "SAT", "F"),
+        {"all at once", Listed("POP", in, 0, "SAT", "F"),
          Filter([](F& f) { f = {"PO", true, "SAT", "PRINCIPALA", "12A", 'F'}; }), true},
     };
     for (const auto& c : cases) {
@@ -81,8 +79,8 @@ TEST(RegisterFilter, EachCriterion) {
 }
 
 TEST(RegisterSort, CalculatedColumnsOrderByTheirDates) {
-    std::vector<RegisterSubscriber> rows = {Subscriber("C", 30, 5000), Subscriber("A", 10, 0),
-                                            Subscriber("B", 20, 3000)};
+    std::vector<Subscriber> rows = {Listed("C", 30, 5000), Listed("A", 10, 0),
+                                    Listed("B", 20, 3000)};
     auto names = [&] {
         std::string s;
         for (const auto& r : rows)
@@ -102,17 +100,7 @@ TEST(RegisterSort, CalculatedColumnsOrderByTheirDates) {
     EXPECT_EQ(names(), "ABC");
 }
 
-TEST(RegisterSubscriber, NotesJoinTheTwoColumnsAt200Characters) {
-    RegisterSubscriber s;
-    s.obs = "Poarta verde";
-    EXPECT_EQ(s.notes(), "Poarta verde");
-    s.obs2 = "   ";
-    EXPECT_EQ(s.notes(), "Poarta verde");
-    s.obs = "Câine rău"; // 9 characters, 11 bytes
-    s.obs2 = "sună";
-    const std::string notes = s.notes();
-    EXPECT_EQ(notes.size(), 11 + 191 + 5u);
-    EXPECT_EQ(notes.substr(notes.size() - 5), "sună");
+TEST(RegisterDate, DashBelow1000) {
     EXPECT_EQ(RegisterDate(999), "-");
     EXPECT_EQ(RegisterDate(DayNumber(2024, 2, 29)), "29.02.2024");
 }
@@ -136,7 +124,7 @@ TEST_F(RegisterListsTest, DetailListsOfOneSubscriberInTheirOrder) {
               "(3, 1, 45100, 3), (2, 1, 45100, 2), (4, 2, 45200, 4)");
 
     std::string names;
-    for (const auto& s : ReadRegisterSubscribers(t.ws()))
+    for (const auto& s : ReadSubscribersByName(t.ws()))
         names += s.nume + ";";
     EXPECT_EQ(names, "ANA;MIHAI;ZOE;");
 

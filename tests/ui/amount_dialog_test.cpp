@@ -7,6 +7,7 @@
 #include "store/calendar.h"
 #include "store/schema.h"
 #include "support/test_workspace.h"
+#include "widget_helpers.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -20,26 +21,14 @@
 namespace brendok {
 namespace {
 
+using test::Click;
+using test::Find;
+using test::Type;
+using test::WhenModal;
+
 using test::ScriptedPrompter;
 
 const int kToday = DayNumber(2024, 3, 15);
-
-template <class T> T* Find(QWidget* w, const char* name) {
-    T* found = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void Click(QWidget* w, const char* name) {
-    QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton);
-}
-
-void Type(QWidget* w, const char* name, const QString& text) {
-    auto* edit = Find<QLineEdit>(w, name);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
 
 // A dialog a failed step left open would block the test for good.
 void CloseIfOpen(QWidget* w) {
@@ -47,15 +36,6 @@ void CloseIfOpen(QWidget* w) {
         ADD_FAILURE() << "the dialog is still open";
         static_cast<QDialog*>(w)->reject();
     }
-}
-
-// Runs `act` on the modal dialog the next exec() shows.
-void WhenModal(const std::function<void(QWidget*)>& act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        act(modal);
-    });
 }
 
 class AmountDialogTest : public ::testing::Test {

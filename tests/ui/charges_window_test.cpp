@@ -8,6 +8,7 @@
 #include "store/schema.h"
 #include "support/sql_rows.h"
 #include "support/test_workspace.h"
+#include "widget_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,38 +29,16 @@
 namespace brendok {
 namespace {
 
+using test::Click;
+using test::Find;
+using test::Type;
+using test::WhenModal;
+
 using test::Rows;
 using test::ScriptedPrompter;
 using test::TestWorkspace;
 
 const int kToday = DayNumber(2024, 3, 15);
-
-template <class T> T* Find(QWidget* w, const char* name) {
-    T* found = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void Click(QWidget* w, const char* name) {
-    QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton);
-}
-
-// Types `text` over the whole content of a field, key by key.
-void Type(QWidget* w, const char* name, const QString& text) {
-    auto* edit = Find<QLineEdit>(w, name);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-// Runs `act` on the modal dialog the next exec() shows.
-void WhenModal(const std::function<void(QWidget*)>& act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        act(modal);
-    });
-}
 
 class ChargesWindowTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "scripted_prompter.h"
 #include "store/schema.h"
 #include "support/test_workspace.h"
+#include "widget_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,40 +22,16 @@
 namespace brendok {
 namespace {
 
+using test::Click;
+using test::EditOf;
+using test::Find;
+using test::Type;
+using test::WhenModal;
+
 using test::ScriptedPrompter;
 using test::TestWorkspace;
 
 const int kToday = DayNumber(2024, 3, 15);
-
-template <class T> T* Find(QWidget* w, const char* name) {
-    T* found = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void Click(QWidget* w, const char* name) {
-    QTest::mouseClick(Find<QAbstractButton>(w, name), Qt::LeftButton);
-}
-
-// The line edit a text field or an editable list types into.
-QLineEdit* EditOf(QWidget* w, const char* name) {
-    if (auto* combo = w->findChild<QComboBox*>(QString::fromLatin1(name)))
-        return combo->lineEdit();
-    return Find<QLineEdit>(w, name);
-}
-
-// Types `text` over the whole content of a field, key by key.
-void Type(QWidget* w, const char* name, const QString& text) {
-    QLineEdit* edit = EditOf(w, name);
-    edit->setFocus();
-    edit->selectAll();
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(edit, ch.toLatin1());
-        else // keys beyond ASCII carry their text alone
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
 
 QString Text(QWidget* w, const char* name) {
     return EditOf(w, name)->text();
@@ -66,15 +43,6 @@ bool Enabled(QWidget* w, const char* name) {
 
 bool Checked(QWidget* w, const char* name) {
     return Find<QCheckBox>(w, name)->isChecked();
-}
-
-// Runs `act` on the modal dialog the next exec() shows.
-void WhenModal(const std::function<void(QWidget*)>& act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        act(modal);
-    });
 }
 
 Subscriber Stored() {

@@ -10,6 +10,7 @@
 #include "app/ui/app_context.h"
 #include "app/ui/charges_window.h"
 #include "app/ui/main_window.h"
+#include "app/ui/register_window.h"
 #include "app/ui/progress_scope.h"
 #include "app/ui/prompter.h"
 #include "app/ui/show_errors.h"
@@ -118,6 +119,8 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
     TForm3 window(ctx, Q(WorkModeText(paths)));
     mainWindow = &window;
     window.setShowAdministration([&] { adminWindow.ShowAdministration(); });
+    TEvidenta registerWindow(ctx, chargesWindow);
+    window.setRegisterHandler([&] { registerWindow.ShowRegister(); });
     window.setSettlementHandlers([&] { SettlePenalties(ctx); },
                                  [&] { RedatePenaltiesOfCharges(ctx); });
     startWindow.hide();
