@@ -6,6 +6,7 @@
 #include "store/schema.h"
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
+#include "widget_helpers.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -128,6 +129,22 @@ TEST_F(StartupSequence, TheHiddenSettlementButtonsRunTheirOperations) {
     EXPECT_TRUE(desktop.opened[0].endsWith("Pen20.dbf"));
     Database db(root / "Program" / "Data");
     EXPECT_EQ(test::Rows(db, "SELECT DENUM FROM DefCont"), "Penalitati 2023;");
+}
+
+TEST_F(StartupSequence, EvidentaAsksForTheUnitNameThenOpensTheRegister) {
+    bool registerSeen = false;
+    env.mainWindowShown = [&](TForm3& w) {
+        test::WhenModal([&](QWidget* modal) {
+            registerSeen = modal->objectName() == "TEvidenta";
+            EXPECT_EQ(modal->windowTitle(), "Evidenta");
+        });
+        w.openRegister();
+        w.close();
+    };
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_TRUE(registerSeen);
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages[0].title, "Atentionare"); // no unit name yet; answered Nu
 }
 
 } // namespace
