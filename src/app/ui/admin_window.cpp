@@ -3,6 +3,7 @@
 
 #include "app/access_control.h"
 #include "app/ui/key_navigation.h"
+#include "app/ui/widget_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,10 +77,6 @@ QLabel* FolderLabel(const char* name, QWidget* parent) {
     label->setObjectName(name);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/ui/header_label.h"
 #include "app/ui/key_navigation.h"
 #include "app/ui/numeric_edit.h"
+#include "app/ui/widget_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -43,10 +44,6 @@ QRadioButton* Radio(QWidget* parent, const char* name, const char* caption) {
 
 int WholeValue(const TNumericF* edit) {
     return static_cast<int>(edit->value100() / 100);
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 } // namespace

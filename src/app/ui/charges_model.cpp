@@ -1,12 +1,10 @@
 #include "app/ui/charges_model.h"
 
+#include "app/ui/widget_text.h"
+
 namespace brendok {
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 bool IsNumeric(int column) {
     switch (column) {

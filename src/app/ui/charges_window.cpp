@@ -7,6 +7,7 @@
 #include "app/ui/progress_scope.h"
 #include "app/ui/show_errors.h"
 #include "app/ui/stop_date_dialog.h"
+#include "app/ui/widget_text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,21 +19,6 @@
 #include <algorithm>
 
 namespace brendok {
-
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 TContListF::TContListF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TContListF");
@@ -65,11 +51,11 @@ void TContListF::buildControls() {
             &TContListF::updateButtons);
     connect(m_grid, &QTableView::doubleClicked, this, &TContListF::doubleClicked);
 
-    m_addConB = Button(this, "AddConB", "Adauga Cont");
-    m_editConB = Button(this, "EditConB", "Opreste Cont");
-    m_delConB = Button(this, "DelConB", "Sterge Cont");
-    m_alesBut = Button(this, "AlesBut", "&Am ales");
-    auto* close = Button(this, "InchideBut", "&Inchide");
+    m_addConB = NamedButton(this, "AddConB", "Adauga Cont");
+    m_editConB = NamedButton(this, "EditConB", "Opreste Cont");
+    m_delConB = NamedButton(this, "DelConB", "Sterge Cont");
+    m_alesBut = NamedButton(this, "AlesBut", "&Am ales");
+    auto* close = NamedButton(this, "InchideBut", "&Inchide");
     connect(m_addConB, &QPushButton::clicked, this, &TContListF::addCharge);
     connect(m_editConB, &QPushButton::clicked, this, &TContListF::stopCharge);
     connect(m_delConB, &QPushButton::clicked, this, &TContListF::deleteCharge);

@@ -5,6 +5,7 @@
 #include "app/ui/register_window.h"
 #include "app/ui/show_errors.h"
 #include "app/ui/subscriber_dialog.h"
+#include "app/ui/widget_text.h"
 #include "billing/debit_editing.h"
 #include "subscribers/subscriber_records.h"
 
@@ -12,14 +13,6 @@
 #include <QTableView>
 
 namespace brendok {
-
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 void TEvidenta::createDialogs() {
     m_subscriberDialog = new TAddAbon(m_ctx, this);
@@ -148,32 +141,26 @@ void TEvidenta::changeSubscriptionAmount() {
 }
 
 void TEvidenta::changeDebitAmount() {
-    const Subscriber* s = currentSubscriber();
-    const RegisterDebit* d = currentDebit();
-    if (s == nullptr || d == nullptr)
-        return;
-    const std::string iddeb = d->iddeb;
-    m_amountDialog->setDate(d->datadeb);
-    if (!m_amountDialog->AskAmount("Modificare Debit", false))
-        return;
-    RunShowingErrors(m_ctx.prompter, [&] {
-        ChangeDebitAmount(m_ctx.ws, iddeb, s->nume, m_amountDialog->amount());
-    });
-    refreshDebits(Q(iddeb));
+    askNewDebitAmount("Modificare Debit", ChangeDebitAmount);
 }
 
 void TEvidenta::changeDebitAmountsDown() {
+    askNewDebitAmount("Modificare Debite in jos",
+                      [](Workspace& ws, const std::string& iddeb, const std::string& name,
+                         Money amount) { ChangeDebitAmountsDown(ws, iddeb, name, amount); });
+}
+
+void TEvidenta::askNewDebitAmount(const QString& caption, const DebitChange& change) {
     const Subscriber* s = currentSubscriber();
     const RegisterDebit* d = currentDebit();
     if (s == nullptr || d == nullptr)
         return;
     const std::string iddeb = d->iddeb;
     m_amountDialog->setDate(d->datadeb);
-    if (!m_amountDialog->AskAmount("Modificare Debite in jos", false))
+    if (!m_amountDialog->AskAmount(caption, false))
         return;
-    RunShowingErrors(m_ctx.prompter, [&] {
-        ChangeDebitAmountsDown(m_ctx.ws, iddeb, s->nume, m_amountDialog->amount());
-    });
+    RunShowingErrors(m_ctx.prompter,
+                     [&] { change(m_ctx.ws, iddeb, s->nume, m_amountDialog->amount()); });
     refreshDebits(Q(iddeb));
 }
 

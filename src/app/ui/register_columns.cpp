@@ -1,5 +1,6 @@
 #include "app/ui/register_columns.h"
 
+#include "app/ui/widget_text.h"
 #include "store/calendar.h"
 
 namespace brendok {
@@ -9,10 +10,6 @@ namespace {
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCenter = Qt::AlignCenter;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString Date(int day) {
     return Q(RegisterDate(day));

@@ -6,6 +6,7 @@
 #include "app/ui/capitals.h"
 #include "app/ui/combo_helpers.h"
 #include "app/ui/header_label.h"
+#include "app/ui/widget_text.h"
 #include "billing/penalties.h"
 
 #include <QCheckBox>
@@ -28,17 +29,6 @@ namespace brendok {
 namespace {
 
 const QString kAnyItem = QStringLiteral("* indiferent *");
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 // A framed panel whose first line is its title in bold; the caller adds below it.
 QFrame* Panel(QWidget* parent, const char* title) {
@@ -166,10 +156,10 @@ QWidget* TEvidenta::buildSubscribersPanel() {
     filters->setColumnStretch(1, 2);
     filters->setColumnStretch(2, 2);
 
-    m_addAbon = Button(panel, "AddAbonB", "Adauga Abonat");
-    m_editAbon = Button(panel, "EditAbonB", "Modifica Abonat");
-    m_delAbon = Button(panel, "DelAbonB", "Sterge Abonat");
-    m_executare = Button(panel, "ExecutareB", "Executare silita");
+    m_addAbon = NamedButton(panel, "AddAbonB", "Adauga Abonat");
+    m_editAbon = NamedButton(panel, "EditAbonB", "Modifica Abonat");
+    m_delAbon = NamedButton(panel, "DelAbonB", "Sterge Abonat");
+    m_executare = NamedButton(panel, "ExecutareB", "Executare silita");
     m_executare->hide(); // until the enforcement acts are there
     connect(m_addAbon, &QPushButton::clicked, this, &TEvidenta::addSubscriber);
     connect(m_editAbon, &QPushButton::clicked, this, &TEvidenta::editSubscriber);
@@ -239,8 +229,8 @@ QWidget* TEvidenta::buildDebitsPanel() {
             });
     connect(m_debitsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TEvidenta::updateDebitButtons);
-    m_addDeb = Button(panel, "AddDebB", "Adauga Debit");
-    m_delDeb = Button(panel, "DelDebB", "Sterge Debit");
+    m_addDeb = NamedButton(panel, "AddDebB", "Adauga Debit");
+    m_delDeb = NamedButton(panel, "DelDebB", "Sterge Debit");
     connect(m_addDeb, &QPushButton::clicked, this, &TEvidenta::addDebit);
     connect(m_delDeb, &QPushButton::clicked, this, &TEvidenta::deleteDebit);
     auto* buttons = new QHBoxLayout;
@@ -271,9 +261,9 @@ QWidget* TEvidenta::buildDocumentsPanel() {
         totals->addWidget(new QLabel(QString::fromLatin1(caption), panel), row, 0);
         totals->addWidget(*label, row++, 1);
     }
-    m_addChit = Button(panel, "AddChitB", "Adauga Incasare");
-    m_anulChit = Button(panel, "AnulChitB", "Anuleaza Incasare");
-    m_listChit = Button(panel, "ListChitB", "Listeaza Document");
+    m_addChit = NamedButton(panel, "AddChitB", "Adauga Incasare");
+    m_anulChit = NamedButton(panel, "AnulChitB", "Anuleaza Incasare");
+    m_listChit = NamedButton(panel, "ListChitB", "Listeaza Document");
     for (QPushButton* b : {m_addChit, m_anulChit, m_listChit})
         b->hide(); // until collections are there
     auto* buttons = new QVBoxLayout;

@@ -8,6 +8,7 @@
 #include "app/ui/header_label.h"
 #include "app/ui/key_navigation.h"
 #include "app/ui/numeric_edit.h"
+#include "app/ui/widget_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,10 +25,6 @@
 namespace brendok {
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string S(const QString& text) {
     return text.toStdString();
