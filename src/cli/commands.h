@@ -22,4 +22,11 @@ int DebitRunCommand(const Args& args, std::ostream& out, std::ostream& err);
 // totals FOLDER IDAB [--today YYYY-MM-DD]
 int TotalsCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// collect FOLDER IDAB AMOUNT [--kind KIND] [--series S --number N] [--date YYYY-MM-DD]
+//         [--today YYYY-MM-DD]
+int CollectCommand(const Args& args, std::ostream& out, std::ostream& err);
+
+// cancel FOLDER IDCHIT [--today YYYY-MM-DD]
+int CancelCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 } // namespace brendok::cli

@@ -17,6 +17,11 @@ const Command kCommands[] = {
     {"init", "init FOLDER [--today YYYY-MM-DD]", brendok::cli::InitCommand},
     {"debit-run", "debit-run FOLDER [--today YYYY-MM-DD]", brendok::cli::DebitRunCommand},
     {"totals", "totals FOLDER IDAB [--today YYYY-MM-DD]", brendok::cli::TotalsCommand},
+    {"collect",
+     "collect FOLDER IDAB AMOUNT [--kind KIND] [--series S --number N] [--date YYYY-MM-DD] "
+     "[--today YYYY-MM-DD]",
+     brendok::cli::CollectCommand},
+    {"cancel", "cancel FOLDER IDCHIT [--today YYYY-MM-DD]", brendok::cli::CancelCommand},
 };
 
 int Usage() {

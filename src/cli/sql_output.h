@@ -1,0 +1,15 @@
+// Query results as brendok-cli prints them: a header line of column names, then one line per
+// row, fields separated by tabs.
+#pragma once
+
+#include "store/database.h"
+
+#include <iosfwd>
+
+namespace brendok::cli {
+
+// Runs `statement` to its end and prints its rows. Tabs, line breaks and backslashes inside a
+// value are written \t, \n, \r and \\ so that every row stays one line.
+void WriteRows(std::ostream& out, Statement& statement);
+
+} // namespace brendok::cli

@@ -1,0 +1,78 @@
+// Collection documents: their kinds and numbers, recording a collection on a subscriber's
+// debits, and cancelling the most recent one. Recording and cancelling are each one
+// transaction: after an error of the table engine every table is as it was before (numbers
+// and identifiers already taken from the counters are not handed out again).
+#pragma once
+
+#include "collections/debt_breakdown.h"
+#include "store/money.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace brendok {
+
+class Workspace;
+
+enum class DocumentKind { Receipt = 0, BankTransfer = 1, WriteOff = 2, CardPayment = 3 };
+
+// "CHITANTA", "VIRAMENT BANCAR", "BORDEROU SCADERE", "PLATA CU CARD".
+const char* KindText(DocumentKind kind);
+// The kind whose text this is; false for any other text.
+bool KindOfText(const std::string& text, DocumentKind& kind);
+
+struct ShownNumber {
+    std::string series, number;
+    bool changes = true;        // false for a bank transfer: the fields keep what they show
+    bool seriesChanges = false; // only receipts have a series of their own
+};
+
+// The series and number the collection dialog proposes: the counter's next number (not taken)
+// or the workstation's own next number.
+ShownNumber ShownDocumentNumber(Workspace& ws, DocumentKind kind, bool automatic);
+
+// Fixes the number of a confirmed document. Automatic: takes the next number of the kind and
+// returns it. Manual: the workstation remembers the series (receipts) and `number` + 1, and
+// `number` is returned in plain form. A bank transfer has no numbering: `number` is returned.
+std::string SettleDocumentNumber(Workspace& ws, DocumentKind kind, bool automatic,
+                                 const std::string& series, const std::string& number);
+
+// DOCDATA of the subscriber's newest document, cancelled ones included; 0 when there is none.
+// A new document may not be dated before it.
+int LatestDocumentDay(Workspace& ws, std::int64_t idab);
+
+struct CollectionInput {
+    DocumentKind kind = DocumentKind::Receipt;
+    std::string series, number; // the number as settled
+    int day = 0;                // the document's date
+    std::string payer, reprez;
+    Money amount;           // above 0
+    std::string amountText; // the amount as typed, for the history
+};
+
+struct RecordedCollection {
+    std::string idchit;
+    std::vector<BreakdownRow> lines; // as written to DetChit, with the advance's new IDDEB
+};
+
+// Spreads the amount over subscriber idab's debits at the workspace's today and writes the
+// document, its lines, the new balances, the old ones for a later cancellation and the
+// history. Throws StoreError when there is no such subscriber.
+RecordedCollection RecordCollection(Workspace& ws, std::int64_t idab, const CollectionInput& in);
+
+enum class Cancellation { Cancelled, NotMostRecent, Missing };
+
+// Cancels document `idchit` when it is its subscriber's most recent valid document (newest by
+// DOCDATA, then IDCHIT; cancelled receipts do not count). The debits get back their archived
+// balances and an advance the collection created goes away; a receipt stays, marked "X", any
+// other kind is deleted with its lines. `step`, when given, is called after each of the three
+// stages, for a progress display.
+Cancellation CancelCollection(Workspace& ws, const std::string& idchit,
+                              const std::function<void()>& step = {});
+
+// The message that refuses to cancel a document that is not the most recent.
+std::string CancellationRefusal();
+
+} // namespace brendok

@@ -1,0 +1,149 @@
+// The spreading of a collection, in exact cents.
+#include "collections/debt_breakdown.h"
+
+#include "billing/column_values.h"
+#include "billing/penalties.h"
+#include "store/calendar.h"
+#include "store/database.h"
+#include "store/workspace.h"
+
+namespace brendok {
+
+namespace {
+
+// A row of the breakdown as read from an open debit; a credit moves into the running credit.
+BreakdownRow ReadRow(const Statement& s, Money& credit) {
+    BreakdownRow r;
+    r.iddeb = s.text(0);
+    r.idserv = s.text(1);
+    r.idab = s.isNull(2) ? 0 : s.integer(2);
+    r.idcon = s.text(3);
+    r.datadeb = WholeAt(s, 4);
+    r.lunadeb = WholeAt(s, 5);
+    r.denum = s.text(6);
+    r.rata = MoneyAt(s, 7);
+    r.sold = MoneyAt(s, 8);
+    r.penal = MoneyAt(s, 9);
+    r.penalpe = s.text(10);
+    r.penaldata = WholeAt(s, 11);
+    r.maxsold = s.text(12);
+    if (r.sold.cents() < 0) {
+        credit -= r.sold;
+        r.credit = true;
+        r.curenti = r.sold;
+        r.sold = Money();
+        r.denum = "SOLD " + r.denum;
+    }
+    return r;
+}
+
+std::vector<BreakdownRow> ReadOpenDebits(Database& db, std::int64_t idab, Money& credit) {
+    Statement s = db.prepare("SELECT IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, "
+                             "SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD FROM Debite WHERE IDAB = ? "
+                             "AND SOLD <> 0 ORDER BY DATADEB, IDDEB");
+    s.bindInteger(1, idab);
+    std::vector<BreakdownRow> rows;
+    while (s.step())
+        rows.push_back(ReadRow(s, credit));
+    return rows;
+}
+
+bool InArrears(const BreakdownRow& r, int today) {
+    return r.penaldata > 0 && today >= r.penaldata;
+}
+
+// Settles what it can of the row from the credit. Credit bears no penalty.
+void ApplyCredit(BreakdownRow& r, bool arrears, Money& credit) {
+    const Money used = credit >= r.sold ? r.sold : credit;
+    (arrears ? r.resti : r.curenti) += used;
+    r.sold -= used;
+    credit -= used;
+}
+
+// The principal share of a partial payment `paid` of balance b with penalty p: b x paid / (b + p),
+// rounded half up to whole lei. b + p > paid > 0.
+Money PrincipalShare(Money b, Money p, Money paid) {
+    using Wide = __int128;
+    const Wide sum = Wide{b.cents()} + p.cents();
+    const Wide lei = (Wide{b.cents()} * paid.cents() + 50 * sum) / (100 * sum);
+    return Money::FromLei(static_cast<std::int64_t>(lei));
+}
+
+// A current debit bears no penalty. PenaltyAmount alone would charge one on a debit without a
+// penalty date (0 lies before any day), and that share would vanish from the collection.
+Money PenaltyOf(const BreakdownRow& r, bool arrears, int today) {
+    if (!arrears)
+        return Money();
+    return Money::FromLei(
+        PenaltyAmount(r.penalpe, r.maxsold, r.penaldata, r.penal.cents(), r.sold, today));
+}
+
+// Settles what it can of the row (and its penalty, when in arrears) from the amount.
+void ApplyAmount(BreakdownRow& r, bool arrears, int today, Money& amount) {
+    const Money b = r.sold;
+    const Money p = PenaltyOf(r, arrears, today);
+    if (b + p > amount) {
+        if (arrears) {
+            const Money share = PrincipalShare(b, p, amount);
+            r.resti += share;
+            r.penali += amount - share;
+            r.sold = b - share;
+        } else {
+            r.curenti += amount;
+            r.sold = b - amount;
+        }
+        amount = Money();
+        return;
+    }
+    if (arrears) {
+        r.resti += b;
+        r.penali += p;
+    } else {
+        r.curenti += b;
+    }
+    r.sold = Money();
+    amount -= b + p;
+}
+
+BreakdownRow AdvancePaymentRow(std::int64_t idab, Money credit, int today) {
+    BreakdownRow r;
+    r.iddeb = "0";
+    r.idserv = "-1";
+    r.idab = idab;
+    r.idcon = "-1";
+    r.datadeb = today;
+    r.lunadeb = MonthKey(today);
+    r.denum = kAdvancePaymentName;
+    r.rata = -credit;
+    r.sold = -credit;
+    r.penalpe = "luna";
+    r.maxsold = "-";
+    r.curenti = credit;
+    r.credit = true;
+    return r;
+}
+
+} // namespace
+
+std::vector<BreakdownRow> BuildDebtBreakdown(Workspace& ws, std::int64_t idab, Money amount,
+                                             int today) {
+    Money credit;
+    std::vector<BreakdownRow> rows = ReadOpenDebits(ws.db(), idab, credit);
+    for (BreakdownRow& r : rows) {
+        if (amount + credit == Money())
+            break;
+        if (r.credit)
+            continue;
+        const bool arrears = InArrears(r, today);
+        if (credit.cents() > 0)
+            ApplyCredit(r, arrears, credit);
+        if (credit == Money() && amount.cents() > 0)
+            ApplyAmount(r, arrears, today, amount);
+    }
+    credit += amount;
+    if (credit.cents() > 0)
+        rows.push_back(AdvancePaymentRow(idab, credit, today));
+    return rows;
+}
+
+} // namespace brendok

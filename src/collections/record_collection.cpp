@@ -1,0 +1,108 @@
+// Writing a collection: the document, its lines, the debits' new balances and the archive of
+// their old ones, all in one transaction so that an engine error leaves no half-written
+// collection (balances lowered without a document to show for it).
+#include "billing/column_values.h"
+#include "collections/collection_documents.h"
+#include "store/calendar.h"
+#include "store/counters.h"
+#include "store/database.h"
+#include "store/history.h"
+#include "store/store_error.h"
+#include "store/workspace.h"
+#include "subscribers/subscriber_records.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace brendok {
+
+namespace {
+
+// Rows the collection did not reach change nothing and get no line. A row whose penalty alone
+// was paid (the principal share rounded to 0) keeps its line, or the money would vanish from
+// the document.
+bool Reached(const BreakdownRow& r) {
+    return r.iddeb == "0" || r.resti != Money() || r.curenti != Money() || r.penali != Money();
+}
+
+void ArchiveAndUpdate(Database& db, const std::string& idchit, const BreakdownRow& r) {
+    Statement old = db.prepare("SELECT IDAB, SOLD FROM Debite WHERE IDDEB = ?");
+    old.bind(1, r.iddeb);
+    if (!old.step())
+        throw StoreError("debit " + r.iddeb + " disappeared during the collection");
+    db.exec("INSERT INTO DebiteArh (IDCHIT, IDDEB, IDAB, SOLD) VALUES (?, ?, ?, ?)",
+            {idchit, r.iddeb, old.value(0), MoneyAt(old, 1).text()});
+    db.exec("UPDATE Debite SET SOLD = ? WHERE IDDEB = ?", {r.sold.text(), r.iddeb});
+}
+
+// The advance payment becomes a debit of its own; the archive marks it as created (IDAB 0).
+void AddAdvanceDebit(Workspace& ws, const std::string& idchit, BreakdownRow& r) {
+    Database& db = ws.db();
+    r.iddeb = TakeNextIdText(ws, "IDDEB");
+    db.exec("INSERT INTO DebiteArh (IDCHIT, IDDEB, IDAB, SOLD) VALUES (?, ?, 0, 0)",
+            {idchit, r.iddeb});
+    db.exec(
+        "INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
+        "PENAL, PENALPE, PENALDATA, MAXSOLD) VALUES (?, -1, ?, -1, ?, ?, ?, ?, ?, 0, '-', 0, "
+        "'')",
+        {r.iddeb, r.idab, r.datadeb, r.lunadeb, kAdvancePaymentName, r.rata.text(), r.sold.text()});
+}
+
+void InsertDocument(Database& db, const std::string& idchit, const Subscriber& s,
+                    const CollectionInput& in) {
+    db.exec(
+        "INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, "
+        "CNP, ROL, STRADA, NR, NUMEPLAT, INCASAT, PLATIT, REPREZ) VALUES (?, ?, '', ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, 0, ?)",
+        {idchit, s.idab, KindText(in.kind), in.series, in.number, in.day, s.nume, s.cnp, s.rol,
+         s.strada, s.nr, in.payer, in.amount.text(), in.reprez});
+}
+
+// Credit and advance lines first, then the debits oldest first.
+void InsertLines(Workspace& ws, const std::string& idchit, std::int64_t idab,
+                 std::vector<BreakdownRow>& lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const BreakdownRow& a, const BreakdownRow& b) {
+        if (a.credit != b.credit)
+            return a.credit;
+        return a.datadeb < b.datadeb;
+    });
+    Statement insert = ws.db().prepare(
+        "INSERT INTO DetChit (IDCHIT, IDAB, IDDCHIT, IDDEB, IDSERV, DENUM, RESTANTA, PENAL, "
+        "CURENT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const BreakdownRow& r : lines) {
+        insert.reset();
+        insert.bindAll({idchit, idab, TakeNextIdText(ws, "IDDCHIT"), r.iddeb, r.idserv, r.denum,
+                        r.resti.text(), r.penali.text(), r.curenti.text()});
+        insert.run();
+    }
+}
+
+} // namespace
+
+RecordedCollection RecordCollection(Workspace& ws, std::int64_t idab, const CollectionInput& in) {
+    Database& db = ws.db();
+    Transaction tx(db);
+    const std::optional<Subscriber> subscriber = ReadSubscriber(ws, idab);
+    if (!subscriber)
+        throw StoreError("no subscriber " + std::to_string(idab));
+    std::vector<BreakdownRow> rows = BuildDebtBreakdown(ws, idab, in.amount, ws.clock().today());
+    RecordedCollection done;
+    done.idchit = TakeNextIdText(ws, "IDCHIT");
+    std::erase_if(rows, [](const BreakdownRow& r) { return !Reached(r); });
+    for (BreakdownRow& r : rows) {
+        if (r.iddeb == "0")
+            AddAdvanceDebit(ws, done.idchit, r);
+        else
+            ArchiveAndUpdate(db, done.idchit, r);
+    }
+    InsertDocument(db, done.idchit, *subscriber, in);
+    InsertLines(ws, done.idchit, idab, rows);
+    WriteHistory(ws, std::string("Eliberat ") + KindText(in.kind) + " nr." + in.number + " = " +
+                         in.amountText + " lei, " + subscriber->nume + " C.N.P. " +
+                         subscriber->cnp);
+    tx.commit();
+    done.lines = std::move(rows);
+    return done;
+}
+
+} // namespace brendok
