@@ -169,17 +169,22 @@ TEST_F(CollectionTest, NumberingByKind) {
 }
 
 TEST_F(CollectionTest, ManualNumbersAreRememberedByTheWorkstation) {
-    EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::Receipt, false, "ZZ", "125"), "125");
-    EXPECT_EQ(ReadLocalSetting(t.ws(), "CONST", "CHITNR"), "126");
-    EXPECT_EQ(ReadLocalSetting(t.ws(), "CONST", "CHITSERIA"), "ZZ");
-    EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::CardPayment, false, "", "007"), "7");
-    EXPECT_EQ(ReadLocalSetting(t.ws(), "CONST", "CARDNR"), "8");
+    const auto workstation = [&] {
+        std::string values;
+        for (const char* key : {"CHITSERIA", "CHITNR", "NCNR", "CARDNR"})
+            values += ReadLocalSetting(t.ws(), "CONST", key) + "|";
+        return values + PeekCounterText(t.ws(), "CHITNR");
+    };
+    // A bank transfer touches neither the counters nor the workstation's settings.
     EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::BankTransfer, false, "Q", "3"), "3");
+    EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::BankTransfer, true, "Q", "4"), "4");
+    EXPECT_EQ(workstation(), "||||15");
+    EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::Receipt, false, "ZZ", "125"), "125");
+    EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::CardPayment, false, "", "007"), "7");
+    EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::WriteOff, false, "", "40"), "40");
+    EXPECT_EQ(workstation(), "ZZ|126|41|8|15");
     const ShownNumber shown = ShownDocumentNumber(t.ws(), DocumentKind::Receipt, false);
     EXPECT_EQ(shown.series + "|" + shown.number, "ZZ|126");
-    // A bank transfer touches neither the counters nor the workstation's settings.
-    EXPECT_EQ(ReadLocalSetting(t.ws(), "CONST", "NCNR"), "");
-    EXPECT_EQ(PeekCounterText(t.ws(), "CHITNR"), "15");
 }
 
 TEST_F(CollectionTest, LatestDocumentDayCountsCancelledDocuments) {
