@@ -2,6 +2,7 @@
 // new amounts. Each runs its change as one operation and then shows the changed rows again.
 #include "app/ui/amount_dialog.h"
 #include "app/ui/charges_window.h"
+#include "app/ui/collection_dialog.h"
 #include "app/ui/register_window.h"
 #include "app/ui/show_errors.h"
 #include "app/ui/subscriber_dialog.h"
@@ -17,6 +18,7 @@ namespace brendok {
 void TEvidenta::createDialogs() {
     m_subscriberDialog = new TAddAbon(m_ctx, this);
     m_amountDialog = new TSetDebit(m_ctx, this);
+    m_collectionDialog = new TAddChit(m_ctx, this);
 }
 
 // ---- Subscribers ----

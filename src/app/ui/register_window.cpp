@@ -246,6 +246,8 @@ QWidget* TEvidenta::buildDebitsPanel() {
 QWidget* TEvidenta::buildDocumentsPanel() {
     QFrame* panel = Panel(this, "    INCASARI");
     m_documentsGrid = makeGrid(m_documentsModel, "SMDBGrid4");
+    connect(m_documentsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TEvidenta::updateDocumentButtons);
     auto* totals = new QGridLayout;
     totals->addWidget(new QLabel("Rest de incasat", panel), 0, 0, 1, 2);
     const std::pair<const char*, QLabel**> rows[] = {{"- debit", &m_restL},
@@ -264,8 +266,9 @@ QWidget* TEvidenta::buildDocumentsPanel() {
     m_addChit = NamedButton(panel, "AddChitB", "Adauga Incasare");
     m_anulChit = NamedButton(panel, "AnulChitB", "Anuleaza Incasare");
     m_listChit = NamedButton(panel, "ListChitB", "Listeaza Document");
-    for (QPushButton* b : {m_addChit, m_anulChit, m_listChit})
-        b->hide(); // until collections are there
+    m_listChit->hide(); // until documents can be printed
+    connect(m_addChit, &QPushButton::clicked, this, &TEvidenta::addCollection);
+    connect(m_anulChit, &QPushButton::clicked, this, &TEvidenta::cancelCollection);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {m_addChit, m_anulChit, m_listChit})
         buttons->addWidget(b);
@@ -428,10 +431,14 @@ void TEvidenta::refreshSubscriptions(const QString& selectIdserv) {
         m_subscriptionsGrid->setCurrentIndex(m_subscriptionsModel->index(std::max(row, 0), 0));
 }
 
-void TEvidenta::refreshDocuments() {
+void TEvidenta::refreshDocuments(const QString& selectIdchit) {
     m_documentsModel->setRows(ReadDocumentsOf(m_ctx.ws, currentIdab()));
+    const int row = selectIdchit.isEmpty() ? 0 : m_documentsModel->find([&](const auto& d) {
+        return Q(d.idchit) == selectIdchit;
+    });
     if (m_documentsModel->rowCount() > 0)
-        m_documentsGrid->setCurrentIndex(m_documentsModel->index(0, 0));
+        m_documentsGrid->setCurrentIndex(m_documentsModel->index(std::max(row, 0), 0));
+    updateDocumentButtons();
 }
 
 void TEvidenta::refreshDebits(const QString& selectIddeb, bool last) {

@@ -23,6 +23,7 @@ class QTableView;
 namespace brendok {
 
 class TAddAbon;
+class TAddChit;
 class TContListF;
 class TSetDebit;
 
@@ -53,6 +54,7 @@ public:
     QTableView* documentsGrid() const { return m_documentsGrid; }
     TAddAbon& subscriberDialog() { return *m_subscriberDialog; }
     TSetDebit& amountDialog() { return *m_amountDialog; }
+    TAddChit& collectionDialog() { return *m_collectionDialog; }
 
     // Orders the subscribers by the field of grid column `column`, keeping the selection.
     void sortByColumn(int column);
@@ -68,6 +70,8 @@ public:
     void changeSubscriptionAmount();
     void changeDebitAmount();
     void changeDebitAmountsDown();
+    void addCollection();
+    void cancelCollection();
 
     // What the collection windows need: the subscriber's open debits changed elsewhere.
     void refreshDebitsAndTotals();
@@ -91,7 +95,8 @@ private:
     void subscriberChanged();
     void refreshSubscriptions(const QString& selectIdserv = {});
     void refreshDebits(const QString& selectIddeb = {}, bool last = false);
-    void refreshDocuments();
+    void refreshDocuments(const QString& selectIdchit = {});
+    void updateDocumentButtons();
     void computeTotals();
     void updateDebitButtons();
     SubscriberFilter currentFilter() const;
@@ -147,6 +152,7 @@ private:
     QMenu* m_popC = nullptr;
     TAddAbon* m_subscriberDialog = nullptr;
     TSetDebit* m_amountDialog = nullptr;
+    TAddChit* m_collectionDialog = nullptr;
 };
 
 } // namespace brendok
