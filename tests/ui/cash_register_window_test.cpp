@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -284,6 +286,53 @@ TEST_F(CashRegisterWindowTest, AnEngineErrorIsShownAndTheWindowStaysUsable) {
     EXPECT_EQ(prompter.messages[0].title, "Eroare");
     EXPECT_EQ(w->grid()->model()->rowCount(), 0);
     EXPECT_FALSE(delEnabled());
+}
+
+// A message dialog runs its own event loop: a change of day can arrive while it shows the error
+// of one computation. This prompter makes that change from inside its first dialog.
+class ChangingDayPrompter : public test::ScriptedPrompter {
+public:
+    std::function<void()> duringFirstMessage;
+    int depth = 0;
+    int deepest = 0;
+
+    int Mesaj(const QString& title, const QString& text, int buttons, int kind) override {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        const int result = ScriptedPrompter::Mesaj(title, text, buttons, kind);
+        if (messages.size() == 1 && duringFirstMessage)
+            duringFirstMessage();
+        --depth;
+        return result;
+    }
+};
+
+TEST_F(CashRegisterWindowTest, AChangeOfDayDuringAComputationRunsItOnceMoreAfterwards) {
+    ChangingDayPrompter changing;
+    AppContext changingCtx{t.ws(), changing, desktop, admin};
+    TRegCasaF window(changingCtx);
+    window.setModalShowing(false);
+    window.ShowCashRegister();
+    db().exec("DROP TABLE Chitante");
+    auto* day = Find<QDateEdit>(&window, "LaData");
+    changing.duringFirstMessage = [&] { day->setDate(DateOfDay(kToday + 3)); };
+
+    day->setDate(DateOfDay(kToday + 2));
+    EXPECT_EQ(changing.messages.size(), 2u); // one computation per day, in turn
+    EXPECT_EQ(changing.deepest, 1) << "a computation ran inside another";
+    EXPECT_EQ(window.shownDay().day, kToday + 3);
+
+    // The guard is free again for the next change.
+    day->setDate(DateOfDay(kToday + 4));
+    EXPECT_EQ(changing.messages.size(), 3u);
+    EXPECT_EQ(window.shownDay().day, kToday + 4);
+}
+
+TEST_F(CashRegisterWindowTest, EscClosesTheWindow) {
+    w->ShowCashRegister();
+    ASSERT_TRUE(w->isVisible());
+    QTest::keyClick(Find<QDateEdit>(w.get(), "LaData"), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
 }
 
 } // namespace
