@@ -242,6 +242,29 @@ TEST_F(CashRegisterWindowTest, TheDialogRefusesAMissingAmountOrType) {
     EXPECT_EQ(d.entry().kind, CashEntryKind::Payment);
 }
 
+TEST_F(CashRegisterWindowTest, TheDialogsFieldsKeepToTheirColumns) {
+    TRegCasaChitPlataF& d = w->entryDialog();
+    d.prepare(CashEntryKind::Receipt, kToday, {"CHITANTA"});
+    d.show();
+    const struct {
+        const char* name;
+        QString typed;
+        QString kept;
+    } fields[] = {
+        {"DocJus", "depunere numerar x", "DEPUNERE NUMERAR"},
+        {"DocSeria", "seria-lunga-de-doua-zeci", "SERIA-LUNGA-DE-DOUA-"},
+        {"DocNr", "123456789012", "1234567890"},
+        {"Suma", "12345678.555", "1234567.55"},
+        {"Reprez", QString(130, u'r'), QString(120, u'r')},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        Type(&d, f.name, f.typed);
+        EXPECT_EQ(EditOf(&d, f.name)->text(), f.kept);
+    }
+    EXPECT_EQ(EditOf(&d, "DocJus")->maxLength(), 16);
+}
+
 TEST_F(CashRegisterWindowTest, CancellingTheDialogStoresNothing) {
     w->ShowCashRegister();
     for (bool byEsc : {false, true}) {

@@ -176,11 +176,12 @@ void TRegCasaF::LaDataChange() {
     } while (seen > 1);
 }
 
+// On an error the day shows empty, its amounts 0.00, once the message has been seen.
 void TRegCasaF::computeDay() {
+    const int chosen = chosenDay();
     CashDay day;
-    day.day = chosenDay();
-    if (!RunShowingErrors(m_ctx.prompter, [&] { day = ReadCashDay(m_ctx.ws, day.day); }))
-        day.rows.clear();
+    day.day = chosen;
+    RunShowingErrors(m_ctx.prompter, [&] { day = ReadCashDay(m_ctx.ws, chosen); });
     showDay(day);
 }
 
