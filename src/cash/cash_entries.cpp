@@ -13,8 +13,9 @@ namespace brendok {
 
 namespace {
 
-// Collections record these kinds; they never move cash through the desk. Older versions spelt
-// the write-off list "BORD.SCADERE"; collections write "BORDEROU SCADERE": both stay out.
+// Collections record these kinds; they never move cash through the desk. The write-off list is
+// kept out under both its names: "BORDEROU SCADERE" as collections write it, and the short
+// "BORD.SCADERE".
 constexpr const char* kNotCashTypes[] = {"VIRAMENT BANCAR", "BORD.SCADERE", "BORDEROU SCADERE",
                                          "PLATA CU CARD"};
 
