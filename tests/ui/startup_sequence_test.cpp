@@ -8,7 +8,9 @@
 #include "support/temp_folder.h"
 #include "widget_helpers.h"
 
+#include <QDateEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace brendok {
@@ -145,6 +147,25 @@ TEST_F(StartupSequence, EvidentaAsksForTheUnitNameThenOpensTheRegister) {
     EXPECT_TRUE(registerSeen);
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages[0].title, "Atentionare"); // no unit name yet; answered Nu
+}
+
+TEST_F(StartupSequence, RegistruDeCasaOpensTheCashRegisterOnToday) {
+    bool cashRegisterSeen = false;
+    env.mainWindowShown = [&](TForm3& w) {
+        test::WhenModal([&](QWidget* modal) {
+            cashRegisterSeen = modal->objectName() == "TRegCasaF";
+            EXPECT_EQ(modal->windowTitle(), "Ordanix");
+            auto* day = modal->findChild<QDateEdit*>("LaData");
+            ASSERT_NE(day, nullptr);
+            EXPECT_EQ(day->date(), QDate(2024, 7, 15));
+        });
+        auto* button = w.findChild<QToolButton*>("MBut2");
+        ASSERT_NE(button, nullptr);
+        button->click();
+        w.close();
+    };
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_TRUE(cashRegisterSeen);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "app/ui/admin_window.h"
 #include "app/ui/app_context.h"
+#include "app/ui/cash_register_window.h"
 #include "app/ui/charges_window.h"
 #include "app/ui/main_window.h"
 #include "app/ui/progress_scope.h"
@@ -107,6 +108,8 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
     };
     TForm4 adminWindow(ctx, adminHooks);
     adminWindow.LoadSettings();
+    // Made now, so its day starts at today and keeps the last one chosen for the whole run.
+    TRegCasaF cashWindow(ctx);
 
     startWindow.setStatus(QStringLiteral("Verific baza de date ..."));
     startWindow.setPosition(0);
@@ -121,6 +124,7 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
     window.setShowAdministration([&] { adminWindow.ShowAdministration(); });
     TEvidenta registerWindow(ctx, chargesWindow);
     window.setRegisterHandler([&] { registerWindow.ShowRegister(); });
+    window.setCashRegisterHandler([&] { cashWindow.ShowCashRegister(); });
     window.setSettlementHandlers([&] { SettlePenalties(ctx); },
                                  [&] { RedatePenaltiesOfCharges(ctx); });
     startWindow.hide();

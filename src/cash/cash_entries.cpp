@@ -1,0 +1,70 @@
+// Recording and deleting the cashier's own entries, and the document types offered for them.
+#include "cash/cash_entries.h"
+
+#include "app/helpers.h"
+#include "cash/cash_register.h"
+#include "store/counters.h"
+#include "store/database.h"
+#include "store/workspace.h"
+
+#include <algorithm>
+
+namespace brendok {
+
+namespace {
+
+// Collections record these kinds; they never move cash through the desk. The write-off list is
+// kept out under both its names: "BORDEROU SCADERE" as collections write it, and the short
+// "BORD.SCADERE".
+constexpr const char* kNotCashTypes[] = {"VIRAMENT BANCAR", "BORD.SCADERE", "BORDEROU SCADERE",
+                                         "PLATA CU CARD"};
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+bool IsNotCashType(const std::string& type) {
+    return std::find(std::begin(kNotCashTypes), std::end(kNotCashTypes), type) !=
+           std::end(kNotCashTypes);
+}
+
+} // namespace
+
+std::vector<std::string> CashDocumentTypes(Workspace& ws, CashEntryKind kind) {
+    const char* moved = kind == CashEntryKind::Payment ? "PLATIT > 0" : "INCASAT > 0";
+    Statement s = ws.db().prepare(std::string("SELECT DISTINCT DOCJUS FROM Chitante WHERE ") +
+                                  moved + " ORDER BY DOCJUS");
+    std::vector<std::string> types;
+    while (s.step()) {
+        const std::string type = s.isNull(0) ? std::string() : s.text(0);
+        if (!IsBlank(type) && !IsNotCashType(type))
+            types.push_back(type);
+    }
+    return types;
+}
+
+std::string AddCashEntry(Workspace& ws, const CashEntry& e) {
+    Database& db = ws.db();
+    const std::string idchit = TakeNextIdText(ws, "IDCHIT");
+    const bool payment = e.kind == CashEntryKind::Payment;
+    const std::string amount = e.amount.text();
+    Transaction tx(db);
+    db.exec("INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, "
+            "CNP, ROL, STRADA, NR, NUMEPLAT, INCASAT, PLATIT, REPREZ) "
+            "VALUES (?, ?, '', ?, ?, ?, ?, '', '', '', '', '', '', ?, ?, ?)",
+            {idchit, kCashEntryIdab, CleanText(e.docjus), CleanText(e.docseria), e.docnr, e.docdata,
+             payment ? "0" : amount, payment ? amount : "0", CleanText(e.reprez)});
+    tx.commit();
+    return idchit;
+}
+
+bool DeleteCashEntry(Workspace& ws, std::int64_t idchit) {
+    Database& db = ws.db();
+    Transaction tx(db);
+    const std::int64_t deleted =
+        db.exec("DELETE FROM Chitante WHERE IDCHIT = ? AND IDAB = ?", {idchit, kCashEntryIdab});
+    tx.commit();
+    return deleted > 0;
+}
+
+} // namespace brendok
