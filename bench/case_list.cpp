@@ -23,6 +23,8 @@ const std::vector<CaseSpec>& Cases() {
         {"j_register_open", "(j) open the register (again)", "none", T::DbfBelowMs, 1000.0},
         {"k_register_move", "(k) register: another subscriber", "none", T::DbfBelowMs, 20.0},
         {"l_register_keystroke", "(l) register: a filter keystroke", "none", T::DbfBelowMs, 30.0},
+        {"m_collect_and_cancel", "(m) collect 24 debits, then cancel", "none", T::DbfBelowMs, 40.0},
+        {"n_cash_day_100k", "(n) cash register day, 100k docs", "none", T::DbfBelowMs, 50.0},
     };
     return cases;
 }

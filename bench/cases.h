@@ -33,6 +33,7 @@ void RegisterReadCases(Fixture& fixture);
 void RegisterWriteCases(Fixture& fixture);
 void RegisterBillingCases(Fixture& fixture);
 void RegisterRegisterCases(Fixture& fixture);
+void RegisterCollectionCases(Fixture& fixture);
 
 // EXPLAIN QUERY PLAN of the timed statements on both engines.
 void PrintQueryPlans(Fixture& fixture, std::ostream& out);

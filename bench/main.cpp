@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         RegisterWriteCases(fixture);
         RegisterBillingCases(fixture);
         RegisterRegisterCases(fixture);
+        RegisterCollectionCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))
                                         ? benchmark::ConsoleReporter::OO_ColorTabular
                                         : benchmark::ConsoleReporter::OO_Tabular);

@@ -69,10 +69,13 @@ void InsertLines(Workspace& ws, const std::string& idchit, std::int64_t idab,
     Statement insert = ws.db().prepare(
         "INSERT INTO DetChit (IDCHIT, IDAB, IDDCHIT, IDDEB, IDSERV, DENUM, RESTANTA, PENAL, "
         "CURENT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const BreakdownRow& r : lines) {
+    // One change of the settings file for all the lines' numbers.
+    const std::vector<std::string> ids = TakeNextIdTexts(ws, "IDDCHIT", lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const BreakdownRow& r = lines[i];
         insert.reset();
-        insert.bindAll({idchit, idab, TakeNextIdText(ws, "IDDCHIT"), r.iddeb, r.idserv, r.denum,
-                        r.resti.text(), r.penali.text(), r.curenti.text()});
+        insert.bindAll({idchit, idab, ids[i], r.iddeb, r.idserv, r.denum, r.resti.text(),
+                        r.penali.text(), r.curenti.text()});
         insert.run();
     }
 }

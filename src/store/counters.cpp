@@ -30,6 +30,23 @@ std::string TakeNextIdText(const Workspace& ws, std::string_view name) {
     return FormatSettingsNumber(TakeNextId(ws, name));
 }
 
+std::vector<std::string> TakeNextIdTexts(const Workspace& ws, std::string_view name,
+                                         std::size_t count) {
+    std::vector<std::string> taken;
+    if (count == 0)
+        return taken;
+    std::int64_t first = 0;
+    ws.dataSettings().edit([&](IniDocument& doc) {
+        first = OrOne(ParseSettingsNumber(doc.get(kCounterSection, name).value_or("")));
+        doc.set(kCounterSection, name,
+                FormatSettingsNumber(first + kOne * static_cast<std::int64_t>(count)));
+    });
+    taken.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        taken.push_back(FormatSettingsNumber(first + kOne * static_cast<std::int64_t>(i)));
+    return taken;
+}
+
 std::int64_t PeekCounter(const Workspace& ws, std::string_view name) {
     return OrOne(ReadDataNumber(ws, kCounterSection, name));
 }

@@ -20,6 +20,10 @@ inline constexpr const char* kCounterSection = "INDEX";
 std::int64_t TakeNextId(const Workspace& ws, std::string_view name);
 // The same, as text without decimals when whole ("15").
 std::string TakeNextIdText(const Workspace& ws, std::string_view name);
+// Hands out `count` consecutive values in one change of the settings file (as many calls of
+// TakeNextIdText would, one after the other): their texts, in order.
+std::vector<std::string> TakeNextIdTexts(const Workspace& ws, std::string_view name,
+                                         std::size_t count);
 std::int64_t PeekCounter(const Workspace& ws, std::string_view name);
 std::string PeekCounterText(const Workspace& ws, std::string_view name);
 void SetCounter(const Workspace& ws, std::string_view name, std::int64_t scaled);

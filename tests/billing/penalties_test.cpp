@@ -51,6 +51,12 @@ TEST(PenaltyAmount, FollowsTheRules) {
     }
 }
 
+TEST(PenaltyAmount, NoPenaltyDateMeansNoPenalty) {
+    // A blank PENALDATA in old data would otherwise count from 30.12.1899.
+    for (int from : {0, -5})
+        EXPECT_EQ(PenaltyAmount("zi", "-", from, 100, Money::FromLei(100), D + 9), 0) << from;
+}
+
 struct Row {
     double sold;
     int datadeb;

@@ -5,8 +5,10 @@
 #include "store/settings.h"
 #include "store/store_error.h"
 #include "support/sql_rows.h"
+#include "support/temp_folder.h"
 #include "support/test_workspace.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -242,6 +244,35 @@ TEST_F(CollectionTest, CancellingRestoresEveryDebitAndRemovesTheAdvance) {
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM DetChit"), "5;") << lines();
     EXPECT_EQ(Rows(db(), "SELECT ACTIUNE FROM Log ORDER BY IDLOG DESC LIMIT 1"),
               "Anulare CHITANTA nr.15/" + DateText(kToday) + " - POPESCU ION;");
+}
+
+// The records of Debite.dbf, byte for byte: the file without its header.
+std::string RecordBytes(const std::filesystem::path& file, std::size_t& recordLength) {
+    const std::string bytes = test::ReadFile(file);
+    const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) |
+                                     static_cast<std::size_t>(static_cast<unsigned char>(bytes[9]))
+                                         << 8;
+    recordLength = static_cast<unsigned char>(bytes[10]) |
+                   static_cast<std::size_t>(static_cast<unsigned char>(bytes[11])) << 8;
+    return bytes.substr(headerLength);
+}
+
+TEST_F(CollectionTest, RecordedThenCancelledLeavesTheDebitsFileAsItWas) {
+    Debit(1, kToday - 90, "-30");
+    Debit(2, kToday - 60, "100", kToday - 9);
+    Debit(3, kToday - 5, "50.55");
+    const auto file = t.dataFolder() / "Debite.dbf";
+    std::size_t length = 0;
+    std::string before = RecordBytes(file, length);
+    ASSERT_EQ(before.back(), '\x1A');
+    before.pop_back(); // the end-of-file mark moves behind the records added since
+    Collect("500");
+    ASSERT_EQ(CancelCollection(t.ws(), "1"), Cancellation::Cancelled);
+    const std::string after = RecordBytes(file, length);
+    // The same records, then the advance debit the collection added, now marked deleted.
+    ASSERT_EQ(after.size(), before.size() + length + 1);
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_EQ(after[before.size()], '*');
 }
 
 TEST_F(CollectionTest, CancelledBankTransferLeavesOnlyTheHistory) {

@@ -29,6 +29,17 @@ TEST(Counters, AMissingOrZeroCounterHandsOutOne) {
     EXPECT_EQ(PeekCounterText(t.ws(), "INSTIINTARE DE PLATA"), "17");
 }
 
+TEST(Counters, ABlockOfIdentifiersIsTakenAtOnce) {
+    TestWorkspace t;
+    CreateTables(t.ws());
+    SetCounterText(t.ws(), "IDDCHIT", "41");
+    EXPECT_EQ(TakeNextIdTexts(t.ws(), "IDDCHIT", 3), (std::vector<std::string>{"41", "42", "43"}));
+    EXPECT_EQ(PeekCounterText(t.ws(), "IDDCHIT"), "44");
+    EXPECT_TRUE(TakeNextIdTexts(t.ws(), "IDDCHIT", 0).empty());
+    EXPECT_EQ(PeekCounterText(t.ws(), "IDDCHIT"), "44");
+    EXPECT_EQ(TakeNextIdTexts(t.ws(), "NEW", 2), (std::vector<std::string>{"1", "2"}));
+}
+
 TEST(Counters, ResyncSetsIdentifierCountersToTheLargestIdentifierPlusOne) {
     TestWorkspace t;
     CreateTables(t.ws());
