@@ -24,18 +24,7 @@ namespace {
 const int kToday = DayNumber(2026, 12, 15);
 constexpr int kSettled = 24;
 
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Gives the subscriber `count` more unpaid debits (the scale data leaves few of them open).
 void AddOpenDebits(Database& db, std::int64_t idab, int count) {
@@ -92,12 +81,12 @@ void CollectAndCancel(benchmark::State& state, const ScaleData& data) {
     for (auto _ : state) {
         auto start = Clock::now();
         const RecordedCollection recorded = RecordCollection(ws, idab, input);
-        collects.push_back(Since(start));
+        collects.push_back(MillisecondsSince(start));
         lines = recorded.lines.size();
         start = Clock::now();
         if (CancelCollection(ws, recorded.idchit) != Cancellation::Cancelled)
             throw std::runtime_error("the collection was not cancelled");
-        cancels.push_back(Since(start));
+        cancels.push_back(MillisecondsSince(start));
     }
     state.counters["collect_median_ms"] = Median(collects);
     state.counters["cancel_median_ms"] = Median(cancels);

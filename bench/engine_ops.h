@@ -4,10 +4,13 @@
 
 #include "store/database.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <variant>
+#include <vector>
 
 namespace brendok::bench {
 
@@ -61,6 +64,19 @@ template <class Body> void Guarded(benchmark::State& state, Body body) {
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
+}
+
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Milliseconds since `start`, for cases that time each step themselves.
+inline double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 } // namespace brendok::bench

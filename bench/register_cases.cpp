@@ -74,18 +74,7 @@ struct RegisterData {
     AppContext context() { return AppContext{*ws, prompter, desktop, admin}; }
 };
 
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Opening on a workspace whose tables are not read yet (the first opening after a start),
 // then again.
@@ -98,7 +87,7 @@ void Open(benchmark::State& state, const ScaleData& data) {
     window.setModalShowing(false);
     const auto first = Clock::now();
     window.ShowRegister();
-    state.counters["first_ms"] = Since(first);
+    state.counters["first_ms"] = MillisecondsSince(first);
     window.closeLists();
     for (auto _ : state) {
         window.ShowRegister();
@@ -124,7 +113,7 @@ void Move(benchmark::State& state, const ScaleData& data) {
         row = (row + 997) % rows; // spread over the list
         const auto start = Clock::now();
         grid->setCurrentIndex(grid->model()->index(row, 1));
-        moves.push_back(Since(start));
+        moves.push_back(MillisecondsSince(start));
     }
     state.counters["median_ms"] = Median(moves);
     state.counters["debits"] = window.debitsGrid()->model()->rowCount();
@@ -145,7 +134,7 @@ void Keystroke(benchmark::State& state, const ScaleData& data) {
     for (auto _ : state) {
         const auto start = Clock::now();
         name->setText(typed[next++ % std::size(typed)]);
-        keys.push_back(Since(start));
+        keys.push_back(MillisecondsSince(start));
     }
     state.counters["median_ms"] = Median(keys);
     state.counters["shown"] = window.shownCount();

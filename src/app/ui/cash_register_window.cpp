@@ -142,12 +142,7 @@ void TRegCasaF::buildControls() {
 void TRegCasaF::ShowCashRegister() {
     m_open = true;
     LaDataChange();
-    if (!m_modalShowing) {
-        show();
-        return;
-    }
-    exec();
-    closeRegister();
+    ShowModally(this, m_modalShowing, [this] { closeRegister(); });
 }
 
 void TRegCasaF::closeRegister() {

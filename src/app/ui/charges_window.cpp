@@ -80,12 +80,7 @@ void TContListF::ShowCharges() {
         b->setVisible(true);
     m_alesBut->setVisible(false);
     openList();
-    if (!m_modalShowing) {
-        show();
-        return;
-    }
-    exec();
-    closeList();
+    ShowModally(this, m_modalShowing, [this] { closeList(); });
 }
 
 QString TContListF::PickOneOffCharge(int persons) {

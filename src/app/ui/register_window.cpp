@@ -288,12 +288,7 @@ void TEvidenta::ShowRegister() {
     prepareFilterFields();
     readSubscribers();
     showFiltered(0);
-    if (!m_modalShowing) {
-        show();
-        return;
-    }
-    exec();
-    closeLists();
+    ShowModally(this, m_modalShowing, [this] { closeLists(); });
 }
 
 void TEvidenta::closeLists() {

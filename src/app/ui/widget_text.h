@@ -2,8 +2,10 @@
 // that Enter in a field does not press by itself.
 #pragma once
 
+#include <QDialog>
 #include <QPushButton>
 #include <QString>
+#include <functional>
 #include <string>
 
 namespace brendok {
@@ -17,6 +19,17 @@ inline QPushButton* NamedButton(QWidget* parent, const char* name, const char* c
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
+}
+
+// Shows `dialog` modally and runs `closed` once it has closed. Window tests show it without
+// blocking instead; `closed` is then theirs to call.
+inline void ShowModally(QDialog* dialog, bool modal, const std::function<void()>& closed) {
+    if (!modal) {
+        dialog->show();
+        return;
+    }
+    dialog->exec();
+    closed();
 }
 
 } // namespace brendok
