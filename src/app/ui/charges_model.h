@@ -2,15 +2,14 @@
 // works out (periodic, stopped, start and stop dates).
 #pragma once
 
+#include "app/ui/list_model.h"
 #include "billing/charges.h"
 
-#include <QAbstractTableModel>
-#include <vector>
+#include <string>
 
 namespace brendok {
 
-class ChargesModel : public QAbstractTableModel {
-    Q_OBJECT
+class ChargesModel : public ListModel<ChargeRow> {
 public:
     // Grid columns, in their order on screen.
     enum Column {
@@ -34,25 +33,12 @@ public:
         ColumnCount
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ChargesModel(QObject* parent = nullptr);
 
-    void setRows(std::vector<ChargeRow> rows);
-    const std::vector<ChargeRow>& rows() const { return m_rows; }
-    const ChargeRow* rowAt(int row) const;
     // The row of charge `idcon`, -1 when not listed.
-    int rowOf(const std::string& idcon) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-    // The field a column shows, as text.
-    static QString CellText(const ChargeRow& row, int column);
-
-private:
-    std::vector<ChargeRow> m_rows;
+    int rowOf(const std::string& idcon) const {
+        return find([&](const ChargeRow& r) { return r.idcon == idcon; });
+    }
 };
 
 } // namespace brendok

@@ -16,6 +16,7 @@
 #include "app/ui/register_window.h"
 #include "app/ui/show_errors.h"
 #include "app/ui/startup_window.h"
+#include "app/ui/widget_text.h"
 #include "billing/debit_run.h"
 #include "billing/penalties_2023.h"
 
@@ -25,10 +26,6 @@
 namespace brendok {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // Deletes Temp and TEMPORAR when the run ends, however it ends.
 class WorkFolderCleanUp {
