@@ -72,8 +72,7 @@ public:
     void replaceTarget() {
         drain();
         m_file.syncData();
-        if (std::rename(m_temp.c_str(), m_target.c_str()) != 0)
-            FailOn(m_target, std::string("cannot replace the file: ") + std::strerror(errno));
+        RenameFile(m_temp, m_target);
         m_done = true;
         SyncFolder(m_target.parent_path());
     }

@@ -17,10 +17,24 @@ namespace {
     throw StoreError(name + ": " + what + ": " + std::strerror(errno));
 }
 
+FileChangeHook& Hook() {
+    static FileChangeHook hook;
+    return hook;
+}
+
+void BeforeChange(FileChange change, const std::filesystem::path& file) {
+    if (Hook())
+        Hook()(change, file);
+}
+
 } // namespace
 
+void SetFileChangeHook(FileChangeHook hook) {
+    Hook() = std::move(hook);
+}
+
 FileHandle::FileHandle(const std::filesystem::path& path, int flags, mode_t mode)
-    : m_name(path.string()) {
+    : m_path(path), m_name(path.string()) {
     m_fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     if (m_fd < 0)
         Fail(m_name, "cannot open");
@@ -32,13 +46,15 @@ FileHandle::~FileHandle() {
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_name(std::move(other.m_name)) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)),
+      m_name(std::move(other.m_name)) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
         m_name = std::move(other.m_name);
     }
     return *this;
@@ -61,6 +77,7 @@ std::size_t FileHandle::readAt(void* buffer, std::size_t size, off_t offset) con
 }
 
 void FileHandle::writeAt(const void* buffer, std::size_t size, off_t offset) const {
+    BeforeChange(FileChange::Write, m_path);
     const auto* p = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
@@ -74,11 +91,13 @@ void FileHandle::writeAt(const void* buffer, std::size_t size, off_t offset) con
 }
 
 void FileHandle::truncate(off_t size) const {
+    BeforeChange(FileChange::Truncate, m_path);
     if (::ftruncate(m_fd, size) != 0)
         Fail(m_name, "cannot set the file's length");
 }
 
 void FileHandle::syncData() const {
+    BeforeChange(FileChange::Flush, m_path);
     if (::fdatasync(m_fd) != 0)
         Fail(m_name, "cannot flush to disk");
 }
@@ -96,6 +115,22 @@ void SyncFolder(const std::filesystem::path& folder) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+} // namespace brendok
+
+namespace brendok {
+
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    BeforeChange(FileChange::Rename, to);
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        Fail(to.string(), "cannot replace the file");
+}
+
+void RemoveFile(const std::filesystem::path& file) {
+    BeforeChange(FileChange::Remove, file);
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+        Fail(file.string(), "cannot remove the file");
 }
 
 } // namespace brendok

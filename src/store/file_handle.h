@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -31,10 +32,22 @@ public:
 
 private:
     int m_fd = -1;
+    std::filesystem::path m_path;
     std::string m_name; // for messages
 };
 
 // Flushes a folder's entries, so that a rename in it survives a crash.
 void SyncFolder(const std::filesystem::path& folder);
+
+// Renames or removes a file, through the same seam as every other change of a file.
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+void RemoveFile(const std::filesystem::path& file);
+
+// Test seam: called before every change the engine makes to a file (a write, a flush to disk,
+// a change of length, a rename, a removal). A test sets it to make the n-th change fail (by
+// throwing) or to end the process there, as a power cut would. Unset in the program.
+enum class FileChange { Write, Flush, Truncate, Rename, Remove };
+using FileChangeHook = std::function<void(FileChange, const std::filesystem::path&)>;
+void SetFileChangeHook(FileChangeHook hook);
 
 } // namespace brendok

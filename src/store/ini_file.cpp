@@ -363,8 +363,7 @@ void IniFile::save(const IniDocument& doc) const {
     temp->writeAt(bytes.data(), bytes.size(), 0);
     temp->syncData();
     temp.reset();
-    if (::rename(tempPath.c_str(), m_path.c_str()) != 0)
-        throw StoreError(m_path.string() + ": cannot replace the file: " + std::strerror(errno));
+    RenameFile(tempPath, m_path);
     guard.release();
     SyncFolder(folder);
 }
