@@ -3,6 +3,7 @@
 
 #include "store/ascii_case.h"
 #include "store/dbf_table.h"
+#include "store/shared_folder.h"
 #include "store/store_error.h"
 
 #include <algorithm>
@@ -199,33 +200,61 @@ Transaction::Transaction(Database& db) : m_db(db) {
     if (db.inTransaction()) {
         m_savepoint = "guard" + std::to_string(++db.m_savepoints);
         db.execPlain("SAVEPOINT " + m_savepoint);
-    } else {
+        return;
+    }
+    if (db.m_shared) {
+        db.m_shared->beginTransaction();
+        m_holdsFolder = true;
+    }
+    try {
         db.execPlain("BEGIN");
+    } catch (...) {
+        endFolderTransaction();
+        throw;
+    }
+}
+
+void Transaction::endFolderTransaction() {
+    if (m_holdsFolder) {
+        m_holdsFolder = false;
+        m_db.m_shared->endTransaction();
     }
 }
 
 Transaction::~Transaction() {
-    if (m_done || !m_db.inTransaction())
-        return;
-    try {
-        if (m_savepoint.empty()) {
-            m_db.execPlain("ROLLBACK");
-        } else {
-            m_db.execPlain("ROLLBACK TO " + m_savepoint);
-            m_db.execPlain("RELEASE " + m_savepoint);
+    if (!m_done && m_db.inTransaction()) {
+        try {
+            if (m_savepoint.empty()) {
+                m_db.execPlain("ROLLBACK");
+            } else {
+                m_db.execPlain("ROLLBACK TO " + m_savepoint);
+                m_db.execPlain("RELEASE " + m_savepoint);
+            }
+        } catch (const StoreError&) {
+            // Nothing more can be done from a destructor; the files keep what the rollback left.
         }
-    } catch (const StoreError&) {
-        // Nothing more can be done from a destructor; the files keep what the rollback left.
     }
+    endFolderTransaction();
 }
 
 void Transaction::commit() {
     if (m_done)
         return;
     m_done = true;
-    if (!m_db.inTransaction())
+    if (!m_db.inTransaction()) {
+        endFolderTransaction();
         throw StoreError("the transaction was rolled back after an error");
-    m_db.execPlain(m_savepoint.empty() ? "COMMIT" : "RELEASE " + m_savepoint);
+    }
+    try {
+        m_db.execPlain(m_savepoint.empty() ? "COMMIT" : "RELEASE " + m_savepoint);
+    } catch (...) {
+        // A commit that failed leaves nothing behind: the files are as before the transaction.
+        if (m_savepoint.empty())
+            m_db.rollbackAfterFailure();
+        endFolderTransaction();
+        throw;
+    }
+    endFolderTransaction();
 }
 
 // ---- Database ----
@@ -248,6 +277,8 @@ Database::Database(const std::filesystem::path& folder) : Database() {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         throw StoreError(folder.string() + ": not a folder");
+    m_shared = std::make_unique<SharedFolder>(folder);
+    m_registry.shared = m_shared.get();
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         std::string ext = entry.path().extension().string();
@@ -352,6 +383,10 @@ void Database::addColumns(const std::string& name, const std::vector<ColumnSpec>
     DbfTable& t = table(name);
     const std::filesystem::path path = t.path();
     const AttachOptions options{t.codePage().name(), false};
+    // The file is rebuilt and renamed over the old one: no other writer may commit meanwhile.
+    std::optional<WriterLock> writer;
+    if (m_shared)
+        writer.emplace(*m_shared->lock());
     detach(name);
     try {
         DbfTable::AddColumns(path, columns);
@@ -365,7 +400,39 @@ void Database::addColumns(const std::string& name, const std::vector<ColumnSpec>
 void Database::pack(const std::string& name) {
     if (inTransaction())
         throw StoreError("a table cannot be packed inside a transaction");
-    table(name).pack();
+    DbfTable& t = table(name);
+    if (!m_shared) {
+        t.pack();
+        return;
+    }
+    // The new file replaces the old one: no other writer may commit into the old one meanwhile.
+    m_shared->beginTransaction();
+    try {
+        m_shared->refresh(t);
+        t.pack();
+    } catch (...) {
+        m_shared->endTransaction();
+        throw;
+    }
+    m_shared->endTransaction();
+}
+
+std::shared_ptr<FolderLock> Database::folderLock() const {
+    return m_shared ? m_shared->lock() : nullptr;
+}
+
+bool Database::takeFolderAlone() {
+    return !m_shared || m_shared->lock()->tryAlone();
+}
+
+void Database::shareFolder() {
+    if (m_shared)
+        m_shared->lock()->notAlone();
+}
+
+void Database::setFolderSafety(bool on) {
+    if (m_shared)
+        m_shared->setSafety(on);
 }
 
 Statement Database::prepare(std::string_view sql) {

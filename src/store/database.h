@@ -28,6 +28,8 @@ namespace brendok {
 
 class Database;
 class DbfTable;
+class FolderLock;
+class SharedFolder;
 
 // A value bound to a parameter: NULL, integer, real or UTF-8 text.
 class SqlValue {
@@ -93,9 +95,12 @@ public:
     void commit();
 
 private:
+    void endFolderTransaction();
+
     Database& m_db;
     std::string m_savepoint; // empty for the outermost guard
     bool m_done = false;
+    bool m_holdsFolder = false; // the outermost guard holds the data folder's writer lock
 };
 
 struct AttachOptions {
@@ -107,7 +112,10 @@ class Database {
 public:
     // A connection with no tables; attach them one by one.
     Database();
-    // A connection over every .dbf file of `folder`.
+    // A connection over every .dbf file of `folder`, shared with the other workstations that
+    // use the folder: its transactions hold the folder's writer lock from start to end and
+    // commit under the folder's journal; a journal left by a writer that died is rolled back
+    // before anything is read.
     explicit Database(const std::filesystem::path& folder);
     ~Database();
     Database(const Database&) = delete;
@@ -142,6 +150,16 @@ public:
     bool inTransaction() const;
     sqlite3* handle() const { return m_db; }
 
+    // The data folder's lock (null for a connection without a folder), for the settings file
+    // that the folder's workstations share.
+    std::shared_ptr<FolderLock> folderLock() const;
+    // Whether no other connection uses the folder now; while true, others wait to open it
+    // until shareFolder() is called.
+    bool takeFolderAlone();
+    void shareFolder();
+    // Switches the folder's lock and journal off (benchmarks measure their cost).
+    void setFolderSafety(bool on);
+
 private:
     friend class Statement;
     friend class Transaction;
@@ -150,6 +168,7 @@ private:
     void rollbackAfterFailure();
 
     std::filesystem::path m_folder;
+    std::unique_ptr<SharedFolder> m_shared;
     TableRegistry m_registry;
     sqlite3* m_db = nullptr;
     int m_savepoints = 0;

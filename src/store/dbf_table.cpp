@@ -3,13 +3,13 @@
 #include "store/dbf_table.h"
 
 #include "store/ascii_case.h"
+#include "store/rollback_journal.h"
 #include "store/store_error.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace brendok {
@@ -112,6 +112,11 @@ bool DbfTable::FileKey::operator==(const FileKey& o) const {
 
 DbfTable::FileKey DbfTable::KeyOf(const struct stat& st) {
     return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+FileState DbfTable::StateOf(const FileKey& key) {
+    return {static_cast<std::int64_t>(key.size), static_cast<std::int64_t>(key.modified.tv_sec),
+            static_cast<std::int64_t>(key.modified.tv_nsec)};
 }
 
 DbfTable::DbfTable(std::filesystem::path path, TableOptions options)
@@ -226,15 +231,65 @@ bool DbfTable::readMemo(const DbfField& field, const char* record, std::string& 
     return true;
 }
 
-bool DbfTable::refresh() {
+bool DbfTable::refresh(const PendingChange* change) {
     if (m_txn)
         return false;
     struct stat st {};
     if (::stat(m_path.c_str(), &st) != 0)
         FailOn(m_path, std::string("the file is gone: ") + std::strerror(errno));
-    if (m_loaded && KeyOf(st) == m_key)
+    const FileKey now = KeyOf(st);
+    if (m_loaded && change && applyChange(*change, now))
+        return true;
+    // Without a usable change, the file's state tells; with one, the file did change even
+    // when its state looks the same (modification times are coarse).
+    if (m_loaded && !change && now == m_key)
         return false;
     load();
+    return true;
+}
+
+bool DbfTable::applyChange(const PendingChange& change, const FileKey& now) {
+    if (change.whole || !(StateOf(m_key) == change.before) || !(StateOf(now) == change.after) ||
+        now.device != m_key.device || now.inode != m_key.inode || change.recordCount < size())
+        return false;
+    std::string prefix(kHeaderPrefixLength, '\0');
+    if (m_file.readAt(prefix.data(), prefix.size(), 0) != prefix.size() ||
+        prefix.compare(8, 4, m_headerBytes, 8, 4) != 0 ||
+        LoadUint32(prefix.data() + kHeaderCountOffset) != change.recordCount)
+        return false;
+    const std::uint32_t length = m_header.recordLength;
+    const std::uint32_t oldCount = size();
+    const std::uint32_t newCount = change.recordCount;
+    if (static_cast<off_t>(m_header.headerLength) + off_t{newCount} * length > now.size)
+        return false;
+    auto readRecords = [&](std::uint32_t from, std::uint32_t to) {
+        m_records.forEachRun(from, to, [&](std::uint32_t first, std::uint32_t n, char* bytes) {
+            const std::size_t want = std::size_t{n} * length;
+            const off_t at = static_cast<off_t>(m_header.headerLength) + off_t{first} * length;
+            if (m_file.readAt(bytes, want, at) != want)
+                FailOn(m_path, "the file shrank while it was read");
+        });
+    };
+    std::string before;
+    for (const auto& [first, count] : change.ranges) {
+        const std::uint32_t end = std::min<std::uint64_t>(std::uint64_t{first} + count, oldCount);
+        for (std::uint32_t r = first; r < end; ++r) {
+            if (!m_indexes.empty())
+                before.assign(m_records.at(r), length);
+            readRecords(r, r + 1);
+            if (!m_indexes.empty())
+                indexRecord(r, before.data());
+        }
+    }
+    m_records.resize(newCount);
+    readRecords(oldCount, newCount);
+    for (std::uint32_t r = oldCount; r < newCount; ++r)
+        if (!IsDeleted(m_records.at(r)))
+            indexRecord(r, nullptr);
+    m_headerBytes.replace(0, kHeaderPrefixLength, prefix);
+    m_header.recordCount = newCount;
+    m_key = now;
+    ++m_generation;
     return true;
 }
 
@@ -307,8 +362,10 @@ void DbfTable::requireWritable() const {
 void DbfTable::begin() {
     if (m_txn)
         return;
-    refresh();
+    if (!m_loaded)
+        load();
     Transaction t;
+    t.originalKey = m_key;
     t.originalCount = size();
     t.originalSize = m_key.size;
     t.originalHeader = m_headerBytes.substr(0, kHeaderPrefixLength);
@@ -414,15 +471,64 @@ void DbfTable::stampHeader(std::uint32_t count) {
     m_file.writeAt(m_headerBytes.data() + kHeaderDateOffset, 7, kHeaderDateOffset);
 }
 
+void DbfTable::settleDirty() {
+    auto& dirty = m_txn->dirty;
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+}
+
+bool DbfTable::hasChanges() const {
+    return m_txn && (!m_txn->dirty.empty() || size() > m_txn->originalCount);
+}
+
 void DbfTable::flush() {
-    if (!m_txn || m_txn->flushed)
+    if (!m_txn || m_txn->flushed || !hasChanges())
         return;
+    writeChanges();
+    m_file.syncData();
+}
+
+void DbfTable::keepOriginals(JournalWriter& journal) {
+    settleDirty();
+    const Transaction& t = *m_txn;
+    const std::string name = m_path.filename().string();
+    const std::uint32_t length = m_header.recordLength;
+    journal.keepLength(name, static_cast<std::uint64_t>(t.originalSize));
+    journal.keepBytes(name, 0, t.originalHeader);
+    if (size() > t.originalCount) {
+        // Appended records overwrite what followed the last record (the end marker).
+        const off_t dataEnd =
+            static_cast<off_t>(m_header.headerLength) + off_t{t.originalCount} * length;
+        journal.keepBytes(name, static_cast<std::uint64_t>(dataEnd), t.originalTail);
+    }
+    // The first copy the undo log holds of a record is the one the file has; a record whose
+    // change a savepoint took back has none, and the image holds the file's bytes.
+    std::vector<const std::string*> original(t.dirty.size(), nullptr);
+    for (const UndoEntry& e : t.undo) {
+        const auto at = std::lower_bound(t.dirty.begin(), t.dirty.end(), e.record);
+        if (at != t.dirty.end() && *at == e.record && !original[at - t.dirty.begin()])
+            original[at - t.dirty.begin()] = &e.bytes;
+    }
+    std::string run;
+    for (std::size_t i = 0; i < t.dirty.size();) {
+        std::size_t j = i;
+        run.clear();
+        while (j < t.dirty.size() && t.dirty[j] == t.dirty[i] + (j - i)) {
+            if (original[j])
+                run += *original[j];
+            else
+                run.append(m_records.at(t.dirty[j]), length);
+            ++j;
+        }
+        const off_t at = static_cast<off_t>(m_header.headerLength) + off_t{t.dirty[i]} * length;
+        journal.keepBytes(name, static_cast<std::uint64_t>(at), run);
+        i = j;
+    }
+}
+
+void DbfTable::writeChanges() {
+    settleDirty();
     Transaction& t = *m_txn;
-    std::sort(t.dirty.begin(), t.dirty.end());
-    t.dirty.erase(std::unique(t.dirty.begin(), t.dirty.end()), t.dirty.end());
-    const bool appended = size() > t.originalCount;
-    if (t.dirty.empty() && !appended)
-        return;
     t.flushed = true; // from here on a rollback must also restore the file
     for (std::size_t i = 0; i < t.dirty.size();) {
         std::size_t j = i + 1;
@@ -431,13 +537,41 @@ void DbfTable::flush() {
         writeRecords(t.dirty[i], t.dirty[j - 1] + 1);
         i = j;
     }
-    if (appended) {
+    if (size() > t.originalCount) {
         const off_t end =
             static_cast<off_t>(m_header.headerLength) + off_t{size()} * m_header.recordLength;
         writeRecords(t.originalCount, size(), end);
     }
     stampHeader(size());
-    m_file.syncData();
+}
+
+TableChange DbfTable::describeChanges() {
+    const Transaction& t = *m_txn;
+    TableChange change;
+    change.fileName = m_path.filename().string();
+    change.before = StateOf(t.originalKey);
+    change.after = StateOf(KeyOf(m_file.status()));
+    change.recordCount = size();
+    for (std::size_t i = 0;
+         i < t.dirty.size() && change.ranges.size() <= ChangeRecord::kMaxRanges;) {
+        std::size_t j = i + 1;
+        while (j < t.dirty.size() && t.dirty[j] == t.dirty[j - 1] + 1)
+            ++j;
+        change.ranges.emplace_back(t.dirty[i], static_cast<std::uint32_t>(j - i));
+        i = j;
+    }
+    if (size() > t.originalCount)
+        change.ranges.emplace_back(t.originalCount, size() - t.originalCount);
+    change.whole = change.ranges.size() > ChangeRecord::kMaxRanges;
+    return change;
+}
+
+void DbfTable::undoFileWrites() {
+    if (!m_txn || !m_txn->flushed)
+        return;
+    restoreFile();
+    m_txn->flushed = false;
+    m_headerBytes.replace(0, kHeaderPrefixLength, m_txn->originalHeader);
 }
 
 void DbfTable::commit() {
@@ -486,8 +620,6 @@ void DbfTable::pack() {
         FailOn(m_path, "the table was opened read-only");
     if (::access(m_path.c_str(), W_OK) != 0)
         FailOn(m_path, "the file cannot be written");
-    if (::flock(m_file.fd(), LOCK_EX | LOCK_NB) != 0)
-        FailOn(m_path, "the table is in use elsewhere and cannot be packed");
     // Compacting the image first lets whole chunks go to the new file without copying; if
     // writing fails, the image is read back from the old file, which is still in place.
     const std::uint32_t live =

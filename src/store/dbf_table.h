@@ -5,6 +5,7 @@
 // the commit's writes failed half-way, the file itself, byte for byte.
 #pragma once
 
+#include "store/change_record.h"
 #include "store/code_page.h"
 #include "store/column_index.h"
 #include "store/dbf_header.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace brendok {
+
+class JournalWriter;
 
 struct TableOptions {
     std::string codePage = "CP1250"; // of CHAR fields on disk
@@ -52,9 +55,17 @@ public:
     std::uint64_t generation() const { return m_generation; }
     bool readMemo(const DbfField& field, const char* record, std::string& out) const;
 
-    // Re-reads the file when another process changed it. Not during a write transaction.
-    // Returns true when the image was reloaded.
-    bool refresh();
+    // Takes in another process's changes. With `change` (what the folder's change record says
+    // happened to the file since this image was read) only the records named are read again,
+    // when the file is exactly in the state the change ends with; otherwise the whole file is
+    // read again if it differs from the image. Not during a write transaction. Returns true
+    // when the image changed.
+    bool refresh(const PendingChange* change = nullptr);
+    bool loaded() const { return m_loaded; }
+    void reload() { load(); }
+    // Which "read everything again" of the folder this image has seen.
+    std::uint64_t folderEpoch() const { return m_folderEpoch; }
+    void setFolderEpoch(std::uint64_t epoch) { m_folderEpoch = epoch; }
 
     // The index of a column, built on first use and kept up to date with our own writes.
     const ColumnIndex& index(int field);
@@ -68,6 +79,17 @@ public:
     void flush();  // writes the transaction's changes to the file and flushes it to disk
     void commit(); // ends the transaction (flushing first if needed)
     void rollback();
+
+    // A commit under the folder's journal, step by step: what the transaction changes, the
+    // bytes it will overwrite (kept in the journal), the writes, the flush, and what the change
+    // record says of it. undoFileWrites() puts the file back as it was before the transaction
+    // and leaves the transaction open, to be rolled back.
+    bool hasChanges() const;
+    void keepOriginals(JournalWriter& journal);
+    void writeChanges();
+    void syncFile() const { m_file.syncData(); }
+    TableChange describeChanges();
+    void undoFileWrites();
 
     std::uint32_t append(const char* record);
     void overwrite(std::uint32_t r, const char* record);
@@ -90,6 +112,7 @@ private:
         std::string bytes;
     };
     struct Transaction {
+        FileKey originalKey;
         std::uint32_t originalCount;
         off_t originalSize;
         std::string originalHeader; // the first 32 bytes
@@ -111,6 +134,9 @@ private:
     };
 
     static FileKey KeyOf(const struct stat& st);
+    static FileState StateOf(const FileKey& key);
+    void settleDirty();
+    bool applyChange(const PendingChange& change, const FileKey& now);
     static bool SameLayout(const DbfHeader& a, const DbfHeader& b);
     Snapshot readSnapshot() const;
     void adopt(Snapshot snap);
@@ -138,6 +164,7 @@ private:
     std::map<int, ColumnIndex> m_indexes;
     std::optional<Transaction> m_txn;
     std::uint64_t m_generation = 0;
+    std::uint64_t m_folderEpoch = 0;
     bool m_loaded = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "store/database.h"
 #include "store/dbf_table.h"
+#include "store/shared_folder.h"
 #include "store/store_error.h"
 #include "store/vtab_filter.h"
 
@@ -51,6 +52,14 @@ DbfCursor& CursorOf(sqlite3_vtab_cursor* c) {
 }
 DbfTable& TableOf(sqlite3_vtab_cursor* c) {
     return *VtabOf(c->pVtab).table;
+}
+
+// Takes in what other connections committed, through the folder when there is one.
+void Refresh(DbfVtab& vtab) {
+    if (vtab.registry->shared)
+        vtab.registry->shared->refresh(*vtab.table);
+    else
+        vtab.table->refresh();
 }
 
 int Fail(sqlite3_vtab* vtab, const char* message) {
@@ -175,7 +184,10 @@ int Disconnect(sqlite3_vtab* v) {
     // A DROP TABLE inside a transaction would forget the table's pending writes: they are
     // written now rather than lost.
     try {
-        vtab->table->commit();
+        if (vtab->registry->shared)
+            vtab->registry->shared->leave(*vtab->table, true);
+        else
+            vtab->table->commit();
     } catch (const std::exception&) {
     }
     auto it = vtab->registry->tables.find(vtab->name);
@@ -226,7 +238,7 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
     return Guarded(v, [&] {
         DbfTable& table = *VtabOf(v).table;
         if (VtabOf(v).openCursors == 0)
-            table.refresh();
+            Refresh(VtabOf(v));
         const auto& fields = table.fields();
         const double records = std::max<double>(1, table.size());
         std::string plan;
@@ -311,7 +323,7 @@ int Open(sqlite3_vtab* v, sqlite3_vtab_cursor** out) {
     return Guarded(v, [&] {
         DbfVtab& vtab = VtabOf(v);
         if (vtab.openCursors == 0)
-            vtab.table->refresh();
+            Refresh(vtab);
         auto cursor = std::make_unique<DbfCursor>();
         cursor->checker.emplace(vtab.table->fields(), vtab.table->codePage());
         ++vtab.openCursors;
@@ -517,12 +529,25 @@ std::uint32_t RecordNumber(sqlite3_value* v, const DbfTable& table) {
     return static_cast<std::uint32_t>(r);
 }
 
+int Begin(sqlite3_vtab* v) {
+    return Guarded(v, [&] {
+        DbfVtab& vtab = VtabOf(v);
+        if (vtab.registry->shared) {
+            vtab.registry->shared->join(*vtab.table);
+        } else {
+            vtab.table->refresh();
+            vtab.table->begin();
+        }
+        return SQLITE_OK;
+    });
+}
+
 int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
     return Guarded(v, [&] {
         DbfTable& table = *VtabOf(v).table;
         // A table created inside an open transaction joins it without xBegin.
         if (!table.inTransaction())
-            table.begin();
+            Begin(v);
         if (argc == 1) {
             table.markDeleted(RecordNumber(argv[0], table));
             return SQLITE_OK;
@@ -557,16 +582,35 @@ int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid
     });
 }
 
-template <auto Method> int Hook(sqlite3_vtab* v) {
+template <auto Method> int LevelHook(sqlite3_vtab* v, int level) {
     return Guarded(v, [&] {
-        (VtabOf(v).table.get()->*Method)();
+        (VtabOf(v).table.get()->*Method)(level);
         return SQLITE_OK;
     });
 }
 
-template <auto Method> int LevelHook(sqlite3_vtab* v, int level) {
+// A table's part in a transaction goes through the folder, which holds the lock and writes
+// every table of the commit under one journal.
+int Sync(sqlite3_vtab* v) {
     return Guarded(v, [&] {
-        (VtabOf(v).table.get()->*Method)(level);
+        DbfVtab& vtab = VtabOf(v);
+        if (vtab.registry->shared)
+            vtab.registry->shared->commitFiles();
+        else
+            vtab.table->flush();
+        return SQLITE_OK;
+    });
+}
+
+template <bool Committed> int End(sqlite3_vtab* v) {
+    return Guarded(v, [&] {
+        DbfVtab& vtab = VtabOf(v);
+        if (vtab.registry->shared)
+            vtab.registry->shared->leave(*vtab.table, Committed);
+        else if (Committed)
+            vtab.table->commit();
+        else
+            vtab.table->rollback();
         return SQLITE_OK;
     });
 }
@@ -591,10 +635,10 @@ sqlite3_module MakeModule() {
     m.xColumn = Column;
     m.xRowid = Rowid;
     m.xUpdate = Update;
-    m.xBegin = Hook<&DbfTable::begin>;
-    m.xSync = Hook<&DbfTable::flush>;
-    m.xCommit = Hook<&DbfTable::commit>;
-    m.xRollback = Hook<&DbfTable::rollback>;
+    m.xBegin = Begin;
+    m.xSync = Sync;
+    m.xCommit = End<true>;
+    m.xRollback = End<false>;
     m.xRename = Rename;
     m.xSavepoint = LevelHook<&DbfTable::savepoint>;
     m.xRelease = LevelHook<&DbfTable::release>;

@@ -18,13 +18,16 @@ struct sqlite3;
 namespace brendok {
 
 class DbfTable;
+class SharedFolder;
 
-// The tables a connection has attached, by name without regard to letter case.
+// The tables a connection has attached, by name without regard to letter case, and the data
+// folder they are shared through (none for a connection without a folder).
 struct TableRegistry {
     struct Less {
         bool operator()(const std::string& a, const std::string& b) const;
     };
     std::map<std::string, DbfTable*, Less> tables;
+    SharedFolder* shared = nullptr;
 };
 
 // Registers the module on `db`. `registry` must outlive the connection.

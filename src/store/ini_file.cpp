@@ -3,6 +3,7 @@
 
 #include "store/code_page.h"
 #include "store/file_handle.h"
+#include "store/folder_lock.h"
 #include "store/store_error.h"
 
 #include <array>
@@ -279,34 +280,11 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     m_lines.push_back(std::move(keyLine));
 }
 
-FileLock::FileLock(const std::filesystem::path& lockFile) {
-    m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_fd < 0)
-        throw StoreError(lockFile.string() +
-                         ": cannot open the lock file: " + std::strerror(errno));
-    struct flock request {};
-    request.l_type = F_WRLCK;
-    request.l_whence = SEEK_SET;
-    request.l_start = 0;
-    request.l_len = 0; // the whole file
-    int result;
-    do {
-        result = ::fcntl(m_fd, F_OFD_SETLKW, &request);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        const int error = errno;
-        ::close(m_fd);
-        throw StoreError(lockFile.string() + ": cannot lock: " + std::strerror(error));
-    }
-}
+IniFile::IniFile(std::filesystem::path path, std::shared_ptr<FolderLock> lock)
+    : m_path(std::move(path)), m_lock(std::move(lock)) {}
 
-FileLock::~FileLock() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-IniFile::IniFile(std::filesystem::path path, std::optional<std::filesystem::path> lockFile)
-    : m_path(std::move(path)), m_lockFile(std::move(lockFile)) {}
+IniFile::IniFile(std::filesystem::path path, const std::filesystem::path& lockFile)
+    : IniFile(std::move(path), std::make_shared<FolderLock>(lockFile)) {}
 
 std::string IniFile::read(std::string_view section, std::string_view key) const {
     return load().get(section, key).value_or(std::string());
@@ -317,9 +295,9 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
 }
 
 void IniFile::edit(const std::function<void(IniDocument&)>& change) const {
-    std::optional<FileLock> lock;
-    if (m_lockFile)
-        lock.emplace(*m_lockFile);
+    std::optional<WriterLock> lock;
+    if (m_lock)
+        lock.emplace(*m_lock);
     IniDocument doc = load();
     const std::string before = doc.serialize();
     change(doc);

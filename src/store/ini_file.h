@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace brendok {
+
+class FolderLock;
 
 // The lines of one INI file, parsed; lookups follow the Windows profile functions (the first
 // of duplicate sections and keys wins).
@@ -33,25 +36,14 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// An exclusive advisory lock on a file (created when missing), held while the object lives.
-// Locks are taken per open file, so two objects exclude each other also within one process.
-class FileLock {
-public:
-    explicit FileLock(const std::filesystem::path& lockFile);
-    ~FileLock();
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int m_fd = -1;
-};
-
 class IniFile {
 public:
-    // `lockFile`, when given, is locked around every change, so that writers on several
-    // workstations never lose each other's changes.
-    explicit IniFile(std::filesystem::path path,
-                     std::optional<std::filesystem::path> lockFile = {});
+    // The writer lock of `lock`, when given, is held around every change, so that writers on
+    // several workstations never lose each other's changes. A connection's own transaction
+    // may hold it already: the lock is counted.
+    explicit IniFile(std::filesystem::path path, std::shared_ptr<FolderLock> lock = {});
+    // The same with a lock of its own on `lockFile`.
+    IniFile(std::filesystem::path path, const std::filesystem::path& lockFile);
 
     const std::filesystem::path& path() const { return m_path; }
 
@@ -68,7 +60,7 @@ private:
     void save(const IniDocument& doc) const;
 
     std::filesystem::path m_path;
-    std::optional<std::filesystem::path> m_lockFile;
+    std::shared_ptr<FolderLock> m_lock;
 };
 
 // Settings numbers are decimal text handled as value x 10000: "1.0049" <-> 10049. Text that

@@ -32,8 +32,7 @@ std::filesystem::path FileInFolder(const std::filesystem::path& folder, const st
 Workspace::Workspace(WorkspacePaths paths, const Clock& clock, std::string historyUser)
     : m_paths(std::move(paths)), m_clock(clock), m_historyUser(std::move(historyUser)),
       m_db(std::make_unique<Database>(m_paths.dataFolder)),
-      m_dataSettings(FileInFolder(m_paths.dataFolder, kDataSettingsFile),
-                     m_paths.dataFolder / kDataLockFile),
+      m_dataSettings(FileInFolder(m_paths.dataFolder, kDataSettingsFile), m_db->folderLock()),
       m_localSettings(FileInFolder(m_paths.programFolder, kLocalSettingsFile)),
       m_machineSettings(FileInFolder(m_paths.machineFolder, kMachineSettingsFile)) {}
 

@@ -6,6 +6,7 @@
 
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/folder_lock.h"
 #include "store/ini_file.h"
 
 #include <filesystem>
@@ -29,8 +30,6 @@ struct WorkspacePaths {
 inline constexpr const char* kDataSettingsFile = "Brendok.set";
 inline constexpr const char* kLocalSettingsFile = "Local.set";
 inline constexpr const char* kMachineSettingsFile = "GMT.dII";
-// Taken around every change of the data settings file, which all workstations share.
-inline constexpr const char* kDataLockFile = "Brendok.lck";
 
 class Workspace {
 public:

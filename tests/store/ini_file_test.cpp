@@ -249,42 +249,6 @@ TEST(SettingsNumber, FormatsTheShortestTextThatReadsBack) {
     }
 }
 
-TEST(FileLock, ExcludesASecondLockWithinTheSameProcess) {
-    TempFolder folder;
-    const auto lockPath = folder / "setari.lock";
-    std::atomic<bool> secondStarted{false};
-    std::atomic<bool> firstReleased{false};
-    std::atomic<bool> secondSawRelease{false};
-    std::thread second;
-    {
-        const FileLock first(lockPath);
-        EXPECT_TRUE(std::filesystem::exists(lockPath));
-        second = std::thread([&] {
-            secondStarted = true;
-            const FileLock again(lockPath);
-            secondSawRelease = firstReleased.load();
-        });
-        // Give a lock that wrongly succeeds the chance to show itself; only order is checked.
-        while (!secondStarted)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        firstReleased = true;
-    }
-    second.join();
-    EXPECT_TRUE(secondSawRelease);
-}
-
-TEST(FileLock, FailureNamesTheFile) {
-    TempFolder folder;
-    const auto lockPath = folder / "lipsa" / "setari.lock";
-    try {
-        const FileLock lock(lockPath);
-        FAIL() << "locked a file in a missing folder";
-    } catch (const StoreError& e) {
-        EXPECT_NE(std::string(e.what()).find(lockPath.string()), std::string::npos) << e.what();
-    }
-}
-
 TEST(IniFile, EditsUnderTheLockNeverLoseAnIncrement) {
     TempFolder folder;
     const IniFile ini(folder / "contoare.ini", folder / "contoare.lock");
