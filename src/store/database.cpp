@@ -279,16 +279,29 @@ Database::Database(const std::filesystem::path& folder) : Database() {
         throw StoreError(folder.string() + ": not a folder");
     m_shared = std::make_unique<SharedFolder>(folder);
     m_registry.shared = m_shared.get();
-    std::vector<std::filesystem::path> files;
+    std::map<std::string, std::vector<std::filesystem::path>, TableRegistry::Less> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         std::string ext = entry.path().extension().string();
         if (EqualsNoCase(ext, ".dbf") && entry.is_regular_file(ec))
-            files.push_back(entry.path());
+            files[entry.path().stem().string()].push_back(entry.path());
     }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files)
-        if (!hasTable(file.stem().string()))
-            attach(file.stem().string(), file);
+    for (auto& [name, paths] : files) {
+        if (paths.size() > 1) {
+            std::sort(paths.begin(), paths.end());
+            std::string names;
+            for (const auto& p : paths)
+                names += (names.empty() ? "" : " and ") + p.filename().string();
+            m_refused[name] = folder.string() + ": " + names +
+                              " differ only in letter case; keep one of them and move the "
+                              "other out of the folder";
+            continue;
+        }
+        try {
+            attach(name, paths.front());
+        } catch (const StoreError& e) {
+            m_refused[name] = e.what();
+        }
+    }
 }
 
 Database::~Database() {
@@ -435,12 +448,23 @@ void Database::setFolderSafety(bool on) {
         m_shared->setSafety(on);
 }
 
+std::string Database::explainFailure(const std::string& message) const {
+    static const std::string kNoTable = "no such table: ";
+    if (message.rfind(kNoTable, 0) != 0)
+        return message;
+    std::string name = message.substr(kNoTable.size());
+    if (auto dot = name.find('.'); dot != std::string::npos)
+        name = name.substr(dot + 1); // "main.Debite"
+    auto it = m_refused.find(name);
+    return it == m_refused.end() ? message : it->second;
+}
+
 Statement Database::prepare(std::string_view sql) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail) !=
         SQLITE_OK)
-        throw StoreError(sqlite3_errmsg(m_db));
+        throw StoreError(explainFailure(sqlite3_errmsg(m_db)));
     if (stmt == nullptr)
         throw StoreError("no statement in '" + std::string(sql) + "'");
     Statement statement(*this, stmt);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,6 +130,12 @@ public:
                 const AttachOptions& options = {});
     void detach(const std::string& name);
     bool hasTable(const std::string& name) const;
+    // Tables of the folder that could not be attached, with why (a file that is not a dBASE
+    // table, two files whose names differ only in letter case). Statements that name them
+    // fail with that message; the other tables keep working.
+    const std::map<std::string, std::string, TableRegistry::Less>& refusedTables() const {
+        return m_refused;
+    }
     std::filesystem::path tablePath(const std::string& name) const;
     std::vector<std::string> tableNames() const;
     // The column names of an attached table, in order.
@@ -164,12 +171,14 @@ private:
     friend class Statement;
     friend class Transaction;
     DbfTable& table(const std::string& name) const;
+    std::string explainFailure(const std::string& message) const;
     void execPlain(const std::string& sql);
     void rollbackAfterFailure();
 
     std::filesystem::path m_folder;
     std::unique_ptr<SharedFolder> m_shared;
     TableRegistry m_registry;
+    std::map<std::string, std::string, TableRegistry::Less> m_refused;
     sqlite3* m_db = nullptr;
     int m_savepoints = 0;
 };

@@ -103,6 +103,30 @@ std::string Descriptor(const ColumnSpec& c, bool level7) {
     return d;
 }
 
+// Why the records of a file cannot be trusted, or nothing. The header's record count must
+// match the records the file holds: records past the count are real only when no end marker
+// stops them (a writer whose header update was lost), and a count past the end of the file, or
+// a header or record length that does not fit the file, would shift or cut every record.
+std::string Inconsistency(const FileHandle& file, const DbfHeader& h, std::size_t fileSize) {
+    const std::uint64_t claimed = h.recordCount;
+    const std::uint64_t dataEnd = h.headerLength + claimed * h.recordLength;
+    const std::uint64_t present =
+        fileSize > h.headerLength ? (fileSize - h.headerLength) / h.recordLength : 0;
+    const std::string advice =
+        "; the table is left as it is and is not used until it is mended: put it aside and "
+        "restore it from a backup, or have it repaired";
+    if (claimed > present)
+        return "the header says " + std::to_string(claimed) + " records, the file holds " +
+               std::to_string(present) + advice;
+    if (present > claimed) {
+        char marker = 0;
+        if (file.readAt(&marker, 1, static_cast<off_t>(dataEnd)) == 1 && marker != kEndOfFile)
+            return "the header says " + std::to_string(claimed) + " records, the file holds " +
+                   std::to_string(present) + advice;
+    }
+    return {};
+}
+
 } // namespace
 
 bool DbfTable::FileKey::operator==(const FileKey& o) const {
@@ -136,7 +160,7 @@ DbfTable::Snapshot DbfTable::readSnapshot() const {
         snap.file = FileHandle(m_path, O_RDWR);
     } else {
         snap.file = FileHandle(m_path, O_RDONLY);
-        snap.damage = "the file cannot be written";
+        snap.readOnly = "the file cannot be written";
     }
     const struct stat st = snap.file.status();
     snap.key = KeyOf(st);
@@ -155,17 +179,10 @@ DbfTable::Snapshot DbfTable::readSnapshot() const {
     }
     snap.headerBytes = head.substr(0, snap.header.headerLength);
 
-    const std::size_t available =
-        fileSize > snap.header.headerLength
-            ? (fileSize - snap.header.headerLength) / snap.header.recordLength
-            : 0;
     snap.count = snap.header.recordCount;
-    if (snap.count > available) {
-        snap.damage = "the header claims " + std::to_string(snap.count) +
-                      " records, the file holds " + std::to_string(available) +
-                      "; packing the table repairs it";
-        snap.count = static_cast<std::uint32_t>(available);
-    }
+    snap.broken = Inconsistency(snap.file, snap.header, fileSize);
+    if (!snap.broken.empty())
+        snap.count = 0;
     return snap;
 }
 
@@ -188,7 +205,8 @@ void DbfTable::adopt(Snapshot snap) {
     m_key = snap.key;
     m_header = std::move(snap.header);
     m_headerBytes = std::move(snap.headerBytes);
-    m_damage = std::move(snap.damage);
+    m_readOnly = std::move(snap.readOnly);
+    m_broken = std::move(snap.broken);
 }
 
 void DbfTable::load() {
@@ -353,8 +371,10 @@ void DbfTable::indexRecord(std::uint32_t r, const char* before) {
 void DbfTable::requireWritable() const {
     if (m_options.readOnly)
         FailOn(m_path, "the table was opened read-only");
-    if (!m_damage.empty())
-        FailOn(m_path, m_damage);
+    if (!m_broken.empty())
+        FailOn(m_path, m_broken);
+    if (!m_readOnly.empty())
+        FailOn(m_path, m_readOnly);
     if (!m_txn)
         FailOn(m_path, "a write outside a transaction");
 }
@@ -618,6 +638,8 @@ void DbfTable::pack() {
     refresh();
     if (m_options.readOnly)
         FailOn(m_path, "the table was opened read-only");
+    if (!m_broken.empty())
+        FailOn(m_path, m_broken); // packing would keep what the header says and lose the rest
     if (::access(m_path.c_str(), W_OK) != 0)
         FailOn(m_path, "the file cannot be written");
     // Compacting the image first lets whole chunks go to the new file without copying; if
@@ -648,7 +670,6 @@ void DbfTable::pack() {
     m_key = KeyOf(m_file.status());
     m_headerBytes = header;
     m_header.recordCount = live;
-    m_damage.clear();
 }
 
 void DbfTable::Create(const std::filesystem::path& path, const std::vector<ColumnSpec>& columns) {

@@ -33,8 +33,8 @@ struct TableOptions {
 class DbfTable {
 public:
     // Opens and reads the file. Throws StoreError "<file>: <fault>" for a file that is not a
-    // dBASE table. A file whose header claims more records than it holds is read with the
-    // whole records present and refuses writes until it is packed.
+    // dBASE table. A file whose header's record count disagrees with the records it holds is
+    // damaged: it is opened, but refuses reads, writes and packing (see damage()).
     DbfTable(std::filesystem::path path, TableOptions options = {});
 
     // Creates a new, empty dBASE III+ table; throws when the file exists.
@@ -46,6 +46,8 @@ public:
                            const std::vector<ColumnSpec>& columns);
 
     const std::filesystem::path& path() const { return m_path; }
+    // Why the table refuses reads and writes (its header and its size disagree), or nothing.
+    const std::string& damage() const { return m_broken; }
     const DbfHeader& header() const { return m_header; }
     const std::vector<DbfField>& fields() const { return m_header.fields; }
     const CodePage& codePage() const { return *m_codePage; }
@@ -96,7 +98,7 @@ public:
     void markDeleted(std::uint32_t r);
 
     // Removes deleted records for good: the live ones are written to a new file that replaces
-    // the old one. Also repairs a header that claims more records than the file holds.
+    // the old one. Refuses a damaged table.
     void pack();
 
 private:
@@ -129,8 +131,9 @@ private:
         FileKey key;
         DbfHeader header;
         std::string headerBytes;
-        std::string damage;
-        std::uint32_t count = 0; // whole records present, at most what the header claims
+        std::string readOnly; // why the file refuses writes
+        std::string broken;   // why its records cannot be trusted
+        std::uint32_t count = 0;
     };
 
     static FileKey KeyOf(const struct stat& st);
@@ -158,7 +161,8 @@ private:
     FileKey m_key;
     DbfHeader m_header;
     std::string m_headerBytes;
-    std::string m_damage; // why the file refuses writes; empty when it accepts them
+    std::string m_readOnly; // why the file refuses writes; empty when it accepts them
+    std::string m_broken;   // why the file's records cannot be trusted; empty when they can
     RecordImage m_records;
     std::optional<MemoFile> m_memo;
     std::map<int, ColumnIndex> m_indexes;

@@ -54,12 +54,15 @@ DbfTable& TableOf(sqlite3_vtab_cursor* c) {
     return *VtabOf(c->pVtab).table;
 }
 
-// Takes in what other connections committed, through the folder when there is one.
+// Takes in what other connections committed, through the folder when there is one. A table
+// whose records cannot be trusted answers no statement at all rather than a wrong one.
 void Refresh(DbfVtab& vtab) {
     if (vtab.registry->shared)
         vtab.registry->shared->refresh(*vtab.table);
     else
         vtab.table->refresh();
+    if (!vtab.table->damage().empty())
+        throw StoreError(vtab.table->path().string() + ": " + vtab.table->damage());
 }
 
 int Fail(sqlite3_vtab* vtab, const char* message) {

@@ -242,34 +242,68 @@ TEST(DbfRead, BrokenHeadersAreRefusedNamingTheFileAndTheFault) {
     }
 }
 
-TEST(DbfRead, ACountBeyondTheFileReadsTheWholeRecordsAndRefusesWritesUntilPacked) {
+// A header whose record count disagrees with the records the file holds: no statement may
+// answer from it (a wrong figure with success is worse than an error), and nothing rewrites it.
+TEST(DbfRead, ARecordCountThatDisagreesWithTheFileRefusesEveryStatementAndThePack) {
+    const std::string good = DbfBytes(kPeople, kPeopleRows);
+    const std::size_t header = HeaderLength(good);
+    struct Case {
+        const char* what;
+        std::uint32_t count;
+        std::size_t keep; // bytes of the file kept
+        const char* message;
+    } cases[] = {
+        {"count past the end", 7, header + 2 * 16 + 5,
+         "the header says 7 records, the file holds 2"},
+        {"records past the count", 1, good.size(), "the header says 1 records, the file holds 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        std::string bytes = good;
+        Put32(bytes, 4, c.count);
+        bytes.resize(c.keep);
+        WriteFile(dir / "t.dbf", bytes);
+        WriteFile(dir / "u.dbf", good);
+
+        Database db(dir.path());
+        for (const char* sql : {"SELECT COUNT(*) FROM t", "SELECT NAME FROM t WHERE ID = 2",
+                                "INSERT INTO t VALUES (4, 'DAN')", "UPDATE t SET NAME = 'X'",
+                                "DELETE FROM t WHERE ID = 1"}) {
+            SCOPED_TRACE(sql);
+            const std::string error = ErrorOf([&] { db.exec(sql); });
+            EXPECT_NE(error.find((dir / "t.dbf").string()), std::string::npos) << error;
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+        const std::string error = ErrorOf([&] { db.pack("t"); });
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(dir / "t.dbf"), bytes);
+        EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM u"), "3;") << "the other tables keep working";
+    }
+}
+
+TEST(DbfRead, BytesAfterTheEndMarkerAreNotRecords) {
     TempFolder dir;
     std::string bytes = DbfBytes(kPeople, kPeopleRows);
     const std::size_t header = HeaderLength(bytes);
-    Put32(bytes, 4, 7);
-    bytes.resize(header + 2 * 16 + 5); // two whole records and the start of a third
+    Put32(bytes, 4, 1);
+    bytes[header + 16] = '\x1A'; // what some programs leave behind after a pack
     WriteFile(dir / "t.dbf", bytes);
+    Database db(dir.path());
+    EXPECT_EQ(Rows(db, "SELECT ID, NAME FROM t"), "1|ALICE;");
+}
 
-    Database db;
-    db.attach("t", dir / "t.dbf");
-    EXPECT_EQ(Rows(db, "SELECT ID, NAME FROM t ORDER BY rowid"), "1|ALICE;2|BOB;");
-    EXPECT_EQ(Rows(db, "SELECT NAME FROM t WHERE ID = 2"), "BOB;");
-    for (const char* write : {"INSERT INTO t VALUES (4, 'DAN')", "UPDATE t SET NAME = 'X'",
-                              "DELETE FROM t WHERE ID = 1"}) {
-        SCOPED_TRACE(write);
-        const std::string error = ErrorOf([&] { db.exec(write); });
-        EXPECT_NE(error.find((dir / "t.dbf").string()), std::string::npos) << error;
-        EXPECT_NE(error.find("claims 7 records, the file holds 2"), std::string::npos) << error;
-        EXPECT_EQ(ReadFile(dir / "t.dbf"), bytes);
-    }
-
-    db.pack("t");
-    const std::string packed = ReadFile(dir / "t.dbf");
-    EXPECT_EQ(LoadUint32(packed.data() + 4), 2u);
-    EXPECT_EQ(packed.size(), header + 2 * 16 + 1);
-    EXPECT_EQ(packed.back(), '\x1A');
-    db.exec("INSERT INTO t VALUES (4, 'DAN')");
-    EXPECT_EQ(Rows(db, "SELECT ID, NAME FROM t ORDER BY rowid"), "1|ALICE;2|BOB;4|DAN;");
+TEST(DbfRead, TwoFilesWhoseNamesDifferOnlyInCaseAreBothNamedAndNeitherIsUsed) {
+    TempFolder dir;
+    const std::string bytes = DbfBytes(kPeople, kPeopleRows);
+    WriteFile(dir / "DEBITE.DBF", bytes);
+    WriteFile(dir / "Debite.dbf", bytes);
+    WriteFile(dir / "Abonat.dbf", bytes);
+    Database db(dir.path());
+    const std::string error = ErrorOf([&] { db.exec("SELECT COUNT(*) FROM Debite"); });
+    EXPECT_NE(error.find("DEBITE.DBF and Debite.dbf differ only in letter case"), std::string::npos)
+        << error;
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM Abonat"), "3;");
 }
 
 TEST(DbfRead, UnreadableNumbersAndDatesReadNullAndMatchNothing) {

@@ -1,5 +1,6 @@
 #include "store/dbf_table.h"
 #include "store/schema.h"
+#include "support/sql_rows.h"
 #include "support/test_workspace.h"
 
 #include <algorithm>
@@ -77,16 +78,20 @@ TEST(CreateTables, OnlyMissingTablesAreCreatedAndExistingFilesKeepTheirBytes) {
     EXPECT_TRUE(CreateTables(t.reopen()).empty());
 }
 
-TEST(CreateTables, AFileThatIsNotADbaseTableIsNamedAndLeftAlone) {
+TEST(CreateTables, AFileThatIsNotADbaseTableIsNamedAndLeftAloneAndTheOthersWork) {
     TestWorkspace t;
     test::WriteFile(t.dataFolder() / "Debite.dbf", "not a table");
+    const auto created = CreateTables(t.ws());
+    EXPECT_EQ(created.size(), 8u);
+    EXPECT_EQ(ReadFile(t.dataFolder() / "Debite.dbf"), "not a table");
     try {
-        CreateTables(t.ws());
+        t.ws().db().exec("SELECT COUNT(*) FROM Debite");
         FAIL() << "expected an error";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("Debite.dbf"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(ReadFile(t.dataFolder() / "Debite.dbf"), "not a table");
+    t.ws().db().exec("INSERT INTO Abonat (IDAB) VALUES (1)");
+    EXPECT_EQ(test::Rows(t.ws().db(), "SELECT IDAB FROM Abonat"), "1;");
 }
 
 TEST(CreateTables, DebiteLayoutAtAnyPath) {

@@ -105,18 +105,26 @@ TEST(WeeklyPack, PacksOnTheFirstStartOfANewWeekOnly) {
     EXPECT_EQ(DbfTable(t.dataFolder() / "Debite.dbf").size(), 2u);
 }
 
-TEST(WeeklyPack, ATableHeldElsewhereIsReportedAndTheRestArePacked) {
+TEST(WeeklyPack, ADamagedTableIsReportedAndKeptAndTheRestArePacked) {
     TestWorkspace t;
     CreateTables(t.ws());
     t.ws().db().exec("INSERT INTO Abonat (IDAB) VALUES (1), (2)");
     t.ws().db().exec("DELETE FROM Abonat WHERE IDAB = 1");
-    const int held = ::open((t.dataFolder() / "Debite.dbf").c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    t.ws().db().exec("INSERT INTO Debite (IDDEB) VALUES (1), (2), (3)");
+    t.ws().db().exec("DELETE FROM Debite WHERE IDDEB = 2");
+    // A header that lost the count of the last two records (a writer's update went missing).
+    const auto debite = t.dataFolder() / "Debite.dbf";
+    std::string bytes = ReadFile(debite);
+    bytes[4] = 1;
+    WriteFile(debite, bytes);
     const PackReport report = WeeklyPack(t.ws());
-    ::close(held);
     ASSERT_EQ(report.problems.size(), 1u);
     EXPECT_EQ(report.problems[0].rfind("Debite: ", 0), 0u) << report.problems[0];
+    EXPECT_NE(report.problems[0].find("the header says 1 records, the file holds 3"),
+              std::string::npos)
+        << report.problems[0];
     EXPECT_EQ(report.packed.size(), 8u);
+    EXPECT_EQ(ReadFile(debite), bytes) << "a damaged table is never packed";
     EXPECT_EQ(DbfTable(t.dataFolder() / "Abonat.dbf").size(), 1u);
     EXPECT_FALSE(WeeklyPack(t.ws()).ran) << "the week was recorded before packing";
 }
