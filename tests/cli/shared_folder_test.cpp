@@ -276,7 +276,7 @@ TEST(SharedFolder, CollectionsFromSeveralWorkstationsAllLand) {
 }
 
 TEST(SharedFolder, TwoWorkstationsCollectingFromOneSubscriber) {
-    for (int trial = 1; trial <= 4; ++trial) {
+    for (int trial = 1; trial <= 6; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         SharedDataFolder folder;
         std::vector<Collection> plan = {{7, 10, {}}, {7, 11, {}}};

@@ -56,8 +56,11 @@ ChildEnd RunForked(const std::function<std::string()>& body, int exitStatus) {
     if (::pipe(ends) != 0)
         throw std::runtime_error("cannot make a pipe");
     const pid_t pid = ::fork();
-    if (pid < 0)
+    if (pid < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
         throw std::runtime_error("cannot fork");
+    }
     if (pid == 0) {
         ::close(ends[0]);
         int status = exitStatus;
