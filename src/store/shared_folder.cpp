@@ -9,8 +9,18 @@
 
 namespace brendok {
 
+namespace {
+
+// One spelling of a folder, so that "Data/" and "Data" are the same folder.
+std::filesystem::path Plain(const std::filesystem::path& folder) {
+    std::filesystem::path p = folder.lexically_normal();
+    return p.has_filename() || !p.has_parent_path() ? p : p.parent_path();
+}
+
+} // namespace
+
 SharedFolder::SharedFolder(std::filesystem::path folder)
-    : m_folder(std::move(folder)), m_journal(m_folder / kJournalFile),
+    : m_folder(Plain(folder)), m_journal(m_folder / kJournalFile),
       m_lock(std::make_shared<FolderLock>(m_folder / kDataLockFile)),
       m_record(m_folder / kChangeRecordFile) {
     m_lock->joinFolder();
@@ -20,7 +30,7 @@ SharedFolder::SharedFolder(std::filesystem::path folder)
 }
 
 bool SharedFolder::holds(const DbfTable& table) const {
-    return table.path().parent_path() == m_folder;
+    return Plain(table.path().parent_path()) == m_folder;
 }
 
 void SharedFolder::recoverIfNeeded() {
@@ -127,7 +137,8 @@ void SharedFolder::join(DbfTable& table) {
 }
 
 void SharedFolder::commitFiles() {
-    if (m_filesCommitted)
+    // A table attached by its own statement is synced and committed without having joined.
+    if (m_filesCommitted || m_joined.empty())
         return;
     m_filesCommitted = true;
     std::vector<DbfTable*> journaled;

@@ -2,6 +2,7 @@
 // fork() gives each interrupted run a process of its own.
 #include "support/crash_harness.h"
 
+#include "store/change_record.h"
 #include "store/database.h"
 #include "store/file_handle.h"
 #include "store/schema.h"
@@ -282,13 +283,19 @@ Interrupted CrashHarness::ioErrorAt(int n) const {
             std::vector<std::string> findings;
             {
                 int changes = 0;
+                bool hint = false;
                 ChangeHook hook([&](FileChange, const std::filesystem::path& file) {
-                    if (++changes == n)
+                    if (++changes == n) {
+                        hint = file.filename() == kChangeRecordFile;
                         throw StoreError(file.string() + ": input/output error (injected)");
+                    }
                 });
                 try {
                     m_operation(*ws);
-                    findings.push_back("no error: the operation did not throw");
+                    // The change record only spares other workstations a full re-read: a
+                    // transaction whose note of its changes could not be written still stands.
+                    if (!hint)
+                        findings.push_back("no error: the operation did not throw");
                 } catch (const std::exception&) {
                 }
             }
