@@ -368,6 +368,18 @@ void Database::pack(const std::string& name) {
     table(name).pack();
 }
 
+bool Database::fillInLanguageDriver(const std::string& name, std::uint8_t driver) {
+    if (inTransaction())
+        throw StoreError("the language driver cannot be changed inside a transaction");
+    DbfTable& t = table(name);
+    t.refresh();
+    const std::uint8_t current = t.header().languageDriver;
+    if (!LanguageDriverIsUnstated(current) || current == driver)
+        return false;
+    t.setLanguageDriver(driver);
+    return true;
+}
+
 Statement Database::prepare(std::string_view sql) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;

@@ -22,7 +22,8 @@
 namespace brendok {
 
 struct TableOptions {
-    std::string codePage = "CP1250"; // of CHAR fields on disk
+    // Of CHAR fields on disk; empty: the one the file's language driver byte names.
+    std::string codePage;
     bool readOnly = false;
     bool deferRecords = false; // read only the header now, the records at the first refresh()
 };
@@ -76,6 +77,10 @@ public:
     // Removes deleted records for good: the live ones are written to a new file that replaces
     // the old one. Also repairs a header that claims more records than the file holds.
     void pack();
+
+    // Writes `driver` as the file's language driver byte (header byte 29) at once; not inside
+    // a transaction. A table read in the code page of its byte follows the new byte.
+    void setLanguageDriver(std::uint8_t driver);
 
 private:
     struct FileKey {
