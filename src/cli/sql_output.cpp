@@ -41,7 +41,7 @@ void WriteValue(std::ostream& out, const Statement& row, int i) {
             if constexpr (std::is_same_v<T, std::int64_t>)
                 out << v;
             else if constexpr (std::is_same_v<T, double>)
-                out << FormatPlainNumber(v);
+                out << FormatReadableNumber(v);
             else if constexpr (std::is_same_v<T, std::string>)
                 WriteEscaped(out, v);
         },

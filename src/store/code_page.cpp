@@ -46,6 +46,43 @@ CodePage::CodePage(std::string name) : m_name(std::move(name)) {
     }
 }
 
+const char* CodePageOfLanguageDriver(std::uint8_t driver) {
+    // The drivers dBASE, FoxPro and the GIS tools write for single-byte code pages.
+    switch (driver) {
+    case 0x01:
+        return "CP437";
+    case 0x02:
+        return "CP850";
+    case 0x03:
+        return "CP1252";
+    case 0x26:
+    case 0x65:
+        return "CP866";
+    case 0x64:
+        return "CP852";
+    case 0x7C:
+        return "CP874";
+    case 0x7D:
+        return "CP1255";
+    case 0x7E:
+        return "CP1256";
+    case 0xC8:
+        return "CP1250";
+    case 0xC9:
+        return "CP1251";
+    case 0xCA:
+        return "CP1254";
+    case 0xCB:
+        return "CP1253";
+    default:
+        return kDefaultCodePage;
+    }
+}
+
+bool LanguageDriverIsUnstated(std::uint8_t driver) {
+    return driver == 0x00 || driver == 0x57;
+}
+
 const CodePage& CodePage::get(std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<CodePage>, std::less<>> pages;

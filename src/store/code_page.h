@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,17 @@ private:
     std::array<char32_t, 256> m_toUnicode{};
     std::unordered_map<char32_t, unsigned char> m_fromUnicode;
 };
+
+// The code page of this program's own tables.
+inline constexpr const char* kDefaultCodePage = "CP1250";
+
+// The iconv name of the code page a dBASE language driver byte (header byte 29) names. A byte
+// that names none (0x00; 0x57, "the system's ANSI code page"), a multibyte code page, or one
+// this program does not know gives kDefaultCodePage.
+const char* CodePageOfLanguageDriver(std::uint8_t driver);
+
+// Whether the language driver byte leaves the code page unsaid (0x00 or 0x57).
+bool LanguageDriverIsUnstated(std::uint8_t driver);
 
 // Decodes one UTF-8 sequence at `pos`; returns U+FFFD for a malformed one and advances `pos`.
 char32_t NextCodePoint(std::string_view utf8, std::size_t& pos);

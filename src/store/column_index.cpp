@@ -3,6 +3,8 @@
 
 #include "store/code_page.h"
 
+#include <bit>
+#include <cmath>
 #include <string>
 
 namespace brendok {
@@ -32,14 +34,43 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-std::uint64_t NumberKey(Decimal d) {
-    while (d.scale > 0 && d.mantissa % 10 == 0) {
-        d.mantissa /= 10;
-        --d.scale;
-    }
-    if (d.mantissa == 0)
-        d.scale = 0;
-    return Mix(static_cast<std::uint64_t>(d.mantissa) + 0x9E3779B97F4A7C15ULL * d.scale);
+std::uint64_t IntegerKey(std::int64_t value) {
+    return Mix(static_cast<std::uint64_t>(value));
+}
+
+// Keys follow the value SQL compares, not the digits on disk: a real equal to an integer takes
+// the integer's key (12.0 is found by 12), and "12345.677999999999884" of a wide field, which
+// reads as the double 12345.678, is found by 12345.678.
+std::uint64_t RealKey(double value) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (value == std::trunc(value) && value >= -kTwoTo63 && value < kTwoTo63)
+        return IntegerKey(static_cast<std::int64_t>(value));
+    return Mix(std::bit_cast<std::uint64_t>(value) ^ 0x9E3779B97F4A7C15ULL);
+}
+
+std::optional<std::uint64_t> KeyOfValue(const FieldValue& v) {
+    if (v.kind == FieldValue::Integer)
+        return IntegerKey(v.integer);
+    if (v.kind == FieldValue::Real)
+        return RealKey(v.real);
+    return std::nullopt;
+}
+
+// Number text as SQL turns it into a value.
+std::optional<std::uint64_t> KeyOfNumberText(std::string_view text) {
+    Decimal d;
+    if (ParseDecimal(text, d))
+        return d.scale == 0 ? IntegerKey(d.mantissa) : RealKey(d.toDouble());
+    double wide = 0;
+    if (ParseDecimalToDouble(text, wide))
+        return RealKey(wide);
+    return std::nullopt;
+}
+
+// Numbers and dates decode without the code page.
+const CodePage& AnyCodePage() {
+    static const CodePage& cp = CodePage::windows1250();
+    return cp;
 }
 
 } // namespace
@@ -50,15 +81,14 @@ bool IsIndexable(const DbfField& f) {
 
 std::optional<std::uint64_t> RecordKey(const DbfField& f, const char* record) {
     const std::string_view bytes(record + f.offset, f.length);
-    if (f.type == 'N' || f.type == 'F') {
-        Decimal d;
-        if (!ParseDecimal(bytes, d))
-            return std::nullopt;
-        return NumberKey(d);
+    if (IsNumericField(f)) {
+        FieldValue v;
+        DecodeField(f, record, AnyCodePage(), v);
+        return KeyOfValue(v);
     }
     if (f.type == 'D') {
         FieldValue v;
-        DecodeField(f, record, CodePage::windows1250(), v);
+        DecodeField(f, record, AnyCodePage(), v);
         if (v.kind == FieldValue::Null)
             return std::nullopt;
         return Fnv(bytes.substr(0, 8));
@@ -70,16 +100,13 @@ ProbeKey KeyForValue(const DbfField& f, const FieldInput& value, const CodePage&
     if (std::holds_alternative<std::monostate>(value))
         return {ProbeKey::MatchesNothing};
     const auto* text = std::get_if<std::string_view>(&value);
-    if (f.type == 'N' || f.type == 'F') {
-        Decimal d;
+    if (IsNumericField(f)) {
         if (const auto* i = std::get_if<std::int64_t>(&value))
-            d = {*i, 0};
-        else if (const auto* r = std::get_if<double>(&value);
-                 r && !ParseDecimal(FormatPlainNumber(*r), d))
-            return {ProbeKey::Unusable};
-        else if (text && !ParseDecimal(*text, d))
-            return {ProbeKey::Unusable};
-        return {ProbeKey::Key, NumberKey(d)};
+            return {ProbeKey::Key, IntegerKey(*i)};
+        if (const auto* r = std::get_if<double>(&value))
+            return {ProbeKey::Key, RealKey(*r)};
+        const auto key = KeyOfNumberText(*text);
+        return key ? ProbeKey{ProbeKey::Key, *key} : ProbeKey{ProbeKey::Unusable};
     }
     if (!text)
         return {ProbeKey::Unusable};

@@ -459,6 +459,25 @@ std::string Database::explainFailure(const std::string& message) const {
     return it == m_refused.end() ? message : it->second;
 }
 
+bool Database::fillInLanguageDriver(const std::string& name, std::uint8_t driver) {
+    if (inTransaction())
+        throw StoreError("the language driver cannot be changed inside a transaction");
+    DbfTable& t = table(name);
+    // A byte of the header: no other writer may be writing or putting back the header meanwhile.
+    std::optional<WriterLock> writer;
+    if (m_shared) {
+        writer.emplace(*m_shared->lock());
+        m_shared->refresh(t);
+    } else {
+        t.refresh();
+    }
+    const std::uint8_t current = t.header().languageDriver;
+    if (!LanguageDriverIsUnstated(current) || current == driver)
+        return false;
+    t.setLanguageDriver(driver);
+    return true;
+}
+
 Statement Database::prepare(std::string_view sql) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;

@@ -105,7 +105,7 @@ private:
 };
 
 struct AttachOptions {
-    std::string codePage = "CP1250";
+    std::string codePage; // of CHAR fields; empty: the one the file's language driver byte names
     bool readOnly = false;
 };
 
@@ -149,6 +149,11 @@ public:
     void addColumns(const std::string& name, const std::vector<ColumnSpec>& columns);
     // Removes the deleted records of a table for good.
     void pack(const std::string& name);
+    // For this program's own tables: writes `driver` as the language driver byte of table
+    // `name` when the byte leaves the code page unsaid (0x00, or 0x57 as older versions of the
+    // program wrote), so that other programs read the text right. A byte that names a code page
+    // is kept. Returns true when the byte was written. Not inside a transaction.
+    bool fillInLanguageDriver(const std::string& name, std::uint8_t driver = kLanguageDriver1250);
 
     Statement prepare(std::string_view sql);
     // Runs one statement with its parameters; returns the number of rows changed.

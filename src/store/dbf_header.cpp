@@ -85,7 +85,7 @@ DbfHeader ParseDbfHeader(std::string_view bytes) {
     h.recordCount = LoadUint32(b + kHeaderCountOffset);
     h.headerLength = LoadUint16(b + 8);
     h.recordLength = LoadUint16(b + 10);
-    h.languageDriver = static_cast<unsigned char>(b[29]);
+    h.languageDriver = static_cast<unsigned char>(b[kLanguageDriverOffset]);
     const std::size_t first = h.level7 ? 68 : 32;
     const std::size_t step = h.level7 ? 48 : 32;
     if (h.headerLength < first + 1)
@@ -166,7 +166,7 @@ std::string BuildDbfHeader(const std::vector<ColumnSpec>& columns, std::uint32_t
     h[9] = static_cast<char>(headerLength >> 8);
     h[10] = static_cast<char>(recordLength & 0xFF);
     h[11] = static_cast<char>(recordLength >> 8);
-    h[29] = static_cast<char>(kLanguageDriver1250);
+    h[kLanguageDriverOffset] = static_cast<char>(kLanguageDriver1250);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         char* d = h.data() + kHeaderPrefixLength + 32 * i;
         const std::string name = UpperAscii(columns[i].name);

@@ -45,6 +45,7 @@ struct ColumnSpec {
 inline constexpr std::size_t kHeaderDateOffset = 1;  // YY MM DD, year since 1900
 inline constexpr std::size_t kHeaderCountOffset = 4; // uint32 little-endian
 inline constexpr std::size_t kIndexFlagOffset = 28;  // production index (.mdx) present
+inline constexpr std::size_t kLanguageDriverOffset = 29;
 inline constexpr std::size_t kHeaderPrefixLength = 32;
 inline constexpr char kFieldTerminator = 0x0D;
 inline constexpr char kEndOfFile = 0x1A;

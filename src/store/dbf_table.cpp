@@ -145,7 +145,7 @@ FileState DbfTable::StateOf(const FileKey& key) {
 
 DbfTable::DbfTable(std::filesystem::path path, TableOptions options)
     : m_path(std::move(path)), m_options(std::move(options)),
-      m_codePage(&CodePage::get(m_options.codePage)) {
+      m_codePage(m_options.codePage.empty() ? nullptr : &CodePage::get(m_options.codePage)) {
     if (m_options.deferRecords)
         adopt(readSnapshot()); // records are read by the first refresh()
     else
@@ -207,6 +207,8 @@ void DbfTable::adopt(Snapshot snap) {
     m_headerBytes = std::move(snap.headerBytes);
     m_readOnly = std::move(snap.readOnly);
     m_broken = std::move(snap.broken);
+    if (m_options.codePage.empty())
+        m_codePage = &CodePage::get(CodePageOfLanguageDriver(m_header.languageDriver));
 }
 
 void DbfTable::load() {
@@ -670,6 +672,27 @@ void DbfTable::pack() {
     m_key = KeyOf(m_file.status());
     m_headerBytes = header;
     m_header.recordCount = live;
+}
+
+void DbfTable::setLanguageDriver(std::uint8_t driver) {
+    if (m_txn)
+        FailOn(m_path, "the language driver cannot be changed inside a transaction");
+    refresh();
+    if (m_header.languageDriver == driver)
+        return;
+    if (m_options.readOnly)
+        FailOn(m_path, "the table was opened read-only");
+    if (::access(m_path.c_str(), W_OK) != 0)
+        FailOn(m_path, "the file cannot be written");
+    const char byte = static_cast<char>(driver);
+    m_file.writeAt(&byte, 1, kLanguageDriverOffset);
+    m_file.syncData();
+    m_key = KeyOf(m_file.status());
+    // pack() and the rollback of a transaction write these bytes back.
+    m_headerBytes[kLanguageDriverOffset] = byte;
+    m_header.languageDriver = driver;
+    if (m_options.codePage.empty())
+        m_codePage = &CodePage::get(CodePageOfLanguageDriver(driver));
 }
 
 void DbfTable::Create(const std::filesystem::path& path, const std::vector<ColumnSpec>& columns) {

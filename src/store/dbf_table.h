@@ -25,7 +25,8 @@ namespace brendok {
 class JournalWriter;
 
 struct TableOptions {
-    std::string codePage = "CP1250"; // of CHAR fields on disk
+    // Of CHAR fields on disk; empty: the one the file's language driver byte names.
+    std::string codePage;
     bool readOnly = false;
     bool deferRecords = false; // read only the header now, the records at the first refresh()
 };
@@ -100,6 +101,10 @@ public:
     // Removes deleted records for good: the live ones are written to a new file that replaces
     // the old one. Refuses a damaged table.
     void pack();
+
+    // Writes `driver` as the file's language driver byte (header byte 29) at once; not inside
+    // a transaction. A table read in the code page of its byte follows the new byte.
+    void setLanguageDriver(std::uint8_t driver);
 
 private:
     struct FileKey {

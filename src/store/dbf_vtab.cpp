@@ -572,7 +572,12 @@ int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid
             sqlite3_value* value = argv[i + 2];
             if (!insert && sqlite3_value_nochange(value))
                 continue;
-            EncodeField(fields[i], InputOf(value), table.codePage(), record.data());
+            const FieldInput input = InputOf(value);
+            // A value set to what the field holds keeps its bytes as another program wrote
+            // them (leading zeros, "+", wide decimals), rather than in our form.
+            if (!insert && FieldHolds(fields[i], record.data(), input, table.codePage()))
+                continue;
+            EncodeField(fields[i], input, table.codePage(), record.data());
         }
         if (insert) {
             *rowid = table.append(record.data());

@@ -5,25 +5,12 @@
 #include "store/code_page.h"
 #include "store/store_error.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace brendok {
 
 namespace {
-
-constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -52,67 +39,35 @@ std::string_view FieldBytes(const DbfField& f, const char* record) {
     return {record + f.offset, f.length};
 }
 
-// Rounds `value` to `decimals` places, half away from zero.
-bool RescaleDecimal(Decimal value, int decimals, Decimal& out) {
-    while (value.scale < decimals) {
-        if (__builtin_mul_overflow(value.mantissa, 10, &value.mantissa))
-            return false;
-        ++value.scale;
-    }
-    while (value.scale > decimals) {
-        const std::int64_t rest = value.mantissa % 10;
-        value.mantissa /= 10;
-        if (rest >= 5)
-            ++value.mantissa;
-        else if (rest <= -5)
-            --value.mantissa;
-        --value.scale;
-    }
-    out = value;
-    return true;
-}
-
-std::string FormatDecimal(const Decimal& v) {
-    const bool negative = v.mantissa < 0;
-    const auto magnitude = negative ? 0ULL - static_cast<unsigned long long>(v.mantissa)
-                                    : static_cast<unsigned long long>(v.mantissa);
-    std::string digits = std::to_string(magnitude);
-    if (v.scale > 0) {
-        if (digits.size() <= static_cast<std::size_t>(v.scale))
-            digits.insert(0, static_cast<std::size_t>(v.scale) + 1 - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(v.scale), 1, '.');
-    }
-    if (negative && v.mantissa != 0)
-        digits.insert(0, 1, '-');
-    return digits;
-}
-
 [[noreturn]] void Refuse(const DbfField& f, const std::string& why) {
     throw StoreError("column " + f.name + ": " + why);
 }
 
-void EncodeNumeric(const DbfField& f, const FieldInput& value, char* p) {
-    Decimal d;
-    if (const auto* i = std::get_if<std::int64_t>(&value)) {
-        d = {*i, 0};
-    } else if (const auto* r = std::get_if<double>(&value)) {
-        if (!std::isfinite(*r) || !ParseDecimal(FormatPlainNumber(*r), d))
+// The decimal text of a value to store in a numeric field; empty for NULL and blank text.
+std::string NumberTextOf(const DbfField& f, const FieldInput& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return std::to_string(*i);
+    if (const auto* r = std::get_if<double>(&value)) {
+        if (!std::isfinite(*r))
             Refuse(f, "the number " + FormatPlainNumber(*r) + " cannot be stored");
-    } else if (const auto* t = std::get_if<std::string_view>(&value)) {
-        if (Trim(*t).empty()) {
-            std::memset(p, ' ', f.length);
-            return;
-        }
-        if (!ParseDecimal(*t, d))
-            Refuse(f, "'" + std::string(*t) + "' is not a number");
-    } else {
+        return FormatPlainNumber(*r);
+    }
+    if (const auto* t = std::get_if<std::string_view>(&value))
+        return std::string(TrimPadding(*t));
+    return {};
+}
+
+// Numbers are rounded and written as digits, never through a binary mantissa, so a field
+// wider than an int64 (N(24,15) and the like) takes any value that fits its width.
+void EncodeNumeric(const DbfField& f, const FieldInput& value, char* p) {
+    const std::string number = NumberTextOf(f, value);
+    if (number.empty()) {
         std::memset(p, ' ', f.length);
         return;
     }
-    Decimal scaled;
-    if (!RescaleDecimal(d, f.decimals, scaled))
-        Refuse(f, "the number does not fit");
-    const std::string text = FormatDecimal(scaled);
+    std::string text;
+    if (!FormatFixedPoint(number, f.decimals, text))
+        Refuse(f, "'" + std::string(std::get<std::string_view>(value)) + "' is not a number");
     if (text.size() > f.length)
         Refuse(f, "the number " + text + " is wider than " + std::to_string(f.length));
     std::memset(p, ' ', f.length - text.size());
@@ -126,7 +81,7 @@ void EncodeDate(const DbfField& f, const FieldInput& value, char* p) {
     const auto* t = std::get_if<std::string_view>(&value);
     if (t == nullptr)
         Refuse(f, "a date is written as text 'YYYY-MM-DD'");
-    std::string_view s = Trim(*t);
+    std::string_view s = TrimPadding(*t);
     if (s.empty())
         return;
     std::string compact(s);
@@ -158,8 +113,8 @@ void EncodeLogical(const DbfField& f, const FieldInput& value, char* p) {
     char c = ' ';
     if (const auto* i = std::get_if<std::int64_t>(&value))
         c = *i != 0 ? 'T' : 'F';
-    else if (const auto* t = std::get_if<std::string_view>(&value); t && !Trim(*t).empty())
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(Trim(*t)[0])));
+    else if (const auto* t = std::get_if<std::string_view>(&value); t && !TrimPadding(*t).empty())
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(TrimPadding(*t)[0])));
     if (c != ' ' && c != 'T' && c != 'F' && c != 'Y' && c != 'N' && c != '?')
         Refuse(f, "a logical value is T or F");
     std::memset(p, ' ', f.length);
@@ -167,55 +122,6 @@ void EncodeLogical(const DbfField& f, const FieldInput& value, char* p) {
 }
 
 } // namespace
-
-double Decimal::toDouble() const {
-    // Both operands are exact doubles, so the quotient is the correctly rounded value.
-    if (scale <= 22 && mantissa < (std::int64_t{1} << 53) && mantissa > -(std::int64_t{1} << 53))
-        return static_cast<double>(mantissa) / kPowersOf10[scale];
-    std::string text = FormatDecimal(*this);
-    return std::strtod(text.c_str(), nullptr);
-}
-
-bool ParseDecimal(std::string_view text, Decimal& out) {
-    std::string_view s = Trim(text);
-    if (s.empty())
-        return false;
-    bool negative = false;
-    if (s.front() == '-' || s.front() == '+') {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    std::int64_t mantissa = 0;
-    int scale = 0;
-    bool point = false;
-    bool anyDigit = false;
-    for (char c : s) {
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (!IsDigit(c))
-            return false;
-        anyDigit = true;
-        if (__builtin_mul_overflow(mantissa, 10, &mantissa) ||
-            __builtin_add_overflow(mantissa, c - '0', &mantissa))
-            return false;
-        if (point)
-            ++scale;
-    }
-    if (!anyDigit)
-        return false;
-    out = {negative ? -mantissa : mantissa, scale};
-    return true;
-}
-
-std::string FormatPlainNumber(double value) {
-    if (value == 0)
-        return "0";
-    char buf[400];
-    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    return std::string(buf, result.ptr);
-}
 
 bool IsNumericField(const DbfField& f) {
     return f.type == 'N' || f.type == 'F';
@@ -243,9 +149,10 @@ const char* SqlTypeOf(const DbfField& f) {
 }
 
 bool DecodeNumber(const DbfField& f, const char* record, double& out) {
+    const std::string_view bytes = FieldBytes(f, record);
     Decimal d;
-    if (!ParseDecimal(FieldBytes(f, record), d))
-        return false;
+    if (!ParseDecimal(bytes, d))
+        return ParseDecimalToDouble(bytes, out);
     out = d.toDouble();
     return true;
 }
@@ -253,9 +160,11 @@ bool DecodeNumber(const DbfField& f, const char* record, double& out) {
 namespace {
 
 void DecodeNumeric(const DbfField& f, const char* record, FieldValue& out) {
+    const std::string_view bytes = FieldBytes(f, record);
     Decimal d;
-    if (!ParseDecimal(FieldBytes(f, record), d)) {
-        out.kind = FieldValue::Null;
+    if (!ParseDecimal(bytes, d)) {
+        // More digits than an int64 holds: the nearest double, as SQL keeps any real.
+        out.kind = ParseDecimalToDouble(bytes, out.real) ? FieldValue::Real : FieldValue::Null;
         return;
     }
     if (f.decimals == 0 && d.scale == 0) {
@@ -360,6 +269,68 @@ void EncodeField(const DbfField& f, const FieldInput& value, const CodePage& cp,
     default:
         Refuse(f, std::string("fields of type ") + f.type + " are read-only");
     }
+}
+
+namespace {
+
+// Whether a real and an integer are the same number, as SQLite compares them: exactly.
+bool RealIsInteger(double real, std::int64_t integer) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    return real >= -kTwoTo63 && real < kTwoTo63 && real == std::trunc(real) &&
+           static_cast<std::int64_t>(real) == integer;
+}
+
+bool SameNumber(const FieldValue& current, std::int64_t integer) {
+    if (current.kind == FieldValue::Integer)
+        return current.integer == integer;
+    return current.kind == FieldValue::Real && RealIsInteger(current.real, integer);
+}
+
+bool SameNumber(const FieldValue& current, double real) {
+    if (current.kind == FieldValue::Real)
+        return current.real == real;
+    return current.kind == FieldValue::Integer && RealIsInteger(real, current.integer);
+}
+
+// Number text given for a numeric field, as SQL would take it: blank is NULL.
+bool SameNumber(const FieldValue& current, std::string_view text) {
+    if (TrimPadding(text).empty())
+        return current.kind == FieldValue::Null;
+    Decimal d;
+    if (ParseDecimal(text, d))
+        return d.scale == 0 ? SameNumber(current, d.mantissa) : SameNumber(current, d.toDouble());
+    double wide = 0;
+    return ParseDecimalToDouble(text, wide) && SameNumber(current, wide);
+}
+
+// Text as the field would read back, as far as trimming goes: CHAR fields lose trailing
+// blanks, dates the blanks around them.
+std::string_view TrimmedAsStored(const DbfField& f, std::string_view text) {
+    if (f.type == 'D')
+        return TrimPadding(text);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+bool FieldHolds(const DbfField& f, const char* record, const FieldInput& value,
+                const CodePage& cp) {
+    if (f.type == 'M')
+        return false; // the record holds the memo's block number, not its text
+    FieldValue current;
+    DecodeField(f, record, cp, current);
+    if (std::holds_alternative<std::monostate>(value))
+        return current.kind == FieldValue::Null;
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return SameNumber(current, *i);
+    if (const auto* r = std::get_if<double>(&value))
+        return SameNumber(current, *r);
+    const std::string_view text = std::get<std::string_view>(value);
+    if (IsNumericField(f))
+        return SameNumber(current, text);
+    return current.kind == FieldValue::Text && current.text == TrimmedAsStored(f, text);
 }
 
 } // namespace brendok

@@ -1,9 +1,11 @@
 // Decoding one field of a record into a typed value, and encoding a value into a field, for the
 // dBASE field types. Numbers are parsed and written as exact decimals: a value is only ever
-// rounded to the column's decimals, half away from zero, on its decimal digits.
+// rounded to the column's decimals, half away from zero, on its decimal digits. A number with
+// more significant digits than an int64 holds reads as the nearest double.
 #pragma once
 
 #include "store/dbf_header.h"
+#include "store/decimal_text.h"
 
 #include <cstdint>
 #include <string>
@@ -13,20 +15,6 @@
 namespace brendok {
 
 class CodePage;
-
-// A decimal number: mantissa / 10^scale.
-struct Decimal {
-    std::int64_t mantissa = 0;
-    int scale = 0;
-    double toDouble() const;
-};
-
-// Parses "  -12.50" style text (blanks around, optional sign, digits, optional point and
-// digits). Returns false for blank text, garbage, or more digits than an int64 holds.
-bool ParseDecimal(std::string_view text, Decimal& out);
-
-// Shortest text that reads back as the same double, in plain form ("37.5", "100", "-0.01").
-std::string FormatPlainNumber(double value);
 
 // The value of a field as SQL sees it.
 struct FieldValue {
@@ -53,5 +41,12 @@ using FieldInput = std::variant<std::monostate, std::int64_t, double, std::strin
 // cannot be stored (a number too wide, text that is not a number or a date, a type this
 // program does not write).
 void EncodeField(const DbfField& field, const FieldInput& value, const CodePage& cp, char* record);
+
+// Whether `field` of `record` already holds `value` as SQL reads it: the same kind and value,
+// numbers equal as numbers (12 and 12.0 alike), text equal once trimmed the way the field
+// would trim it. NULL is held by a blank number or date. Memo fields never hold a value here.
+// Lets an UPDATE leave the bytes of an unchanged field as another program wrote them.
+bool FieldHolds(const DbfField& field, const char* record, const FieldInput& value,
+                const CodePage& cp);
 
 } // namespace brendok

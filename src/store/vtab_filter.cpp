@@ -96,12 +96,17 @@ bool MakeFilter(const DbfField& field, int fieldIndex, int op, sqlite3_value* va
 
 bool FilterChecker::numberPasses(const ScanFilter& f, const DbfField& field,
                                  const char* record) const {
+    const std::string_view bytes(record + field.offset, field.length);
     Decimal d;
-    if (!ParseDecimal(std::string_view(record + field.offset, field.length), d))
+    double v = 0;
+    if (ParseDecimal(bytes, d)) {
+        // Whole numbers of a field with decimals read as reals, which SQL compares as such.
+        if (d.scale == 0 && f.integral && field.decimals == 0)
+            return Compare(d.mantissa, f.op, f.integer);
+        v = d.toDouble();
+    } else if (!ParseDecimalToDouble(bytes, v)) {
         return false; // NULL: no comparison holds
-    if (d.scale == 0 && f.integral)
-        return Compare(d.mantissa, f.op, f.integer);
-    const double v = d.toDouble();
+    }
     // Beyond 2^53 a double no longer tells neighbouring integers apart; SQLite decides.
     if (std::fabs(v) >= kExactDoubleLimit || std::fabs(f.number) >= kExactDoubleLimit)
         return true;

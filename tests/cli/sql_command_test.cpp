@@ -34,6 +34,32 @@ TEST_F(SqlCommandTest, PrintsAHeaderAndTabSeparatedRowsInPlainForm) {
                      "3\tZOE\t-10\t\n");
 }
 
+TEST_F(SqlCommandTest, RealsPrintWithFifteenSignificantDigits) {
+    {
+        Database db(dir.path());
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 97) "
+                "INSERT INTO Chitante (IDCHIT, INCASAT) SELECT 10 + i, 12.34 FROM n");
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                "INSERT INTO Chitante (IDCHIT, INCASAT) SELECT 200 + i, 0.1 FROM n");
+    }
+    const struct {
+        const char* sql;
+        const char* out;
+    } cases[] = {
+        // Added one by one in binary, these leave 1324.4799999999989 and 0.9999999999999999.
+        {"SELECT SUM(INCASAT) AS S FROM Chitante WHERE IDCHIT < 200", "S\n1324.48\n"},
+        {"SELECT SUM(INCASAT) AS S FROM Chitante WHERE IDCHIT > 200", "S\n1\n"},
+        {"SELECT 0.1 + 0.2 AS S", "S\n0.3\n"},
+        {"SELECT INCASAT FROM Chitante WHERE IDCHIT = 201", "INCASAT\n0.1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const test::CliResult r = RunCli({"sql", dir.path().string(), c.sql});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 TEST_F(SqlCommandTest, BindsParametersInOrder) {
     const test::CliResult r =
         RunCli({"sql", dir.path().string(),

@@ -67,5 +67,36 @@ TEST(ColumnIndex, KeysOfEqualValuesMatchWhateverTheirSpelling) {
     EXPECT_EQ(KeyForValue(text, std::int64_t{5}, cp).kind, ProbeKey::Unusable);
 }
 
+TEST(ColumnIndex, KeysFollowTheNumberSqlReadsNotTheDigitsOnDisk) {
+    const DbfField wide{"X", 'N', 1, 24, 15};
+    const DbfField big{"BIG", 'N', 1, 24, 0};
+    const DbfField money{"SOLD", 'N', 1, 10, 2};
+    const auto& cp = CodePage::windows1250();
+    const struct {
+        const char* name;
+        const DbfField& field;
+        const char* stored;
+        FieldInput probe;
+    } cases[] = {
+        {"WideZerosByDouble", wide, "    12345.678000000000000", 12345.678},
+        {"WideDigitsOfADoubleByDouble", wide, "    12345.677999999999884", 12345.678},
+        {"WideDigitsOfADoubleByText", wide, "    12345.677999999999884",
+         std::string_view("12345.678")},
+        {"WideWholeByInteger", wide, "       12.000000000000000", std::int64_t{12}},
+        {"IntegerBeyondInt64ByDouble", big, "   123456789012345678901", 123456789012345678901.0},
+        {"IntegerBeyondInt64ByText", big, "   123456789012345678901",
+         std::string_view("123456789012345678901")},
+        {"WholeRealByInteger", money, "     12.00", std::int64_t{12}},
+        {"LeftAlignedWithPlus", money, "+12.5     ", std::string_view("12.50")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string record = " " + std::string(c.stored);
+        const ProbeKey probe = KeyForValue(c.field, c.probe, cp);
+        ASSERT_EQ(probe.kind, ProbeKey::Key);
+        EXPECT_EQ(RecordKey(c.field, record.data()), probe.key);
+    }
+}
+
 } // namespace
 } // namespace brendok

@@ -186,5 +186,67 @@ TEST(DbfTable, RefusesAFileWhoseColumnsChangedUnderIt) {
     EXPECT_EQ(ours.fields().size(), 4u) << "the old image stays usable";
 }
 
+std::uint8_t LanguageDriverOnDisk(const std::filesystem::path& file) {
+    return static_cast<std::uint8_t>(ReadFile(file).at(kLanguageDriverOffset));
+}
+
+void StoreLanguageDriver(const std::filesystem::path& file, std::uint8_t driver) {
+    std::string bytes = ReadFile(file);
+    bytes[kLanguageDriverOffset] = static_cast<char>(driver);
+    WriteFile(file, bytes);
+}
+
+TEST(DbfTable, ALanguageDriverSetStaysThroughRollbackAndPack) {
+    TempFolder dir;
+    DbfTable::Create(dir / "T.dbf", kColumns);
+    StoreLanguageDriver(dir / "T.dbf", 0x57);
+    DbfTable t(dir / "T.dbf");
+    t.setLanguageDriver(kLanguageDriver1250);
+    EXPECT_EQ(LanguageDriverOnDisk(dir / "T.dbf"), kLanguageDriver1250);
+    EXPECT_EQ(t.header().languageDriver, kLanguageDriver1250);
+    EXPECT_FALSE(t.refresh()) << "our own write is not taken for another program's";
+
+    t.begin();
+    t.append(Record(t, 1, "ION", 3).data());
+    t.flush();
+    t.rollback();
+    EXPECT_EQ(LanguageDriverOnDisk(dir / "T.dbf"), kLanguageDriver1250);
+    t.begin();
+    t.append(Record(t, 1, "ION", 3).data());
+    t.append(Record(t, 2, "ANA", 4).data());
+    t.markDeleted(0);
+    t.commit();
+    t.pack();
+    EXPECT_EQ(LanguageDriverOnDisk(dir / "T.dbf"), kLanguageDriver1250);
+
+    t.setLanguageDriver(0x03);
+    EXPECT_EQ(t.codePage().name(), "CP1252") << "the text follows the byte";
+    t.begin();
+    EXPECT_THROW(t.setLanguageDriver(kLanguageDriver1250), StoreError);
+    t.rollback();
+}
+
+TEST(Database, FillsInAnUnstatedLanguageDriverAndKeepsOneThatNamesACodePage) {
+    const struct {
+        std::uint8_t before;
+        std::uint8_t after;
+        bool written;
+    } cases[] = {{0x00, 0xC8, true}, {0x57, 0xC8, true}, {0xC8, 0xC8, false}, {0x03, 0x03, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.before));
+        TempFolder dir;
+        DbfTable::Create(dir / "T.dbf", kColumns);
+        StoreLanguageDriver(dir / "T.dbf", c.before);
+        Database db(dir.path());
+        EXPECT_EQ(db.fillInLanguageDriver("T"), c.written);
+        EXPECT_EQ(LanguageDriverOnDisk(dir / "T.dbf"), c.after);
+        db.exec("INSERT INTO T (IDDEB) VALUES (1)");
+        db.pack("T");
+        EXPECT_EQ(LanguageDriverOnDisk(dir / "T.dbf"), c.after);
+        Transaction inside(db);
+        EXPECT_THROW(db.fillInLanguageDriver("T"), StoreError);
+    }
+}
+
 } // namespace
 } // namespace brendok

@@ -47,6 +47,12 @@ TEST(FieldCodec, NumbersAreWrittenRightAlignedWithTheColumnsDecimals) {
         {"EmptyText", 6, 0, std::string_view(""), "      "},
         {"NegativeZero", 6, 2, -0.0, "  0.00"},
         {"ExactWidth", 4, 0, std::int64_t{9999}, "9999"},
+        {"RoundsOnceOnTheDigits", 10, 2, std::string_view("2.4449"), "      2.44"},
+        {"WideFieldTakesADouble", 24, 15, 12345.678, "   12345.678000000000000"},
+        {"WideFieldTakesAnInteger", 24, 15, std::int64_t{-7}, "      -7.000000000000000"},
+        {"WideFieldTakesLongText", 24, 15, std::string_view("0.1234567890123456789"),
+         "       0.123456789012346"},
+        {"IntegerBeyondInt64", 24, 0, 1e20, "   100000000000000000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,6 +65,7 @@ TEST(FieldCodec, NumbersThatDoNotFitOrAreNotNumbersAreRefused) {
                               std::string_view("1e3"), 1e300};
     for (const auto& value : bad)
         EXPECT_THROW(Encode(Numeric(5, 0), value), StoreError);
+    EXPECT_THROW(Encode(Numeric(24, 15), 123456789.5), StoreError);
 }
 
 TEST(FieldCodec, NumbersDecodeExactly) {
@@ -72,6 +79,36 @@ TEST(FieldCodec, NumbersDecodeExactly) {
     EXPECT_EQ(Decode(Numeric(10, 2), "  12,30   ").kind, FieldValue::Null);
     EXPECT_EQ(Decode(Numeric(10, 2), "**********").kind, FieldValue::Null);
     EXPECT_EQ(Decode(Numeric(4, 0), "-  1").kind, FieldValue::Null);
+}
+
+TEST(FieldCodec, NumbersWithMoreDigitsThanAnInt64ReadAsTheNearestDouble) {
+    const struct {
+        const char* name;
+        int width;
+        int decimals;
+        const char* stored;
+        FieldValue::Kind kind;
+        double value;
+    } cases[] = {
+        {"WideFieldZeros", 24, 15, "    12345.678000000000000", FieldValue::Real, 12345.678},
+        {"WideFieldDigitsOfADouble", 24, 15, "    12345.677999999999884", FieldValue::Real,
+         12345.678},
+        {"WideFieldNegative", 24, 15, "   -98765.432100000000000", FieldValue::Real, -98765.4321},
+        {"IntegerBeyondInt64", 24, 0, "   123456789012345678901", FieldValue::Real,
+         123456789012345678901.0},
+        {"IntegerWithinInt64", 24, 0, "     9223372036854775807", FieldValue::Integer,
+         9223372036854775807.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DbfField field = Numeric(c.width, c.decimals);
+        const FieldValue v = Decode(field, c.stored);
+        ASSERT_EQ(v.kind, c.kind);
+        EXPECT_EQ(c.kind == FieldValue::Real ? v.real : static_cast<double>(v.integer), c.value);
+        double number = 0;
+        ASSERT_TRUE(DecodeNumber(field, (" " + std::string(c.stored)).data(), number));
+        EXPECT_EQ(number, c.value);
+    }
 }
 
 TEST(FieldCodec, DatesReadAsIsoTextAndBlankOrInvalidAsNull) {
@@ -107,6 +144,69 @@ TEST(FieldCodec, TextIsCodePage1250CutWholeAndTrimmed) {
     EXPECT_EQ(Encode(name, std::string_view("\xE4\xB8\xAD")), "?     ");
     EXPECT_EQ(Decode(name, "      ").text, "");
     EXPECT_EQ(Decode(name, "  a   ").text, "  a");
+}
+
+TEST(FieldCodec, FieldHoldsTheValueSqlWouldReadBack) {
+    const DbfField text{"NUME", 'C', 1, 8, 0};
+    const DbfField money = Numeric(10, 2);
+    const DbfField wide = Numeric(24, 15);
+    const DbfField count = Numeric(6, 0);
+    const DbfField date{"D", 'D', 1, 8, 0};
+    const DbfField logical{"L", 'L', 1, 1, 0};
+    const struct {
+        const char* name;
+        const DbfField& field;
+        const char* stored;
+        FieldInput value;
+        bool holds;
+    } cases[] = {
+        {"TextSame", text, "ANA     ", std::string_view("ANA"), true},
+        {"TextTrailingBlanksTrimmed", text, "ANA     ", std::string_view("ANA  "), true},
+        {"TextLeadingBlanksCount", text, "ANA     ", std::string_view(" ANA"), false},
+        {"TextDiffers", text, "ANA     ", std::string_view("ANB"), false},
+        {"TextInTheCodePage", text,
+         "\xDE"
+         "ar\xE3    ",
+         std::string_view("\xC5\xA2"
+                          "ar\xC4\x83"),
+         true},
+        // A byte the code page has no character for reads as U+FFFD and must stay as it is.
+        {"TextWithAnUnmappedByte", text,
+         "A\x81"
+         "B     ",
+         std::string_view("A\xEF\xBF\xBD"
+                          "B"),
+         true},
+        {"TextIsNotANumber", text, "12      ", std::int64_t{12}, false},
+        {"BlankTextIsNotNull", text, "        ", std::monostate{}, false},
+        {"MoneySame", money, "     12.50", 12.5, true},
+        {"MoneyAsAnInteger", money, "     12.00", std::int64_t{12}, true},
+        {"MoneyWithPlusSign", money, "    +12.50", 12.5, true},
+        {"MoneyWithLeadingZeros", money, "0000012.50", 12.5, true},
+        {"MoneyLeftAligned", money, "12.5      ", 12.5, true},
+        {"MoneyAsText", money, "     12.50", std::string_view(" 12.5"), true},
+        {"MoneyDiffers", money, "     12.50", 12.51, false},
+        {"MoneyAndGarbageText", money, "     12.50", std::string_view("abc"), false},
+        {"BlankMoneyHoldsNull", money, "          ", std::monostate{}, true},
+        {"BlankMoneyHoldsBlankText", money, "          ", std::string_view(" "), true},
+        {"ZeroIsNotNull", money, "      0.00", std::monostate{}, false},
+        {"WideDigitsOfADouble", wide, "    12345.677999999999884", 12345.678, true},
+        {"WideWithZeros", wide, "    12345.678000000000000", 12345.678, true},
+        {"WideDiffers", wide, "    12345.678000000000000", 12345.6781, false},
+        {"CountSame", count, "    42", std::int64_t{42}, true},
+        {"CountAsAWholeReal", count, "000042", 42.0, true},
+        {"CountAndAFraction", count, "    42", 42.5, false},
+        {"DateSame", date, "20240229", std::string_view("2024-02-29"), true},
+        {"DateDiffers", date, "20240229", std::string_view("2024-03-01"), false},
+        {"ZeroDateHoldsNull", date, "00000000", std::monostate{}, true},
+        {"LogicalSame", logical, "T", std::int64_t{1}, true},
+        {"LogicalDiffers", logical, "F", std::int64_t{1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string record = " " + std::string(c.stored, c.field.length);
+        EXPECT_EQ(FieldHolds(c.field, record.data(), c.value, CodePage::windows1250()), c.holds);
+    }
 }
 
 } // namespace
