@@ -22,6 +22,13 @@ UpkeepReport PrepareDataFolder(Workspace& ws, const UpkeepHooks& hooks) {
     });
     if (!penalties.empty())
         report.schemaChanges.push_back(penalties);
+    report.alone = ws.db().takeFolderAlone();
+    if (!report.alone)
+        return report;
+    struct Share {
+        Database& db;
+        ~Share() { db.shareFolder(); }
+    } share{ws.db()};
     if (hooks.beforePack)
         hooks.beforePack();
     report.pack = WeeklyPack(ws, hooks.afterTable);

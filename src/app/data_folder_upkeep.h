@@ -3,6 +3,7 @@
 // a week and set the identifier counters from the tables.
 #pragma once
 
+#include "store/counters.h"
 #include "store/schema_update.h"
 
 #include <cstdint>
@@ -20,8 +21,11 @@ struct UpkeepReport {
     std::int64_t historyRowsDeleted = 0;
     std::vector<std::string> templatesWritten;
     std::vector<std::string> schemaChanges;
+    // The pack and the counters need the folder to themselves; when another workstation is
+    // working they wait for a later start.
+    bool alone = false;
     PackReport pack;
-    std::vector<std::pair<std::string, std::int64_t>> counters;
+    std::vector<ResyncedCounter> counters;
 };
 
 struct UpkeepHooks {

@@ -23,6 +23,8 @@ int RunOnDataFolder(const std::string& folderArg, const Options& options, Missin
         const auto clock = MakeClock(options);
         Workspace ws(paths, *clock, HistoryUser());
         body(ws, *clock);
+        for (const std::string& repair : ws.repairs())
+            err << "brendok-cli: repaired " << repair << '\n';
         return 0;
     } catch (const std::exception& e) {
         err << "brendok-cli: " << e.what() << '\n';

@@ -21,14 +21,23 @@ void Print(const UpkeepReport& report, std::ostream& out) {
     for (const std::string& line : report.schemaChanges)
         out << "schema: " << line << '\n';
     out << "schema: version " << kSchemaVersion << '\n';
+    if (!report.alone) {
+        out << "pack: skipped, another workstation is using the data folder\n";
+        out << "counters: not set again, another workstation is using the data folder\n";
+        return;
+    }
     if (!report.pack.ran)
         out << "pack: already done in week " << report.pack.week << '\n';
     for (const std::string& table : report.pack.packed)
         out << "pack: packed " << table << '\n';
     for (const std::string& problem : report.pack.problems)
         out << "pack: could not pack " << problem << '\n';
-    for (const auto& [counter, value] : report.counters)
-        out << "counter " << counter << " = " << value << '\n';
+    for (const ResyncedCounter& c : report.counters) {
+        out << "counter " << c.name << " = " << c.value;
+        if (!c.repair.empty())
+            out << " (repaired: " << c.repair << ")";
+        out << '\n';
+    }
 }
 
 } // namespace

@@ -2,6 +2,11 @@
 // table and the next number of each kind of document. Values are fixed-point (x 10000); a
 // missing counter and 0 both mean 1. Every read-then-write of a counter happens under the
 // data folder's lock, so two workstations never hand out the same number.
+//
+// An identifier counter never goes backwards and never hands out an identifier its table
+// holds already: when the settings file lost it, or holds something that is not a next
+// identifier (text, a negative or fractional value, more digits than the column), it is taken
+// from the table (its largest identifier plus one), and the repair is noted on the workspace.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +35,19 @@ void SetCounter(const Workspace& ws, std::string_view name, std::int64_t scaled)
 // Stores the text unchanged (a number typed by the user, or "0").
 void SetCounterText(const Workspace& ws, std::string_view name, std::string_view text);
 
-// Sets the identifier counters of six tables to their largest identifier plus one. Returns
-// each counter with the whole value it was set to.
-std::vector<std::pair<std::string, std::int64_t>> ResyncCounters(Workspace& ws);
+// The table whose identifiers a counter hands out ("Debite" for IDDEB); empty for the
+// counters of document numbers and the schema version.
+std::string TableOfCounter(std::string_view name);
+
+struct ResyncedCounter {
+    std::string name;
+    std::int64_t value = 0; // the whole value it holds now
+    std::string repair;     // what was wrong with the stored value; empty when nothing was
+    bool operator==(const ResyncedCounter&) const = default;
+};
+
+// Sets the identifier counters of six tables to the larger of their stored value and their
+// table's largest identifier plus one.
+std::vector<ResyncedCounter> ResyncCounters(Workspace& ws);
 
 } // namespace brendok

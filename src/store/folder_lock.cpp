@@ -44,8 +44,10 @@ bool FolderLock::set(Byte byte, short type, bool wait) {
 }
 
 bool FolderLock::lockWriter() {
-    if (m_writerDepth == 0)
+    if (m_writerDepth == 0) {
         set(kWriterByte, F_WRLCK, true);
+        ++m_writerTakings;
+    }
     return ++m_writerDepth == 1;
 }
 

@@ -12,6 +12,7 @@
 //            upkeep tries to take it alone, and packs only when nobody else is working.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace brendok {
@@ -34,6 +35,9 @@ public:
     bool lockWriter();
     void unlockWriter();
     bool holdsWriter() const { return m_writerDepth > 0; }
+    // How many times the writer lock was taken (not counting nested takers): whoever holds it
+    // knows by this whether others may have committed since it last looked.
+    std::uint64_t writerTakings() const { return m_writerTakings; }
 
     void lockCommitShared();
     void lockCommitExclusive();
@@ -52,6 +56,7 @@ private:
     std::filesystem::path m_path;
     int m_fd = -1;
     int m_writerDepth = 0;
+    std::uint64_t m_writerTakings = 0;
 };
 
 // Holds the writer lock for a scope.

@@ -88,6 +88,10 @@ std::vector<std::string> UpdateSchema(Workspace& ws, const ExpirePenaltiesHook& 
         db.addColumns("Abonat", {{"OBS2", 'C', 200, 0}});
         done.push_back("added OBS2 to Abonat");
     }
+    // Older versions left the code page unstated: other readers of the tables need to know it.
+    for (const std::string& table : TableList())
+        if (db.hasTable(table) && db.fillInLanguageDriver(table))
+            done.push_back("marked " + table + " as code page 1250");
     return done;
 }
 

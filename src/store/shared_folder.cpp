@@ -82,7 +82,8 @@ void SharedFolder::refresh(DbfTable& table) {
         return;
     }
     if (m_lock->holdsWriter()) {
-        takeIn(table); // nobody else can commit meanwhile
+        catchUpOnce(); // then nobody else can commit while the lock is held
+        takeIn(table);
         return;
     }
     for (;;) {
@@ -99,17 +100,23 @@ void SharedFolder::refresh(DbfTable& table) {
     }
 }
 
+void SharedFolder::catchUpOnce() {
+    if (m_caughtUpAt == m_lock->writerTakings())
+        return;
+    recoverIfNeeded();
+    catchUp();
+    m_caughtUpAt = m_lock->writerTakings();
+}
+
 void SharedFolder::beginTransaction() {
     if (!m_safe)
         return;
-    if (m_lock->lockWriter()) {
-        try {
-            recoverIfNeeded();
-            catchUp();
-        } catch (...) {
-            m_lock->unlockWriter();
-            throw;
-        }
+    m_lock->lockWriter();
+    try {
+        catchUpOnce();
+    } catch (...) {
+        m_lock->unlockWriter();
+        throw;
     }
 }
 

@@ -56,6 +56,9 @@ public:
 
 private:
     void catchUp();
+    // Catches up once per taking of the writer lock, whoever took it (a transaction, or a
+    // change of the settings file that reads a table).
+    void catchUpOnce();
     void takeIn(DbfTable& table);
     void recoverIfNeeded();
     void writeUnderJournal(const std::vector<DbfTable*>& tables);
@@ -64,8 +67,9 @@ private:
     std::filesystem::path m_journal;
     std::shared_ptr<FolderLock> m_lock;
     ChangeRecord m_record;
-    std::map<std::string, PendingChange> m_news; // read, not yet taken in by their tables
-    std::uint64_t m_epoch = 0;                   // grows when every table must be read again
+    std::map<std::string, PendingChange> m_news;    // read, not yet taken in by their tables
+    std::uint64_t m_epoch = 0;                      // grows when every table must be read again
+    std::uint64_t m_caughtUpAt = ~std::uint64_t{0}; // the writer lock's taking last caught up
     std::vector<DbfTable*> m_joined;
     bool m_filesCommitted = false;
     bool m_safe = true;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace brendok {
 
@@ -37,9 +38,16 @@ public:
     Workspace(WorkspacePaths paths, const Clock& clock, std::string historyUser);
 
     const WorkspacePaths& paths() const { return m_paths; }
-    Database& db() { return *m_db; }
+    // The connection is not part of what a const workspace promises to keep (a counter that
+    // must be repaired reads its table).
+    Database& db() const { return *m_db; }
     const Clock& clock() const { return m_clock; }
     const std::string& historyUser() const { return m_historyUser; }
+
+    // Things the engine put right on its own (a counter taken from its table because the
+    // settings file had lost it), for the program to tell the user.
+    void noteRepair(std::string text) const { m_repairs.push_back(std::move(text)); }
+    const std::vector<std::string>& repairs() const { return m_repairs; }
 
     const IniFile& dataSettings() const { return m_dataSettings; }
     const IniFile& localSettings() const { return m_localSettings; }
@@ -49,6 +57,7 @@ private:
     WorkspacePaths m_paths;
     const Clock& m_clock;
     std::string m_historyUser;
+    mutable std::vector<std::string> m_repairs;
     std::unique_ptr<Database> m_db;
     IniFile m_dataSettings;
     IniFile m_localSettings;

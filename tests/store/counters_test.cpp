@@ -1,9 +1,11 @@
 #include "store/counters.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "support/temp_folder.h"
 #include "support/test_workspace.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,20 +42,76 @@ TEST(Counters, ABlockOfIdentifiersIsTakenAtOnce) {
     EXPECT_EQ(TakeNextIdTexts(t.ws(), "NEW", 2), (std::vector<std::string>{"1", "2"}));
 }
 
-TEST(Counters, ResyncSetsIdentifierCountersToTheLargestIdentifierPlusOne) {
+TEST(Counters, ResyncTakesTheLargerOfTheCounterAndTheLargestIdentifierPlusOne) {
     TestWorkspace t;
     CreateTables(t.ws());
     t.ws().db().exec("INSERT INTO Abonat (IDAB) VALUES (3), (57), (12)");
     t.ws().db().exec("INSERT INTO DefCont (IDCON) VALUES (4)");
+    t.ws().db().exec("INSERT INTO AbOm (IDSERV) VALUES (8)");
     SetCounter(t.ws(), "IDAB", 900000);
+    SetCounter(t.ws(), "IDSERV", 30000);
     SetCounter(t.ws(), "IDDEB", 500000);
     SetCounter(t.ws(), "IDURM", 70000);
     const auto set = ResyncCounters(t.ws());
     ASSERT_EQ(set.size(), 6u);
-    EXPECT_EQ(set[0], (std::pair<std::string, std::int64_t>{"IDCON", 5}));
-    EXPECT_EQ(PeekCounterText(t.ws(), "IDAB"), "58") << "even when the counter was higher";
-    EXPECT_EQ(PeekCounterText(t.ws(), "IDDEB"), "1") << "an empty table";
+    EXPECT_EQ(set[0], (ResyncedCounter{"IDCON", 5, {}}));
+    EXPECT_EQ(PeekCounterText(t.ws(), "IDAB"), "90") << "a counter never goes backwards";
+    EXPECT_EQ(PeekCounterText(t.ws(), "IDSERV"), "9") << "nor lags behind its table";
+    EXPECT_EQ(PeekCounterText(t.ws(), "IDDEB"), "50");
+    EXPECT_EQ(PeekCounterText(t.ws(), "IDCHIT"), "1") << "an empty table";
     EXPECT_EQ(PeekCounterText(t.ws(), "IDURM"), "7") << "not set again at start";
+}
+
+// A settings file that lost its counters, or holds junk in them, must not make identifiers
+// start again at 1 while the tables hold them already.
+TEST(Counters, ALostOrJunkCounterIsTakenFromItsTableAndTheRepairIsNoted) {
+    const struct Case {
+        const char* what;
+        std::optional<std::string> stored; // nullopt: no key at all
+    } cases[] = {
+        {"missing", std::nullopt},
+        {"empty", ""},
+        {"zero", "0"},
+        {"text", "abc"},
+        {"negative", "-5"},
+        {"fraction", "12.5"},
+        {"twenty digits", "12345678901234567890"},
+        {"bytes", "\x01\x02\xff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorkspace t;
+        CreateTables(t.ws());
+        t.ws().db().exec("INSERT INTO Chitante (IDCHIT) VALUES (40), (57)");
+        if (c.stored)
+            SetCounterText(t.ws(), "IDCHIT", *c.stored);
+        EXPECT_EQ(TakeNextIdText(t.ws(), "IDCHIT"), "58");
+        EXPECT_EQ(TakeNextIdText(t.ws(), "IDCHIT"), "59");
+        ASSERT_EQ(t.ws().repairs().size(), 1u);
+        EXPECT_NE(t.ws().repairs()[0].find("counter IDCHIT"), std::string::npos)
+            << t.ws().repairs()[0];
+        EXPECT_NE(t.ws().repairs()[0].find("set from Chitante to 58"), std::string::npos)
+            << t.ws().repairs()[0];
+    }
+}
+
+TEST(Counters, ASettingsFileOfJunkOrNoneAtAllHandsOutNoIdentifierTwice) {
+    const std::optional<std::string> contents[] = {
+        "", std::string("\x7f\x45\x4c\x46 random bytes \x00\x01", 19), std::nullopt};
+    for (const auto& content : contents) {
+        TestWorkspace t;
+        CreateTables(t.ws());
+        t.ws().db().exec("INSERT INTO Debite (IDDEB) VALUES (130000)");
+        const auto file = t.dataFolder() / "Brendok.set";
+        std::filesystem::remove(file);
+        if (content)
+            test::WriteFile(file, *content);
+        EXPECT_EQ(PeekCounterText(t.ws(), "IDDEB"), "130001");
+        EXPECT_EQ(TakeNextIdTexts(t.ws(), "IDDEB", 2),
+                  (std::vector<std::string>{"130001", "130002"}));
+        const auto set = ResyncCounters(t.ws());
+        EXPECT_EQ(set[3], (ResyncedCounter{"IDDEB", 130003, {}}));
+    }
 }
 
 // Two programs on two workstations taking identifiers from one shared data folder at once.
