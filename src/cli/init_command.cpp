@@ -35,7 +35,7 @@ void Print(const UpkeepReport& report, std::ostream& out) {
     for (const ResyncedCounter& c : report.counters) {
         out << "counter " << c.name << " = " << c.value;
         if (!c.repair.empty())
-            out << " (repaired: " << c.repair << ")";
+            out << " (" << c.repair << ")";
         out << '\n';
     }
 }

@@ -5,6 +5,7 @@
 #include "store/decimal_text.h"
 #include "store/field_codec.h"
 #include "store/settings.h"
+#include "store/store_error.h"
 #include "store/workspace.h"
 
 #include <algorithm>
@@ -149,19 +150,26 @@ void SetCounterText(const Workspace& ws, std::string_view name, std::string_view
 
 std::vector<ResyncedCounter> ResyncCounters(Workspace& ws) {
     std::vector<ResyncedCounter> set;
-    Transaction tx(ws.db()); // the tables and the counters as one workstation sees them
-    // The first six: the acts' and the history's counters are not set again at start.
+    // The first six: the acts' and the history's counters are not set again at start. Each
+    // counter is read against its table under the folder's lock.
     for (std::size_t i = 0; i < 6; ++i) {
-        const char* counter = kIdentifierCounters[i].counter;
+        const auto& [counter, table] = kIdentifierCounters[i];
         ResyncedCounter r{counter, 0, {}};
         ws.dataSettings().edit([&](IniDocument& doc) {
-            const std::int64_t next = NextValue(ws, doc, counter, true, &r.repair);
-            doc.set(kCounterSection, counter, FormatSettingsNumber(next));
-            r.value = next / kOne;
+            try {
+                const std::int64_t next = NextValue(ws, doc, counter, true, &r.repair);
+                doc.set(kCounterSection, counter, FormatSettingsNumber(next));
+                r.value = next / kOne;
+            } catch (const StoreError& e) {
+                // A table that cannot be read says nothing: the counter stays as it is.
+                std::string why;
+                r.value = StoredIdentifier(doc.get(kCounterSection, counter), why).value_or(0) /
+                          kOne;
+                r.repair = std::string("kept, ") + table + " cannot be read: " + e.what();
+            }
         });
         set.push_back(std::move(r));
     }
-    tx.commit();
     return set;
 }
 

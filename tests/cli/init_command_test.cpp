@@ -66,5 +66,88 @@ TEST(InitCommand, BringsAnOldFolderUpToDateAndSaysWhatItDid) {
     EXPECT_EQ(RunCli({"init", data.string(), "--today", "2024-02-30"}).status, 1);
 }
 
+// A settled folder with a subscriber and its debits, and the program folder above it.
+class InitOnASettledFolder : public ::testing::Test {
+protected:
+    InitOnASettledFolder() {
+        std::filesystem::create_directories(data);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        EXPECT_EQ(Init("2024-03-16").status, 0);
+        {
+            Database db(data);
+            db.exec(
+                "INSERT INTO Debite (IDDEB, IDAB, SOLD) VALUES (1, 7, 10), (2, 7, 20), (3, 7, 30)");
+            db.exec("DELETE FROM Debite WHERE IDDEB = 2");
+        }
+        EXPECT_EQ(Init("2024-03-17").status, 0); // the same week: counters only
+    }
+    test::CliResult Init(const char* day) {
+        return RunCli({"init", data.string(), "--today", day});
+    }
+
+    test::TempFolder root;
+    std::filesystem::path data = root / "Data";
+};
+
+TEST_F(InitOnASettledFolder, PacksAndSetsCountersOnlyWhenNoOtherWorkstationIsWorking) {
+    {
+        const Database otherWorkstation(data);
+        const test::CliResult busy = Init("2024-03-23"); // a new week
+        ASSERT_EQ(busy.status, 0) << busy.out;
+        EXPECT_NE(busy.out.find("pack: skipped, another workstation is using the data folder\n"),
+                  std::string::npos)
+            << busy.out;
+        EXPECT_EQ(busy.out.find("counter "), std::string::npos) << busy.out;
+        EXPECT_EQ(DbfTable(data / "Debite.dbf").size(), 3u);
+    }
+    const test::CliResult alone = Init("2024-03-23"); // the week was not recorded
+    ASSERT_EQ(alone.status, 0) << alone.out;
+    EXPECT_NE(alone.out.find("pack: packed Debite\n"), std::string::npos) << alone.out;
+    EXPECT_NE(alone.out.find("counter IDDEB = 4\n"), std::string::npos) << alone.out;
+    EXPECT_EQ(DbfTable(data / "Debite.dbf").size(), 2u);
+}
+
+TEST_F(InitOnASettledFolder, ADamagedTableIsNeitherPackedNorAllowedToMoveItsCounterBack) {
+    std::string bytes = test::ReadFile(data / "Debite.dbf");
+    bytes[4] = 1; // the header lost the count of two records
+    test::WriteFile(data / "Debite.dbf", bytes);
+    const test::CliResult run = Init("2024-03-23");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("pack: could not pack Debite: " + (data / "Debite.dbf").string() +
+                           ": the header says 1 records, the file holds 3"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("counter IDDEB = 4 (kept, Debite cannot be read: "), std::string::npos)
+        << run.out;
+    EXPECT_EQ(test::ReadFile(data / "Debite.dbf"), bytes);
+    const test::CliResult totals = RunCli({"totals", data.string(), "7"});
+    EXPECT_EQ(totals.status, 1) << "never a wrong figure with success: " << totals.out;
+    EXPECT_NE(totals.out.find("Debite.dbf"), std::string::npos) << totals.out;
+}
+
+TEST(InitCommand, TablesOfOlderVersionsAreMarkedAsCodePage1250) {
+    test::TempFolder root;
+    const auto data = root / "Data";
+    std::filesystem::create_directories(data);
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    ASSERT_EQ(RunCli({"init", data.string(), "--today", "2024-03-16"}).status, 0);
+    const std::pair<const char*, char> marks[] = {
+        {"Abonat.dbf", 0x57}, {"DefCont.dbf", 0x00}, {"Log.dbf", 0x03}};
+    for (const auto& [file, mark] : marks) {
+        std::string bytes = test::ReadFile(data / file);
+        bytes[29] = mark;
+        test::WriteFile(data / file, bytes);
+    }
+    const test::CliResult run = RunCli({"init", data.string(), "--today", "2024-03-16"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("schema: marked DefCont as code page 1250\n"
+                           "schema: marked Abonat as code page 1250\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(test::ReadFile(data / "Abonat.dbf")[29], '\xC8');
+    EXPECT_EQ(test::ReadFile(data / "DefCont.dbf")[29], '\xC8');
+    EXPECT_EQ(test::ReadFile(data / "Log.dbf")[29], 0x03) << "a stated code page is kept";
+}
+
 } // namespace
 } // namespace brendok
