@@ -88,21 +88,8 @@ bool DecodeEntry(ByteReader& in, Entry& e) {
     return true;
 }
 
-void Merge(PendingChange& p, bool first, const TableChange& c) {
-    if (first) {
-        p.before = c.before;
-    } else if (!(p.after == c.before)) {
-        p.whole = true; // something the record does not know of changed the file in between
-    }
-    p.after = c.after;
-    p.recordCount = c.recordCount;
-    p.whole = p.whole || c.whole;
-    if (!p.whole)
-        p.ranges.insert(p.ranges.end(), c.ranges.begin(), c.ranges.end());
-    if (p.ranges.size() > ChangeRecord::kMaxRanges)
-        p.whole = true;
-    if (p.whole)
-        p.ranges.clear();
+PendingChange PendingOf(const TableChange& c) {
+    return {c.whole, c.before, c.after, c.recordCount, c.whole ? decltype(c.ranges){} : c.ranges};
 }
 
 std::uint64_t NewGeneration() {
@@ -199,9 +186,10 @@ ChangeRecord::News ChangeRecord::catchUp() {
             break;
         bridged = true;
         for (const TableChange& c : e.changes) {
-            const std::string key = LowerFileName(c.fileName);
-            const bool first = news.tables.find(key) == news.tables.end();
-            Merge(news.tables[key], first, c);
+            const auto [at, first] =
+                news.tables.try_emplace(LowerFileName(c.fileName), PendingOf(c));
+            if (!first)
+                MergePending(at->second, PendingOf(c));
         }
         ++next;
     }
