@@ -4,10 +4,9 @@
 #include "billing/penalties.h"
 #include "cases.h"
 #include "engine_ops.h"
-#include "store/calendar.h"
 #include "store/clock.h"
-#include "store/schema.h"
 #include "store/workspace.h"
+#include "workspaces.h"
 
 #include <optional>
 #include <stdexcept>
@@ -18,71 +17,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRunSubscribers = 10'000;
-constexpr int kSubscriptionsEach = 2;
-constexpr int kMonthsDue = 3;
-constexpr int kRunDebits = kRunSubscribers * kSubscriptionsEach * kMonthsDue;
 constexpr std::int64_t kTotalsSubscriber = 1;
 constexpr int kExtraDebits = 100; // the subscriber has kMonths of them already
 
-const int kToday = DayNumber(2026, 12, 15);
-
-WorkspacePaths PathsIn(const fs::path& root, const fs::path& dataFolder) {
-    WorkspacePaths paths = WorkspacePaths::Standard(root / "Program", root / "Config");
-    paths.dataFolder = dataFolder;
-    fs::create_directories(paths.dataFolder);
-    fs::create_directories(paths.machineFolder);
-    return paths;
-}
-
-// A data folder whose subscriptions were last billed kMonthsDue months ago.
-void FillSubscriptions(Workspace& ws) {
-    Database& db = ws.db();
-    Transaction tx(db);
-    auto subscriber = db.prepare("INSERT INTO Abonat (IDAB, NUME, NRPERS, DATAIN, DATAOUT, "
-                                 "DATASCUT) VALUES (?, 'Pop Ion', 2, ?, 0, 0)");
-    auto subscription =
-        db.prepare("INSERT INTO AbOm (IDSERV, IDAB, IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, PENAL, "
-                   "PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP, LUNAADD) "
-                   "VALUES (?, ?, ?, ?, '12.5', 10, 1, 2, 'luna', 30, 'ziua', 'X', ?, 0, ?)");
-    const int joined = DayNumber(2015, 1, 1);
-    const int lastBilled = MonthKey(AddMonths(kToday, -kMonthsDue));
-    std::int64_t idserv = 1;
-    for (std::int64_t idab = 1; idab <= kRunSubscribers; ++idab) {
-        subscriber.bindAll({idab, joined});
-        subscriber.run();
-        for (int k = 1; k <= kSubscriptionsEach; ++k) {
-            subscription.bindAll({idserv++, idab, k, k == 1 ? "Salubrizare" : "Colectare selectiva",
-                                  joined, lastBilled});
-            subscription.run();
-        }
-    }
-    tx.commit();
-}
-
 void DebitRunDbf(benchmark::State& state, const ScaleData& data) {
-    const FixedClock clock(LocalTime{kToday, 9 * 3600});
     int debits = 0;
     // Made and dropped with the clock stopped: only the run is timed.
-    std::optional<WorkFolder> work;
-    std::optional<Workspace> ws;
+    std::optional<DebitRunFolder> folder;
     for (auto _ : state) {
         state.PauseTiming();
-        ws.reset();
-        work.reset();
-        work.emplace(data, "debit-run-dbf");
-        ws.emplace(PathsIn(work->path(), work->path() / "Program" / "Data"), clock, "BENCH");
-        CreateTables(*ws);
-        FillSubscriptions(*ws);
-        // The tables are read before timing, as the start-up's upkeep has read them when the
-        // program runs the debits.
-        for (const char* table : {"Abonat", "AbOm", "Debite"})
-            ws->db().prepare(std::string("SELECT COUNT(*) FROM ") + table).run();
+        folder.reset();
+        folder.emplace(data, "debit-run-dbf");
         state.ResumeTiming();
-        debits = RunMonthlyDebits(*ws).debits;
+        debits = RunMonthlyDebits(folder->ws()).debits;
     }
-    ws.reset(); // the clock stops with the loop
-    work.reset();
+    folder.reset(); // the clock stops with the loop
     if (debits != kRunDebits)
         throw std::runtime_error("the run wrote " + std::to_string(debits) + " debits");
     state.counters["rows"] = debits;
@@ -137,14 +86,14 @@ template <class Db> void AddDebitsOfOneSubscriber(Db& db) {
 }
 
 void TotalsDbf(benchmark::State& state, const ScaleData& data) {
-    const FixedClock clock(LocalTime{kToday, 9 * 3600});
+    const FixedClock clock(LocalTime{kBenchToday, 9 * 3600});
     WorkFolder work(data, "totals-dbf");
     Workspace ws(PathsIn(work.path(), CopyDbfData(data, work)), clock, "BENCH");
     AddDebitsOfOneSubscriber(ws.db());
-    ComputeTotals(ws, kTotalsSubscriber, kToday); // the first query reads and indexes Debite
+    ComputeTotals(ws, kTotalsSubscriber, kBenchToday); // the first query reads and indexes Debite
     Money total;
     for (auto _ : state)
-        total = ComputeTotals(ws, kTotalsSubscriber, kToday).total;
+        total = ComputeTotals(ws, kTotalsSubscriber, kBenchToday).total;
     benchmark::DoNotOptimize(total);
 }
 

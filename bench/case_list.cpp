@@ -29,6 +29,30 @@ const std::vector<CaseSpec>& Cases() {
     return cases;
 }
 
+const std::vector<PairSpec>& Pairs() {
+    using T = PairSpec::Target;
+    static const std::vector<PairSpec> pairs = {
+        {"o_collect_safety", "(o) collect 24 debits: lock+journal / none", "with_ms", "without_ms",
+         T::RatioAtMost, 1.3},
+        {"o_collect_safety", "    cancel it: lock+journal / none", "cancel_with_ms",
+         "cancel_without_ms", T::RatioAtMost, 1.3},
+        {"p_debit_run_safety", "(p) debit run 60,000: lock+journal / none", "with_ms", "without_ms",
+         T::RatioAtMost, 1.3},
+        {"q_lookup_after_change", "(q) lookup: 1 debit changed / none", "changed_us",
+         "unchanged_us", T::MeasuredBelowMs, 1.0},
+        {"q_lookup_after_change", "    full re-read / 1 debit changed", "reread_ms", "changed_us",
+         T::None, 0},
+    };
+    return pairs;
+}
+
+const PairSpec& PairById(const std::string& id) {
+    for (const PairSpec& p : Pairs())
+        if (p.id == id)
+            return p;
+    throw std::logic_error("no paired case " + id);
+}
+
 const CaseSpec& CaseById(const std::string& id) {
     for (const CaseSpec& c : Cases())
         if (c.id == id)

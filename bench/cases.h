@@ -29,11 +29,34 @@ struct CaseSpec {
 const std::vector<CaseSpec>& Cases();
 const CaseSpec& CaseById(const std::string& id);
 
+// A case that times two variants of one operation alternately in one run, so that the machine's
+// noise hits both alike, and reports the median of each as a counter named "<what>_ms" or
+// "<what>_us"; the summary sets the two side by side.
+struct PairSpec {
+    enum class Target {
+        RatioAtMost,     // measured / against <= limit
+        MeasuredBelowMs, // measured < limit milliseconds
+        None,            // a figure for comparison
+    };
+    std::string id; // the benchmark's name
+    std::string title;
+    std::string measured; // the counter of the variant under test
+    std::string against;  // the counter of the variant it is set against
+    Target target;
+    double limit;
+};
+
+const std::vector<PairSpec>& Pairs();
+// The first pair of the case `id`.
+const PairSpec& PairById(const std::string& id);
+
 void RegisterReadCases(Fixture& fixture);
 void RegisterWriteCases(Fixture& fixture);
 void RegisterBillingCases(Fixture& fixture);
 void RegisterRegisterCases(Fixture& fixture);
 void RegisterCollectionCases(Fixture& fixture);
+void RegisterSafetyCases(Fixture& fixture);
+void RegisterChangeRecordCases(Fixture& fixture);
 
 // EXPLAIN QUERY PLAN of the timed statements on both engines.
 void PrintQueryPlans(Fixture& fixture, std::ostream& out);

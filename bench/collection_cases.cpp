@@ -3,16 +3,13 @@
 #include "cases.h"
 #include "cash/cash_register.h"
 #include "collections/collection_documents.h"
-#include "collections/debt_breakdown.h"
 #include "engine_ops.h"
-#include "store/calendar.h"
 #include "store/clock.h"
 #include "store/schema.h"
 #include "store/workspace.h"
+#include "workspaces.h"
 
-#include <algorithm>
 #include <chrono>
-#include <optional>
 #include <stdexcept>
 
 namespace brendok::bench {
@@ -21,66 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kToday = DayNumber(2026, 12, 15);
-constexpr int kSettled = 24;
-
 using Clock = std::chrono::steady_clock;
 
-// Gives the subscriber `count` more unpaid debits (the scale data leaves few of them open).
-void AddOpenDebits(Database& db, std::int64_t idab, int count) {
-    auto insert = db.prepare(InsertDebitSql());
-    Transaction tx(db);
-    for (int i = 0; i < count; ++i) {
-        std::vector<SqlValue> row = DebitRow(kDebits + 1 + i);
-        row[2] = idab;
-        row[8] = row[7]; // SOLD = RATA
-        for (std::size_t c = 0; c < row.size(); ++c)
-            insert.bind(static_cast<int>(c) + 1, row[c]);
-        insert.run();
-    }
-    tx.commit();
-}
-
-// The amount that settles exactly the first `count` debits the breakdown reaches.
-Money AmountSettling(Workspace& ws, std::int64_t idab, int count) {
-    const auto rows = BuildDebtBreakdown(ws, idab, Money::FromLei(100'000'000), kToday);
-    Money amount;
-    int settled = 0;
-    for (const BreakdownRow& row : rows) {
-        if (row.credit || settled == count)
-            continue;
-        amount += row.resti + row.penali + row.curenti;
-        ++settled;
-    }
-    if (settled < count)
-        throw std::runtime_error("the subscriber has too few open debits");
-    return amount;
-}
-
 void CollectAndCancel(benchmark::State& state, const ScaleData& data) {
-    WorkFolder work(data, "collect");
-    WorkspacePaths paths =
-        WorkspacePaths::Standard(work.path() / "Program", work.path() / "Config");
-    fs::create_directories(paths.machineFolder);
-    fs::create_directories(paths.dataFolder.parent_path());
-    fs::copy(data.dbfFolder, paths.dataFolder);
-    const FixedClock clock(LocalTime{kToday, 9 * 3600});
-    Workspace ws(paths, clock, "BENCH");
-    CreateTables(ws);
-    const std::int64_t idab = 4321;
-    AddOpenDebits(ws.db(), idab, kSettled + 6);
-    CollectionInput input;
-    input.kind = DocumentKind::BankTransfer; // no counter of document numbers in the way
-    input.number = "1";
-    input.day = kToday;
-    input.amount = AmountSettling(ws, idab, kSettled);
-    input.amountText = input.amount.text();
+    CollectionFolder folder(data, "collect");
+    Workspace& ws = folder.ws();
     std::vector<double> collects;
     std::vector<double> cancels;
     std::size_t lines = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        const RecordedCollection recorded = RecordCollection(ws, idab, input);
+        const RecordedCollection recorded =
+            RecordCollection(ws, folder.subscriber(), folder.input());
         collects.push_back(MillisecondsSince(start));
         lines = recorded.lines.size();
         start = Clock::now();
@@ -101,7 +50,7 @@ void FillDocuments(Workspace& ws, int count) {
                              "DOCNR, DOCDATA, NUME, INCASAT, PLATIT, REPREZ) "
                              "VALUES (?, ?, ?, ?, 'AB', ?, ?, 'POPESCU ION', ?, ?, 'INCASARE')");
     Transaction tx(db);
-    const int first = kToday - 1100;
+    const int first = kBenchToday - 1100;
     for (int i = 1; i <= count; ++i) {
         const bool entry = i % 50 == 0;
         const bool payment = entry && i % 100 == 0;
@@ -120,16 +69,16 @@ void CashDayComputation(benchmark::State& state, const ScaleData& data) {
         WorkspacePaths::Standard(work.path() / "Program", work.path() / "Config");
     fs::create_directories(paths.machineFolder);
     fs::create_directories(paths.dataFolder);
-    const FixedClock clock(LocalTime{kToday, 9 * 3600});
+    const FixedClock clock(LocalTime{kBenchToday, 9 * 3600});
     Workspace ws(paths, clock, "BENCH");
     CreateTables(ws);
     FillDocuments(ws, 100'000);
-    ReadCashDay(ws, kToday - 500); // the table is read once before timing
-    int day = kToday - 550;
+    ReadCashDay(ws, kBenchToday - 500); // the table is read once before timing
+    int day = kBenchToday - 550;
     std::size_t rows = 0;
     for (auto _ : state) {
         rows = ReadCashDay(ws, day).rows.size();
-        day = day < kToday ? day + 7 : kToday - 900;
+        day = day < kBenchToday ? day + 7 : kBenchToday - 900;
     }
     state.counters["rows_of_day"] = static_cast<double>(rows);
 }

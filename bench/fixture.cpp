@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <unistd.h>
+
 namespace brendok::bench {
 
 namespace fs = std::filesystem;
@@ -37,6 +39,10 @@ fs::path CopyNativeData(const ScaleData& data, const WorkFolder& work) {
     const fs::path file = work.path() / "native.sqlite";
     fs::copy_file(data.nativeFile, file);
     return file;
+}
+
+void SettleDisk() {
+    ::sync();
 }
 
 } // namespace brendok::bench

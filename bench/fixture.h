@@ -46,4 +46,8 @@ private:
 std::filesystem::path CopyDbfData(const ScaleData& data, const WorkFolder& work);
 std::filesystem::path CopyNativeData(const ScaleData& data, const WorkFolder& work);
 
+// Writes back whatever files are waiting to reach the disk (copies of the scale data, earlier
+// cases' folders), so that this does not happen in the middle of a case that times flushes.
+void SettleDisk();
+
 } // namespace brendok::bench

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
         RegisterBillingCases(fixture);
         RegisterRegisterCases(fixture);
         RegisterCollectionCases(fixture);
+        RegisterSafetyCases(fixture);
+        RegisterChangeRecordCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))
                                         ? benchmark::ConsoleReporter::OO_ColorTabular
                                         : benchmark::ConsoleReporter::OO_Tabular);

@@ -2,6 +2,7 @@
 
 #include "cases.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -93,6 +94,71 @@ void PrintAgreement(const std::map<std::string, Run>& runs, std::ostream& out) {
     }
 }
 
+// A counter in milliseconds, whether it was reported in milliseconds ("_ms") or microseconds.
+std::optional<double> CounterMs(const std::map<std::string, Run>& runs, const PairSpec& pair,
+                                const std::string& counter) {
+    const auto it = runs.find(pair.id);
+    if (it != runs.end() && it->second.error_occurred)
+        return std::nullopt;
+    const auto v = CounterOf(runs, pair.id, counter);
+    const bool micro = counter.size() > 3 && counter.compare(counter.size() - 3, 3, "_us") == 0;
+    return v && micro ? std::optional(*v / 1e3) : v;
+}
+
+// Milliseconds from one millisecond up, microseconds below.
+std::string Duration(std::optional<double> ms) {
+    if (!ms)
+        return "-";
+    char buf[32];
+    if (*ms >= 1)
+        std::snprintf(buf, sizeof buf, "%.2f ms", *ms);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f us", *ms * 1e3);
+    return buf;
+}
+
+// The target of a pair, and whether it was met.
+std::pair<std::string, std::string> PairVerdict(const PairSpec& p, std::optional<double> measured,
+                                                std::optional<double> ratio) {
+    char target[32];
+    switch (p.target) {
+    case PairSpec::Target::RatioAtMost:
+        std::snprintf(target, sizeof target, "ratio <= %.1f", p.limit);
+        return {target, !ratio ? "-" : *ratio <= p.limit ? "met" : "MISSED"};
+    case PairSpec::Target::MeasuredBelowMs:
+        std::snprintf(target, sizeof target, "< %.0f ms", p.limit);
+        return {target, !measured ? "-" : *measured < p.limit ? "met" : "MISSED"};
+    case PairSpec::Target::None:
+        break;
+    }
+    return {"", ""};
+}
+
+// The cases that time two variants in one run, when any of them ran.
+void PrintPairs(const std::map<std::string, Run>& runs, std::ostream& out) {
+    const bool any = std::any_of(Pairs().begin(), Pairs().end(),
+                                 [&](const PairSpec& p) { return runs.count(p.id) > 0; });
+    if (!any)
+        return;
+    char line[200];
+    std::snprintf(line, sizeof line, "%-44s %12s %12s %10s  %-14s %s\n", "case", "measured",
+                  "against", "ratio", "target", "result");
+    out << "\nTwo variants alternately in one run (medians)\n" << line;
+    for (const PairSpec& p : Pairs()) {
+        const auto measured = CounterMs(runs, p, p.measured);
+        const auto against = CounterMs(runs, p, p.against);
+        const std::optional<double> ratio = measured && against && *against > 0
+                                                ? std::optional(*measured / *against)
+                                                : std::nullopt;
+        const auto [target, result] = PairVerdict(p, measured, ratio);
+        std::snprintf(line, sizeof line, "%-44s %12s %12s %10s  %-14s %s\n", p.title.c_str(),
+                      Duration(measured).c_str(), Duration(against).c_str(),
+                      Number(ratio, ratio && *ratio >= 100 ? "%.0f" : "%.2f").c_str(),
+                      target.c_str(), result.c_str());
+        out << line;
+    }
+}
+
 } // namespace
 
 void CollectingReporter::ReportRuns(const std::vector<Run>& reports) {
@@ -127,6 +193,7 @@ void PrintSummary(const std::map<std::string, Run>& runs, std::ostream& out) {
     }
     out << "Results of both engines:\n";
     PrintAgreement(runs, out);
+    PrintPairs(runs, out);
 }
 
 } // namespace brendok::bench
