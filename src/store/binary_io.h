@@ -25,11 +25,20 @@ inline void PutU64(std::string& out, std::uint64_t v) {
     PutLittleEndian(out, v);
 }
 
-// FNV-1a, 64 bits: enough to tell a complete entry from one cut short or overwritten.
+// FNV-1a over 8-byte words, 64 bits: enough to tell a complete entry from one cut short or
+// overwritten, at the speed the journal's megabytes need.
 inline std::uint64_t Checksum(std::string_view bytes) {
     std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            word |= std::uint64_t{static_cast<unsigned char>(bytes[i + k])} << (8 * k);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < bytes.size(); ++i) {
+        h ^= static_cast<unsigned char>(bytes[i]);
         h *= 1099511628211ull;
     }
     return h;

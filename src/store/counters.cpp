@@ -163,8 +163,8 @@ std::vector<ResyncedCounter> ResyncCounters(Workspace& ws) {
             } catch (const StoreError& e) {
                 // A table that cannot be read says nothing: the counter stays as it is.
                 std::string why;
-                r.value = StoredIdentifier(doc.get(kCounterSection, counter), why).value_or(0) /
-                          kOne;
+                r.value =
+                    StoredIdentifier(doc.get(kCounterSection, counter), why).value_or(0) / kOne;
                 r.repair = std::string("kept, ") + table + " cannot be read: " + e.what();
             }
         });

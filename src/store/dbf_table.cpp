@@ -531,11 +531,14 @@ void DbfTable::keepOriginals(JournalWriter& journal) {
         if (at != t.dirty.end() && *at == e.record && !original[at - t.dirty.begin()])
             original[at - t.dirty.begin()] = &e.bytes;
     }
+    // Runs of neighbouring records go as one entry, of a bounded size.
+    const std::size_t perEntry = std::max<std::size_t>(1, (256 << 10) / length);
     std::string run;
+    run.reserve(perEntry * length);
     for (std::size_t i = 0; i < t.dirty.size();) {
         std::size_t j = i;
         run.clear();
-        while (j < t.dirty.size() && t.dirty[j] == t.dirty[i] + (j - i)) {
+        while (j < t.dirty.size() && j - i < perEntry && t.dirty[j] == t.dirty[i] + (j - i)) {
             if (original[j])
                 run += *original[j];
             else

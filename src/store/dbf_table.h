@@ -66,6 +66,9 @@ public:
     bool refresh(const PendingChange* change = nullptr);
     bool loaded() const { return m_loaded; }
     void reload() { load(); }
+    // Whether the table lives in the connection's shared data folder (decided at attach).
+    bool inSharedFolder() const { return m_inSharedFolder; }
+    void setInSharedFolder(bool in) { m_inSharedFolder = in; }
     // Which "read everything again" of the folder this image has seen.
     std::uint64_t folderEpoch() const { return m_folderEpoch; }
     void setFolderEpoch(std::uint64_t epoch) { m_folderEpoch = epoch; }
@@ -174,6 +177,7 @@ private:
     std::optional<Transaction> m_txn;
     std::uint64_t m_generation = 0;
     std::uint64_t m_folderEpoch = 0;
+    bool m_inSharedFolder = false;
     bool m_loaded = false;
 };
 

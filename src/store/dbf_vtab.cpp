@@ -171,6 +171,8 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
         vtab->table = std::make_unique<DbfTable>(path, options);
         vtab->name = argv[2];
         vtab->registry = static_cast<TableRegistry*>(aux);
+        if (vtab->registry->shared)
+            vtab->table->setInSharedFolder(vtab->registry->shared->holds(*vtab->table));
         if (sqlite3_declare_vtab(db, DeclareStatement(*vtab->table).c_str()) != SQLITE_OK)
             throw StoreError(path + ": " + sqlite3_errmsg(db));
         vtab->registry->tables[vtab->name] = vtab->table.get();

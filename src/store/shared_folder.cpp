@@ -77,7 +77,7 @@ void SharedFolder::takeIn(DbfTable& table) {
 }
 
 void SharedFolder::refresh(DbfTable& table) {
-    if (!m_safe || !holds(table)) {
+    if (!m_safe || !table.inSharedFolder()) {
         table.refresh(nullptr);
         return;
     }
@@ -126,7 +126,7 @@ void SharedFolder::endTransaction() {
 }
 
 void SharedFolder::join(DbfTable& table) {
-    if (!m_safe || !holds(table)) {
+    if (!m_safe || !table.inSharedFolder()) {
         table.refresh(nullptr);
         table.begin();
         m_joined.push_back(&table);
@@ -152,7 +152,7 @@ void SharedFolder::commitFiles() {
     for (DbfTable* table : m_joined) {
         if (!table->hasChanges())
             continue;
-        if (m_safe && holds(*table))
+        if (m_safe && table->inSharedFolder())
             journaled.push_back(table);
         else
             table->flush();
@@ -204,7 +204,7 @@ void SharedFolder::leave(DbfTable& table, bool committed) {
     if (it == m_joined.end())
         return;
     m_joined.erase(it);
-    const bool locked = m_safe && holds(table);
+    const bool locked = m_safe && table.inSharedFolder();
     try {
         if (committed)
             table.commit();
