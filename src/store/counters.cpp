@@ -153,7 +153,8 @@ std::vector<ResyncedCounter> ResyncCounters(Workspace& ws) {
     // The first six: the acts' and the history's counters are not set again at start. Each
     // counter is read against its table under the folder's lock.
     for (std::size_t i = 0; i < 6; ++i) {
-        const auto& [counter, table] = kIdentifierCounters[i];
+        const std::string counter = kIdentifierCounters[i].counter;
+        const std::string table = kIdentifierCounters[i].table;
         ResyncedCounter r{counter, 0, {}};
         ws.dataSettings().edit([&](IniDocument& doc) {
             try {
@@ -165,7 +166,7 @@ std::vector<ResyncedCounter> ResyncCounters(Workspace& ws) {
                 std::string why;
                 r.value =
                     StoredIdentifier(doc.get(kCounterSection, counter), why).value_or(0) / kOne;
-                r.repair = std::string("kept, ") + table + " cannot be read: " + e.what();
+                r.repair = "kept, " + table + " cannot be read: " + e.what();
             }
         });
         set.push_back(std::move(r));

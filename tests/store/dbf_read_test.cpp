@@ -229,6 +229,32 @@ TEST(DbfRead, ARecordCountThatDisagreesWithTheFileRefusesEveryStatementAndThePac
     }
 }
 
+// A header or record length that does not fit the file would shift every record: the count
+// no longer matches what the file holds, and the table is refused rather than read askew.
+TEST(DbfRead, ARecordOrHeaderLengthThatDoesNotFitTheFileIsRefused) {
+    const std::string good = DbfBytes(kPeople, kPeopleRows);
+    const struct Case {
+        const char* what;
+        std::size_t offset;
+        int delta;
+        const char* message;
+    } cases[] = {{"record length 2 short", 10, -2, "fields need 16 bytes, the record length is 14"},
+                 {"record length 2 long", 10, +2, "the header says 3 records, the file holds 2"},
+                 {"header length 32 long", 8, +32, "the header says 3 records, the file holds 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        std::string bytes = good;
+        const auto value = static_cast<unsigned char>(bytes[c.offset]) + c.delta;
+        bytes[c.offset] = static_cast<char>(value);
+        WriteFile(dir / "t.dbf", bytes);
+        Database db(dir.path());
+        const std::string error = ErrorOf([&] { db.exec("SELECT COUNT(*) FROM t"); });
+        EXPECT_NE(error.find((dir / "t.dbf").string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
 TEST(DbfRead, BytesAfterTheEndMarkerAreNotRecords) {
     TempFolder dir;
     std::string bytes = DbfBytes(kPeople, kPeopleRows);
