@@ -69,6 +69,9 @@ public:
     // Whether the table lives in the connection's shared data folder (decided at attach).
     bool inSharedFolder() const { return m_inSharedFolder; }
     void setInSharedFolder(bool in) { m_inSharedFolder = in; }
+    // The taking of the folder's writer lock under which the image was last checked.
+    std::uint64_t checkedAt() const { return m_checkedAt; }
+    void setCheckedAt(std::uint64_t taking) { m_checkedAt = taking; }
     // Which "read everything again" of the folder this image has seen.
     std::uint64_t folderEpoch() const { return m_folderEpoch; }
     void setFolderEpoch(std::uint64_t epoch) { m_folderEpoch = epoch; }
@@ -178,6 +181,7 @@ private:
     std::uint64_t m_generation = 0;
     std::uint64_t m_folderEpoch = 0;
     bool m_inSharedFolder = false;
+    std::uint64_t m_checkedAt = ~std::uint64_t{0};
     bool m_loaded = false;
 };
 

@@ -5,6 +5,7 @@
 #include "store/code_page.h"
 #include "store/store_error.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -57,9 +58,58 @@ std::string NumberTextOf(const DbfField& f, const FieldInput& value) {
     return {};
 }
 
+// The usual value, an integer or a number with no more decimals than the field (amounts as
+// "37.50", identifiers, day numbers), written without rounding and without building text.
+// False when it needs the general way.
+bool EncodeExact(const DbfField& f, const FieldInput& value, char* p) {
+    Decimal d;
+    if (const auto* i = std::get_if<std::int64_t>(&value)) {
+        d = {*i, 0};
+    } else if (const auto* t = std::get_if<std::string_view>(&value)) {
+        if (!ParseDecimal(*t, d))
+            return false;
+    } else {
+        return false;
+    }
+    if (d.scale > f.decimals || f.decimals > 18)
+        return false;
+    char digits[48];
+    const bool negative = d.mantissa < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(d.mantissa)
+                                             : static_cast<std::uint64_t>(d.mantissa);
+    char* end = std::to_chars(digits + 1, digits + 21, magnitude).ptr;
+    std::size_t n = static_cast<std::size_t>(end - (digits + 1));
+    std::string_view whole(digits + 1, n > static_cast<std::size_t>(d.scale) ? n - d.scale : 0);
+    std::string_view fraction(digits + 1 + whole.size(), n - whole.size());
+    char out[64];
+    std::size_t k = 0;
+    if (negative && magnitude != 0)
+        out[k++] = '-';
+    if (whole.empty())
+        out[k++] = '0';
+    for (char c : whole)
+        out[k++] = c;
+    if (f.decimals > 0) {
+        out[k++] = '.';
+        for (int zeros = d.scale - static_cast<int>(fraction.size()); zeros > 0; --zeros)
+            out[k++] = '0';
+        for (char c : fraction)
+            out[k++] = c;
+        for (int pad = f.decimals - d.scale; pad > 0; --pad)
+            out[k++] = '0';
+    }
+    if (k > f.length)
+        return false; // the general way says what is wrong
+    std::memset(p, ' ', f.length - k);
+    std::memcpy(p + f.length - k, out, k);
+    return true;
+}
+
 // Numbers are rounded and written as digits, never through a binary mantissa, so a field
 // wider than an int64 (N(24,15) and the like) takes any value that fits its width.
 void EncodeNumeric(const DbfField& f, const FieldInput& value, char* p) {
+    if (EncodeExact(f, value, p))
+        return;
     const std::string number = NumberTextOf(f, value);
     if (number.empty()) {
         std::memset(p, ' ', f.length);

@@ -61,12 +61,13 @@ void SharedFolder::catchUp() {
 }
 
 void SharedFolder::takeIn(DbfTable& table) {
-    const std::string name = LowerFileName(table.path().filename().string());
-    auto it = m_news.find(name);
     std::optional<PendingChange> pending;
-    if (it != m_news.end()) {
-        pending = std::move(it->second);
-        m_news.erase(it);
+    if (!m_news.empty()) {
+        auto it = m_news.find(LowerFileName(table.path().filename().string()));
+        if (it != m_news.end()) {
+            pending = std::move(it->second);
+            m_news.erase(it);
+        }
     }
     if (!table.loaded() || table.folderEpoch() != m_epoch) {
         table.reload();
@@ -82,8 +83,13 @@ void SharedFolder::refresh(DbfTable& table) {
         return;
     }
     if (m_lock->holdsWriter()) {
-        catchUpOnce(); // then nobody else can commit while the lock is held
+        // Nobody else can commit while the lock is held: a table checked once under this
+        // taking of the lock stays as it is (a long run of statements costs no file checks).
+        catchUpOnce();
+        if (table.loaded() && table.checkedAt() == m_lock->writerTakings())
+            return;
         takeIn(table);
+        table.setCheckedAt(m_lock->writerTakings());
         return;
     }
     for (;;) {

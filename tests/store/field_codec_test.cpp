@@ -53,6 +53,16 @@ TEST(FieldCodec, NumbersAreWrittenRightAlignedWithTheColumnsDecimals) {
         {"WideFieldTakesLongText", 24, 15, std::string_view("0.1234567890123456789"),
          "       0.123456789012346"},
         {"IntegerBeyondInt64", 24, 0, 1e20, "   100000000000000000000"},
+        // Amounts and identifiers as the program binds them: text with the column's decimals
+        // or fewer, leading zeros, a plus sign, a negative zero, a fraction below one.
+        {"AmountText", 10, 2, std::string_view("37.50"), "     37.50"},
+        {"FewerDecimals", 10, 2, std::string_view("37.5"), "     37.50"},
+        {"NoPoint", 10, 2, std::string_view("-12"), "    -12.00"},
+        {"BelowOne", 10, 2, std::string_view("0.05"), "      0.05"},
+        {"PointFirst", 10, 2, std::string_view("-.5"), "     -0.50"},
+        {"LeadingZerosAndPlus", 10, 2, std::string_view("+007.5"), "      7.50"},
+        {"TextNegativeZero", 10, 2, std::string_view("-0.00"), "      0.00"},
+        {"LargestInteger", 20, 0, std::int64_t{INT64_MIN}, "-9223372036854775808"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +76,7 @@ TEST(FieldCodec, NumbersThatDoNotFitOrAreNotNumbersAreRefused) {
     for (const auto& value : bad)
         EXPECT_THROW(Encode(Numeric(5, 0), value), StoreError);
     EXPECT_THROW(Encode(Numeric(24, 15), 123456789.5), StoreError);
+    EXPECT_THROW(Encode(Numeric(5, 2), std::string_view("100.5")), StoreError);
 }
 
 TEST(FieldCodec, NumbersDecodeExactly) {
