@@ -24,6 +24,12 @@ FolderLock::~FolderLock() {
         ::close(m_fd);
 }
 
+int FolderLock::command(bool wait) const {
+    if (m_processLocks)
+        return wait ? F_SETLKW : F_SETLK;
+    return wait ? F_OFD_SETLKW : F_OFD_SETLK;
+}
+
 bool FolderLock::set(Byte byte, short type, bool wait) {
     if (m_fd < 0)
         return true;
@@ -34,8 +40,14 @@ bool FolderLock::set(Byte byte, short type, bool wait) {
     request.l_len = 1;
     int result;
     do {
-        result = ::fcntl(m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &request);
+        result = ::fcntl(m_fd, command(wait), &request);
     } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno == EINVAL && !m_processLocks) {
+        // A file system without locks per open file (some network clients): locks per process
+        // still keep other workstations out.
+        m_processLocks = true;
+        return set(byte, type, wait);
+    }
     if (result == 0 || type == F_UNLCK)
         return true; // letting go cannot fail in a way anyone could act on
     if (!wait && (errno == EAGAIN || errno == EACCES))

@@ -52,9 +52,11 @@ public:
 private:
     enum Byte { kWriterByte = 0, kCommitByte = 1, kPresenceByte = 2 };
     bool set(Byte byte, short type, bool wait);
+    int command(bool wait) const;
 
     std::filesystem::path m_path;
     int m_fd = -1;
+    bool m_processLocks = false; // the file system refused locks per open file
     int m_writerDepth = 0;
     std::uint64_t m_writerTakings = 0;
 };
