@@ -112,26 +112,15 @@ void TotalsNative(benchmark::State& state, const ScaleData& data) {
     }
 }
 
-void Register(Fixture& fixture, const std::string& name, int iterations,
-              void (*body)(benchmark::State&, const ScaleData&),
-              benchmark::TimeUnit unit = benchmark::kMillisecond) {
-    auto* b = benchmark::RegisterBenchmark(name.c_str(), [&fixture, body](benchmark::State& s) {
-        Guarded(s, [&] { body(s, fixture.data()); });
-    });
-    b->Unit(unit)->UseRealTime();
-    if (iterations > 0)
-        b->Iterations(iterations);
-}
-
 } // namespace
 
 void RegisterBillingCases(Fixture& fixture) {
     const CaseSpec& run = CaseById("h_debit_run_60000");
-    Register(fixture, run.dbfName(), 5, DebitRunDbf);
-    Register(fixture, run.baselineName(), 5, DebitRunNative);
+    RegisterDataCase(fixture, run.dbfName(), 5, DebitRunDbf);
+    RegisterDataCase(fixture, run.baselineName(), 5, DebitRunNative);
     const CaseSpec& totals = CaseById("i_totals_200_of_1m");
-    Register(fixture, totals.dbfName(), 0, TotalsDbf, benchmark::kMicrosecond);
-    Register(fixture, totals.baselineName(), 0, TotalsNative, benchmark::kMicrosecond);
+    RegisterDataCase(fixture, totals.dbfName(), 0, TotalsDbf, benchmark::kMicrosecond);
+    RegisterDataCase(fixture, totals.baselineName(), 0, TotalsNative, benchmark::kMicrosecond);
 }
 
 } // namespace brendok::bench

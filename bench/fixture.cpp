@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "engine_ops.h"
+
 #include <unistd.h>
 
 namespace brendok::bench {
@@ -43,6 +45,16 @@ fs::path CopyNativeData(const ScaleData& data, const WorkFolder& work) {
 
 void SettleDisk() {
     ::sync();
+}
+
+void RegisterDataCase(Fixture& fixture, const std::string& name, int iterations,
+                      void (*body)(benchmark::State&, const ScaleData&), benchmark::TimeUnit unit) {
+    auto* b = benchmark::RegisterBenchmark(name.c_str(), [&fixture, body](benchmark::State& s) {
+        Guarded(s, [&] { body(s, fixture.data()); });
+    });
+    b->Unit(unit)->UseRealTime();
+    if (iterations > 0)
+        b->Iterations(iterations);
 }
 
 } // namespace brendok::bench

@@ -6,8 +6,10 @@
 #include "scale_data.h"
 #include "store/database.h"
 
+#include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace brendok::bench {
 
@@ -25,6 +27,12 @@ private:
     std::unique_ptr<Database> m_dbf;
     std::unique_ptr<NativeDb> m_native;
 };
+
+// Registers a case that works on the scale data: timed in real time, `iterations` times (0: as
+// many as the library sees fit); a failure marks the case instead of ending the run.
+void RegisterDataCase(Fixture& fixture, const std::string& name, int iterations,
+                      void (*body)(benchmark::State&, const ScaleData&),
+                      benchmark::TimeUnit unit = benchmark::kMillisecond);
 
 // A folder under the work folder, emptied when made and removed with everything in it when
 // dropped.

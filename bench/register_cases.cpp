@@ -140,22 +140,12 @@ void Keystroke(benchmark::State& state, const ScaleData& data) {
     state.counters["shown"] = window.shownCount();
 }
 
-void Register(Fixture& fixture, const std::string& name, int iterations,
-              void (*body)(benchmark::State&, const ScaleData&)) {
-    benchmark::RegisterBenchmark(
-        name.c_str(),
-        [&fixture, body](benchmark::State& s) { Guarded(s, [&] { body(s, fixture.data()); }); })
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
-
 } // namespace
 
 void RegisterRegisterCases(Fixture& fixture) {
-    Register(fixture, CaseById("j_register_open").dbfName(), 5, Open);
-    Register(fixture, CaseById("k_register_move").dbfName(), 200, Move);
-    Register(fixture, CaseById("l_register_keystroke").dbfName(), 60, Keystroke);
+    RegisterDataCase(fixture, CaseById("j_register_open").dbfName(), 5, Open);
+    RegisterDataCase(fixture, CaseById("k_register_move").dbfName(), 200, Move);
+    RegisterDataCase(fixture, CaseById("l_register_keystroke").dbfName(), 60, Keystroke);
 }
 
 } // namespace brendok::bench

@@ -104,22 +104,12 @@ void DebitRunWithAndWithoutSafety(benchmark::State& state, const ScaleData& data
     runs.report(state, "");
 }
 
-void Register(Fixture& fixture, const std::string& name, int iterations,
-              void (*body)(benchmark::State&, const ScaleData&)) {
-    benchmark::RegisterBenchmark(
-        name.c_str(),
-        [&fixture, body](benchmark::State& s) { Guarded(s, [&] { body(s, fixture.data()); }); })
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
-
 } // namespace
 
 void RegisterSafetyCases(Fixture& fixture) {
     // An iteration runs both variants: its time is that of the pair.
-    Register(fixture, PairById("o_collect_safety").id, 30, CollectWithAndWithoutSafety);
-    Register(fixture, PairById("p_debit_run_safety").id, 6, DebitRunWithAndWithoutSafety);
+    RegisterDataCase(fixture, PairById("o_collect_safety").id, 30, CollectWithAndWithoutSafety);
+    RegisterDataCase(fixture, PairById("p_debit_run_safety").id, 6, DebitRunWithAndWithoutSafety);
 }
 
 } // namespace brendok::bench

@@ -140,7 +140,7 @@ void SharedFolder::join(DbfTable& table) {
     }
     beginTransaction();
     try {
-        takeIn(table);
+        refresh(table); // under the writer lock: once per taking of it
         table.begin();
     } catch (...) {
         endTransaction();
