@@ -5,8 +5,8 @@
 // same folder: the folder's locks belong to each open file, so it is kept out and seen exactly
 // as another process would be.
 #include "cases.h"
+#include "engine/change_record.h"
 #include "engine_ops.h"
-#include "store/change_record.h"
 
 #include <array>
 #include <chrono>

@@ -2,7 +2,7 @@
 // NativeStatement have in common.
 #pragma once
 
-#include "store/database.h"
+#include "engine/database.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // cases, and scratch copies for the cases that write.
 #pragma once
 
+#include "engine/database.h"
 #include "native_db.h"
 #include "scale_data.h"
-#include "store/database.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

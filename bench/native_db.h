@@ -3,7 +3,7 @@
 // case runs the same code on both engines and pays the same per-value costs.
 #pragma once
 
-#include "store/database.h"
+#include "engine/database.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,17 +1,17 @@
 // The register window with 10,000 subscribers and a million debits: opening it (the four lists
 // ready), moving to another subscriber, and one keystroke in the name filter. The real window
 // runs on the offscreen platform; there is no native counterpart.
-#include "app/ui/app_context.h"
-#include "app/ui/charges_window.h"
-#include "app/ui/desktop.h"
-#include "app/ui/prompter.h"
-#include "app/ui/register_window.h"
 #include "cases.h"
 #include "engine_ops.h"
 #include "store/calendar.h"
 #include "store/clock.h"
 #include "store/schema.h"
 #include "store/workspace.h"
+#include "ui/app_context.h"
+#include "ui/billing/charges_window.h"
+#include "ui/desktop.h"
+#include "ui/prompter.h"
+#include "ui/subscribers/register_window.h"
 
 #include <QApplication>
 #include <QLineEdit>

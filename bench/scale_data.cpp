@@ -5,10 +5,10 @@
 // comma-below letters, for one, come back in their CP1250 cedilla forms).
 #include "scale_data.h"
 
+#include "engine/dbf_table.h"
+#include "engine/field_codec.h"
 #include "native_db.h"
-#include "store/code_page.h"
-#include "store/dbf_table.h"
-#include "store/field_codec.h"
+#include "text/code_page.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // reused while it is complete.
 #pragma once
 
-#include "store/database.h"
-#include "store/dbf_header.h"
+#include "engine/database.h"
+#include "engine/dbf_header.h"
 
 #include <cstdint>
 #include <filesystem>

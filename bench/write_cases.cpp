@@ -2,10 +2,10 @@
 // Both engines keep the same indexes up to date while writing: SQLite has them in the file, our
 // engine builds them on first use, so they are warmed before timing.
 #include "cases.h"
+#include "engine/dbf_header.h"
+#include "engine/file_handle.h"
 #include "engine_ops.h"
 #include "queries.h"
-#include "store/dbf_header.h"
-#include "store/file_handle.h"
 
 #include <fcntl.h>
 #include <fstream>

@@ -3,7 +3,7 @@
 // lets the user work, without the right to change the unit's settings.
 #pragma once
 
-#include "app/admin_settings.h"
+#include "store/admin_settings.h"
 
 #include <string>
 

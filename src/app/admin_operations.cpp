@@ -1,14 +1,15 @@
 // The administration window's settings work.
 #include "app/admin_operations.h"
 
-#include "app/helpers.h"
 #include "app/password_code.h"
 #include "app/startup.h"
+#include "engine/database.h"
+#include "platform/machine_names.h"
 #include "store/carried_files.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "store/settings.h"
 #include "store/workspace.h"
+#include "text/clean_text.h"
 
 #include <algorithm>
 #include <cstdlib>

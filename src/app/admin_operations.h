@@ -3,7 +3,7 @@
 // the document templates. The window asks the questions; these read and write the settings.
 #pragma once
 
-#include "app/admin_settings.h"
+#include "store/admin_settings.h"
 
 #include <filesystem>
 #include <string>

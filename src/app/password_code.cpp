@@ -1,7 +1,7 @@
 // The password scrambler: a linear congruential generator drives the insertions and swaps.
 #include "app/password_code.h"
 
-#include "store/code_page.h"
+#include "text/code_page.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,9 +1,9 @@
 // Folder settling at start.
 #include "app/startup.h"
 
-#include "backup/delete_folder.h"
-#include "store/database.h"
-#include "store/ini_file.h"
+#include "engine/database.h"
+#include "engine/ini_file.h"
+#include "platform/delete_folder.h"
 #include "store/schema.h"
 #include "store/version.h"
 

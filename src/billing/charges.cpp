@@ -1,11 +1,11 @@
 // Defining, stopping and deleting charges.
 #include "billing/charges.h"
 
-#include "billing/column_values.h"
 #include "billing/subscriptions.h"
+#include "engine/database.h"
 #include "store/calendar.h"
+#include "store/column_values.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "store/history.h"
 #include "store/workspace.h"
 

@@ -1,12 +1,12 @@
 // Manual debits and amount changes of one subscriber's subscriptions and debits.
 #include "billing/debit_editing.h"
 
-#include "billing/column_values.h"
 #include "billing/debit_run.h"
 #include "billing/penalties_2023.h"
+#include "engine/database.h"
 #include "store/calendar.h"
+#include "store/column_values.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "store/history.h"
 #include "store/workspace.h"
 

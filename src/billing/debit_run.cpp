@@ -1,11 +1,11 @@
 // The debit run and the immediate billing of a new subscription.
 #include "billing/debit_run.h"
 
-#include "billing/column_values.h"
+#include "engine/database.h"
+#include "engine/ini_file.h"
 #include "store/calendar.h"
+#include "store/column_values.h"
 #include "store/counters.h"
-#include "store/database.h"
-#include "store/ini_file.h"
 #include "store/money.h"
 #include "store/workspace.h"
 

@@ -3,16 +3,14 @@
 // current month, and the immediate billing of one new subscription.
 #pragma once
 
-#include <functional>
+#include "store/progress.h"
+
 #include <string>
 #include <string_view>
 
 namespace brendok {
 
 class Workspace;
-
-// Told how far a long operation has come; `done` runs from 0 up to `total`.
-using ProgressCallback = std::function<void(int done, int total)>;
 
 struct DebitRunResult {
     int debits = 0;        // debits written

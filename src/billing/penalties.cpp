@@ -27,8 +27,7 @@ std::int64_t WholeMonths(int from, int to) {
 std::int64_t PenaltyAmount(std::string_view penaltyUnit, std::string_view capped, int penaltyFrom,
                            std::int64_t ratePercentHundredths, Money amount, int day) {
     // Without a penalty date (a blank in old data) there is nothing to count from.
-    if (amount.cents() <= 0 || ratePercentHundredths == 0 || penaltyFrom <= 0 ||
-        penaltyFrom >= day)
+    if (amount.cents() <= 0 || ratePercentHundredths == 0 || penaltyFrom <= 0 || penaltyFrom >= day)
         return 0;
     const std::int64_t n = penaltyUnit == "luna" ? WholeMonths(penaltyFrom, day) + 1
                                                  : static_cast<std::int64_t>(day) - penaltyFrom + 1;

@@ -5,9 +5,10 @@
 // removed, once.
 #pragma once
 
+#include "store/progress.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace brendok {
@@ -20,12 +21,6 @@ inline constexpr const char* kSettlement2023Name = "Penalitati 2023";
 // Applies the rule for today to the debits of charge `idcon`. Returns the number of debits it
 // re-dated or deleted.
 long long ExpirePenalties2023(Workspace& ws, const std::string& idcon);
-
-// Progress of a long pass: a description, then steps out of a total.
-struct PassProgress {
-    std::function<void(const std::string& description, int total)> begin;
-    std::function<void()> step;
-};
 
 struct SettlementResult {
     std::string idcon;          // the settlement charge

@@ -1,9 +1,9 @@
 // Giving periodic charges to subscribers.
 #include "billing/subscriptions.h"
 
-#include "billing/column_values.h"
+#include "engine/database.h"
+#include "store/column_values.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "store/workspace.h"
 
 #include <algorithm>

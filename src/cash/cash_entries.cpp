@@ -1,11 +1,11 @@
 // Recording and deleting the cashier's own entries, and the document types offered for them.
 #include "cash/cash_entries.h"
 
-#include "app/helpers.h"
 #include "cash/cash_register.h"
+#include "engine/database.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "store/workspace.h"
+#include "text/clean_text.h"
 
 #include <algorithm>
 

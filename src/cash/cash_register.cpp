@@ -1,8 +1,8 @@
 // Reading one day of the cash register.
 #include "cash/cash_register.h"
 
-#include "billing/column_values.h"
-#include "store/database.h"
+#include "engine/database.h"
+#include "store/column_values.h"
 #include "store/workspace.h"
 
 namespace brendok {

@@ -4,7 +4,7 @@
 #include "cli/data_folder.h"
 #include "cli/options.h"
 #include "collections/collection_documents.h"
-#include "store/field_codec.h"
+#include "engine/field_codec.h"
 #include "store/workspace.h"
 
 #include <ostream>

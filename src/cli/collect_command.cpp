@@ -1,16 +1,16 @@
 // brendok-cli collect: one collection recorded as the collection dialog records it when the
 // clerk confirms, with the dialog's checks.
-#include "app/helpers.h"
-#include "app/upper_text.h"
 #include "cli/commands.h"
 #include "cli/data_folder.h"
 #include "cli/options.h"
 #include "cli/sql_output.h"
 #include "collections/collection_documents.h"
+#include "engine/field_codec.h"
 #include "store/calendar.h"
-#include "store/field_codec.h"
 #include "store/workspace.h"
 #include "subscribers/subscriber_records.h"
+#include "text/clean_text.h"
+#include "text/upper_text.h"
 
 #include <optional>
 #include <ostream>

@@ -1,7 +1,7 @@
 // Workspaces for brendok-cli commands.
 #include "cli/data_folder.h"
 
-#include "app/helpers.h"
+#include "platform/machine_names.h"
 
 #include <ostream>
 #include <stdexcept>

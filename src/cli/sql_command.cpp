@@ -2,8 +2,8 @@
 // tab-separated text under a header line.
 #include "cli/commands.h"
 #include "cli/sql_output.h"
-#include "store/database.h"
-#include "store/store_error.h"
+#include "engine/database.h"
+#include "engine/store_error.h"
 
 #include <ostream>
 

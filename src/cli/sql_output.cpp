@@ -1,7 +1,7 @@
 // Tab-separated query output.
 #include "cli/sql_output.h"
 
-#include "store/field_codec.h"
+#include "engine/field_codec.h"
 
 #include <ostream>
 #include <string>

@@ -2,7 +2,7 @@
 // row, fields separated by tabs.
 #pragma once
 
-#include "store/database.h"
+#include "engine/database.h"
 
 #include <iosfwd>
 

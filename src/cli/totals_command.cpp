@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/data_folder.h"
 #include "cli/options.h"
-#include "store/field_codec.h"
+#include "engine/field_codec.h"
 #include "store/workspace.h"
 
 #include <ostream>

@@ -1,10 +1,10 @@
 // Undoing a collection from the balances archived when it was recorded. Collections are undone
 // newest first only: an older one restored out of turn would bring back balances that a later
 // collection has already changed.
-#include "billing/column_values.h"
 #include "collections/collection_documents.h"
+#include "engine/database.h"
 #include "store/calendar.h"
-#include "store/database.h"
+#include "store/column_values.h"
 #include "store/history.h"
 #include "store/workspace.h"
 

@@ -1,10 +1,10 @@
 // The spreading of a collection, in exact cents.
 #include "collections/debt_breakdown.h"
 
-#include "billing/column_values.h"
 #include "billing/penalties.h"
+#include "engine/database.h"
 #include "store/calendar.h"
-#include "store/database.h"
+#include "store/column_values.h"
 #include "store/workspace.h"
 
 namespace brendok {

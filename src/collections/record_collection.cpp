@@ -1,13 +1,13 @@
 // Writing a collection: the document, its lines, the debits' new balances and the archive of
 // their old ones, all in one transaction so that an engine error leaves no half-written
 // collection (balances lowered without a document to show for it).
-#include "billing/column_values.h"
 #include "collections/collection_documents.h"
+#include "engine/database.h"
+#include "engine/store_error.h"
 #include "store/calendar.h"
+#include "store/column_values.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "store/history.h"
-#include "store/store_error.h"
 #include "store/workspace.h"
 #include "subscribers/subscriber_records.h"
 

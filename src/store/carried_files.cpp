@@ -2,7 +2,7 @@
 // that use them are built.
 #include "store/carried_files.h"
 
-#include "store/database.h"
+#include "engine/database.h"
 
 #include <fstream>
 

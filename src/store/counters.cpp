@@ -1,12 +1,12 @@
 // Counters over the data settings file.
 #include "store/counters.h"
 
-#include "store/ascii_case.h"
-#include "store/decimal_text.h"
-#include "store/field_codec.h"
+#include "engine/decimal_text.h"
+#include "engine/field_codec.h"
+#include "engine/store_error.h"
 #include "store/settings.h"
-#include "store/store_error.h"
 #include "store/workspace.h"
+#include "text/ascii_case.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 // Column lists of the data folder's tables.
 #include "store/schema.h"
 
-#include "store/database.h"
-#include "store/store_error.h"
+#include "engine/database.h"
+#include "engine/store_error.h"
 #include "store/workspace.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The nine tables of a data folder, with every column in the order a new table is created.
 #pragma once
 
-#include "store/dbf_header.h"
+#include "engine/dbf_header.h"
 
 #include <filesystem>
 #include <string>

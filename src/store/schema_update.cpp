@@ -1,15 +1,15 @@
 // Schema update steps, weekly pack and index flag.
 #include "store/schema_update.h"
 
-#include "store/ascii_case.h"
+#include "engine/dbf_header.h"
+#include "engine/file_handle.h"
+#include "engine/store_error.h"
 #include "store/carried_files.h"
 #include "store/counters.h"
-#include "store/dbf_header.h"
-#include "store/file_handle.h"
 #include "store/schema.h"
 #include "store/settings.h"
-#include "store/store_error.h"
 #include "store/workspace.h"
+#include "text/ascii_case.h"
 
 #include <algorithm>
 #include <cctype>

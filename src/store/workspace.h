@@ -4,10 +4,10 @@
 // temporary folder with a fixed clock.
 #pragma once
 
+#include "engine/database.h"
+#include "engine/folder_lock.h"
+#include "engine/ini_file.h"
 #include "store/clock.h"
-#include "store/database.h"
-#include "store/folder_lock.h"
-#include "store/ini_file.h"
 
 #include <filesystem>
 #include <memory>

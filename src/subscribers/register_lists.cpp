@@ -1,9 +1,9 @@
 // Reading the register's lists.
 #include "subscribers/register_lists.h"
 
-#include "billing/column_values.h"
+#include "engine/database.h"
 #include "store/calendar.h"
-#include "store/database.h"
+#include "store/column_values.h"
 #include "store/workspace.h"
 
 #include <algorithm>

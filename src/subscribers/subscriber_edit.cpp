@@ -1,12 +1,12 @@
 // Saving a changed subscriber: what its leaving day and its number of persons do to its
 // subscriptions and debits, then the row itself.
-#include "billing/column_values.h"
 #include "billing/subscriptions.h"
+#include "engine/database.h"
+#include "engine/store_error.h"
 #include "store/calendar.h"
-#include "store/database.h"
+#include "store/column_values.h"
 #include "store/history.h"
 #include "store/money.h"
-#include "store/store_error.h"
 #include "store/workspace.h"
 #include "subscribers/subscriber_records.h"
 

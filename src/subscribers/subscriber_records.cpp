@@ -1,14 +1,14 @@
 // Reading, adding and deleting subscribers.
 #include "subscribers/subscriber_records.h"
 
-#include "billing/column_values.h"
 #include "billing/debit_run.h"
 #include "billing/subscriptions.h"
+#include "engine/database.h"
+#include "store/column_values.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "store/history.h"
-#include "store/utf8_text.h"
 #include "store/workspace.h"
+#include "text/utf8_text.h"
 
 #include <charconv>
 #include <vector>

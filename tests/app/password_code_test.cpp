@@ -1,7 +1,7 @@
 #include "app/password_code.h"
-#include "store/code_page.h"
 #include "store/settings.h"
 #include "support/test_workspace.h"
+#include "text/code_page.h"
 
 #include <algorithm>
 #include <cstdint>

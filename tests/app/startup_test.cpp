@@ -1,6 +1,6 @@
 #include "app/file_association.h"
 #include "app/startup.h"
-#include "store/ini_file.h"
+#include "engine/ini_file.h"
 #include "store/schema.h"
 #include "support/temp_folder.h"
 

@@ -1,9 +1,9 @@
 #include "cash/cash_entries.h"
 #include "cash/cash_register.h"
+#include "engine/store_error.h"
 #include "store/calendar.h"
 #include "store/counters.h"
 #include "store/schema.h"
-#include "store/store_error.h"
 #include "support/sql_rows.h"
 #include "support/test_workspace.h"
 

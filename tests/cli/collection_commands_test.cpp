@@ -1,6 +1,6 @@
+#include "engine/database.h"
 #include "store/calendar.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "store/schema.h"
 #include "support/run_cli.h"
 #include "support/sql_rows.h"

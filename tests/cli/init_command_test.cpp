@@ -1,5 +1,5 @@
-#include "store/database.h"
-#include "store/dbf_table.h"
+#include "engine/database.h"
+#include "engine/dbf_table.h"
 #include "store/schema.h"
 #include "support/old_folder.h"
 #include "support/run_cli.h"

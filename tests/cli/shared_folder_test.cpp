@@ -2,8 +2,8 @@
 // a shared folder: every change a process reports as done must be in the tables afterwards,
 // whole, with identifiers handed out once, balances that add up, counters ahead of every
 // identifier, and files any dBASE reader can open.
+#include "engine/database.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "support/child_process.h"
 #include "support/dbf_check.h"
 #include "support/shared_data_folder.h"

@@ -1,4 +1,4 @@
-#include "store/database.h"
+#include "engine/database.h"
 #include "support/run_cli.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "store/database.h"
+#include "engine/database.h"
 #include "store/schema.h"
 #include "support/run_cli.h"
 #include "support/test_workspace.h"

@@ -2,11 +2,11 @@
 // every field of every record is decoded, every indexable column is indexed and probed, and the
 // file is scanned and queried through SQL. A file that is not a table may only be refused with
 // StoreError; any other way out (a sanitizer report, another exception, an abort) is a fault.
-#include "store/column_index.h"
-#include "store/database.h"
-#include "store/dbf_table.h"
-#include "store/field_codec.h"
-#include "store/store_error.h"
+#include "engine/column_index.h"
+#include "engine/database.h"
+#include "engine/dbf_table.h"
+#include "engine/field_codec.h"
+#include "engine/store_error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "store/dbf_table.h"
+#include "engine/dbf_table.h"
 #include "store/schema.h"
 #include "support/sql_rows.h"
 #include "support/test_workspace.h"

@@ -1,5 +1,5 @@
+#include "engine/dbf_table.h"
 #include "store/counters.h"
-#include "store/dbf_table.h"
 #include "store/schema.h"
 #include "store/schema_update.h"
 #include "store/settings.h"

@@ -2,11 +2,11 @@
 // fork() gives each interrupted run a process of its own.
 #include "support/crash_harness.h"
 
-#include "store/change_record.h"
-#include "store/database.h"
-#include "store/file_handle.h"
+#include "engine/change_record.h"
+#include "engine/database.h"
+#include "engine/file_handle.h"
+#include "engine/store_error.h"
 #include "store/schema.h"
-#include "store/store_error.h"
 
 #include <cerrno>
 #include <sstream>

@@ -1,7 +1,7 @@
 // Old-style data folders for upgrade tests.
 #include "support/old_folder.h"
 
-#include "store/database.h"
+#include "engine/database.h"
 #include "store/schema.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 // Building the shared data folder.
 #include "support/shared_data_folder.h"
 
+#include "engine/database.h"
 #include "store/calendar.h"
 #include "store/counters.h"
-#include "store/database.h"
 #include "store/schema.h"
 
 namespace brendok::test {

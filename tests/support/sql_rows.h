@@ -1,7 +1,7 @@
 // Query results as one comparable text, for assertions.
 #pragma once
 
-#include "store/database.h"
+#include "engine/database.h"
 
 #include <string>
 #include <vector>

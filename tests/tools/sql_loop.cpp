@@ -3,8 +3,8 @@
 // would. Every "{i}" in a PARAM is replaced by the run's number (1 .. COUNT). Prints
 // "ok N failed F", then "failed I: message" for each run that failed. Exit status 0 when every
 // run succeeded, 1 otherwise, 2 for wrong usage.
-#include "store/database.h"
-#include "store/store_error.h"
+#include "engine/database.h"
+#include "engine/store_error.h"
 
 #include <exception>
 #include <iostream>

@@ -2,8 +2,8 @@
 // advance and everything shown is recorded.
 #pragma once
 
-#include "app/ui/desktop.h"
-#include "app/ui/prompter.h"
+#include "ui/desktop.h"
+#include "ui/prompter.h"
 
 #include <QString>
 #include <deque>

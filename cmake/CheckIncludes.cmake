@@ -1,0 +1,48 @@
+# Refuses an #include of one of our headers that the module map does not allow.
+#   cmake -DMAP=<module_map.cmake> -DSRC=<src folder> [-DSTAMP=<file>] -P CheckIncludes.cmake
+# A file belongs to the module of the deepest declared folder that holds it; so does an
+# included header ("ui/billing/x.h" is ui/billing, "ui/x.h" is ui). Headers of other
+# projects (<...>) are not looked at.
+cmake_minimum_required(VERSION 3.25)
+include(${MAP})
+get_filename_component(SRC "${SRC}" ABSOLUTE)
+
+function(module_of path out)
+  set(found "")
+  set(found_length 0)
+  foreach(m IN LISTS BRENDOK_MODULES)
+    string(LENGTH "${m}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${m}/" AND length GREATER found_length)
+      set(found ${m})
+      set(found_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
+set(refused "")
+foreach(file IN LISTS files)
+  module_of(${file} own)
+  if(NOT own)
+    continue()
+  endif()
+  set(allowed ${BRENDOK_ALLOWED_${own}})
+  file(STRINGS ${SRC}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+    module_of(${header} theirs)
+    if(NOT theirs OR theirs STREQUAL own OR theirs IN_LIST allowed)
+      continue()
+    endif()
+    string(APPEND refused "  ${file}: ${own} may not use ${theirs} (#include \"${header}\")\n")
+  endforeach()
+endforeach()
+
+if(refused)
+  message(FATAL_ERROR "includes outside the module map (src/CMakeLists.txt):\n${refused}")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()

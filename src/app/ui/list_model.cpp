@@ -1,2 +1,0 @@
-// Gives the build a source beside the header, so the meta-object code of ListModelBase is made.
-#include "app/ui/list_model.h"

@@ -1,0 +1,394 @@
+// The main window.
+#include "ui/app/main_window.h"
+
+#include "store/calendar.h"
+#include "store/history.h"
+#include "store/version.h"
+#include "ui/app/password_prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+namespace brendok {
+
+namespace {
+
+constexpr int kIconSize = 48;
+
+// Style icons come in small sizes only: scale the largest one up, so every picture of the
+// row has the same size.
+QIcon AtButtonSize(const QIcon& icon) {
+    const QPixmap largest = icon.pixmap(icon.actualSize(QSize(256, 256)));
+    return QIcon(
+        largest.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+QIcon PadlockIcon(bool open) {
+    QPixmap pixmap(kIconSize, kIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The shackle: an arch, lifted and turned aside when open.
+    painter.setPen(QPen(QColor(90, 90, 90), 5, Qt::SolidLine, Qt::FlatCap));
+    const QRectF arch = open ? QRectF(20, 2, 20, 24) : QRectF(14, 6, 20, 24);
+    QPainterPath shackle;
+    shackle.moveTo(arch.left(), open ? 14 : 24);
+    shackle.arcTo(arch, 180, -180);
+    shackle.lineTo(arch.right(), 24);
+    painter.drawPath(shackle);
+    painter.setPen(QPen(QColor(120, 85, 10), 2));
+    painter.setBrush(open ? QColor(120, 200, 90) : QColor(230, 180, 40));
+    painter.drawRoundedRect(QRectF(8, 22, 32, 23), 4, 4);
+    painter.setBrush(QColor(60, 40, 0));
+    painter.drawEllipse(QPointF(24, 32), 3, 3);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// Keeps a button disabled while what it opens runs, also when that throws.
+class DisabledWhileRunning {
+public:
+    explicit DisabledWhileRunning(QWidget* button) : m_button(button) {
+        m_button->setEnabled(false);
+    }
+    ~DisabledWhileRunning() {
+        if (m_button)
+            m_button->setEnabled(true);
+    }
+    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
+    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
+
+private:
+    QPointer<QWidget> m_button;
+};
+
+} // namespace
+
+TForm3::TForm3(AppContext& ctx, const QString& workMode, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      m_ctx(ctx), m_lockedIcon(PadlockIcon(false)), m_unlockedIcon(PadlockIcon(true)) {
+    setObjectName("TForm3");
+    setWindowTitle(QString("Ordanix") + "  ver." + kProgramVersionText);
+
+    auto* central = new QWidget(this);
+    central->setObjectName("Panel1");
+    setCentralWidget(central);
+    auto* strip = new QHBoxLayout(central);
+
+    QStyle* s = style();
+    m_register = addButton("MBut1", "Evidenta", s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_cashRegister =
+        addButton("MBut2", "Registru de casa", s->standardIcon(QStyle::SP_DriveHDIcon));
+    m_reports = addButton("MBut3", "Rapoarte", s->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_utilities = addButton("MBut4", "Utilitare", s->standardIcon(QStyle::SP_ComputerIcon));
+    m_administration = addButton("MButAdm", "Administrare", m_lockedIcon);
+    m_exit = addButton("OutB", "Iesire", s->standardIcon(QStyle::SP_DialogCloseButton));
+    for (QToolButton* b :
+         {m_register, m_cashRegister, m_reports, m_utilities, m_administration, m_exit})
+        strip->addWidget(b);
+    strip->addStretch();
+    m_today = new QLabel(central);
+    m_today->setObjectName("DataAzi");
+    m_today->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont big = m_today->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    m_today->setFont(big);
+    // The date is never cut, however many buttons the row holds.
+    m_today->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QStringLiteral("00.00.00000")));
+    m_today->installEventFilter(this);
+    central->installEventFilter(this);
+    installEventFilter(this);
+    strip->addWidget(m_today);
+
+    // Hidden buttons take no room in the row.
+    for (QToolButton* b : {m_register, m_cashRegister, m_reports, m_utilities})
+        b->setVisible(false);
+
+    // The 2023 penalty settlement and its repair: kept on the window, never shown.
+    for (auto [name, caption] : {std::pair{"Button1", "Button1"}, std::pair{"Button2", "Refa"}}) {
+        auto* hidden = new QPushButton(QString::fromLatin1(caption), central);
+        hidden->setObjectName(QString::fromLatin1(name));
+        hidden->setVisible(false);
+        connect(hidden, &QPushButton::clicked, this, [this, n = QString::fromLatin1(name)] {
+            const auto& handler = n == "Button1" ? m_settlePenalties : m_redatePenalties;
+            if (handler)
+                handler();
+        });
+    }
+
+    buildMenus();
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName("StatusBar1");
+    bar->setSizeGripEnabled(false);
+    auto* keys = new QLabel("ESC - Iesire din program", bar);
+    keys->setObjectName("StatusPanel1");
+    auto* mode = new QLabel(workMode, bar);
+    mode->setObjectName("StatusPanel2");
+    bar->addWidget(keys);
+    bar->addWidget(mode, 1);
+    setStatusBar(bar);
+
+    connect(m_register, &QToolButton::clicked, this, &TForm3::openRegister);
+    connect(m_cashRegister, &QToolButton::clicked, this, [this] {
+        if (m_openCashRegister)
+            m_openCashRegister();
+    });
+    connect(m_reports, &QToolButton::clicked, this, [this] { dropDown(m_reports, m_reportsMenu); });
+    connect(m_utilities, &QToolButton::clicked, this,
+            [this] { dropDown(m_utilities, m_utilitiesMenu); });
+    connect(m_administration, &QToolButton::clicked, this, &TForm3::pressAdministration);
+    connect(m_exit, &QToolButton::clicked, this, &QWidget::close);
+}
+
+QToolButton* TForm3::addButton(const QString& name, const QString& caption, const QIcon& icon) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setIcon(AtButtonSize(icon));
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    // Wide enough for its caption: a caption is never cut short.
+    button->setMinimumWidth(std::max(100, button->sizeHint().width() + 12));
+    button->installEventFilter(this);
+    return button;
+}
+
+QAction* TForm3::addItem(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    item->setVisible(false); // until the window it opens is attached
+    return item;
+}
+
+void TForm3::buildMenus() {
+    m_reportsMenu = new QMenu(this);
+    m_reportsMenu->setObjectName("PopupMenu1");
+    addItem(m_reportsMenu, "Rap1", "Lista Abonati - Numar de persoane");
+    addItem(m_reportsMenu, "BorderouIncasari1", "Borderou Incasari");
+    addItem(m_reportsMenu, "Bilantanaliticsintetic1", "Bilant analitic/sintetic");
+    m_followUpMenu = new QMenu("Centralizator Urmariri", m_reportsMenu);
+    m_followUpMenu->setObjectName("CentralizatorUrmaririMenu");
+    QAction* followUp = m_reportsMenu->addMenu(m_followUpMenu);
+    followUp->setObjectName("CentralizatorUrmariri1");
+    followUp->setVisible(false);
+    addItem(m_followUpMenu, "CenIns", "Centralizator Instiintari de plata");
+    addItem(m_followUpMenu, "CenSom", "Centralizator Somatii/Titluri executorii");
+    addItem(m_reportsMenu, "Centralizatorincasaripeani1", "Centralizator incasari pe ani");
+
+    m_utilitiesMenu = new QMenu(this);
+    m_utilitiesMenu->setObjectName("PopupMenu2");
+    addItem(m_utilitiesMenu, "SaveB", "Salvare / Incarcare baza de date");
+    addItem(m_utilitiesMenu, "Condicadesugestii1", "Condica de sugestii");
+    addItem(m_utilitiesMenu, "Istoricmodificaridate1", "Istoricul modificarii datelor");
+}
+
+bool TForm3::setMenuHandler(const QString& itemName, std::function<void()> handler) {
+    QAction* item = nullptr;
+    for (QMenu* menu : {m_reportsMenu, m_followUpMenu, m_utilitiesMenu})
+        for (QAction* a : menu->actions())
+            if (a->objectName() == itemName && !a->menu())
+                item = a;
+    if (item == nullptr)
+        return false;
+    disconnect(item, &QAction::triggered, this, nullptr);
+    connect(item, &QAction::triggered, this, [handler = std::move(handler)] {
+        if (handler)
+            handler();
+    });
+    item->setVisible(true);
+    if (item->parent() == m_followUpMenu)
+        m_followUpMenu->menuAction()->setVisible(true);
+    return true;
+}
+
+void TForm3::dropDown(QToolButton* button, QMenu* menu) {
+    // popup() rather than the button's own menu, which would run a nested event loop.
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void TForm3::prepare() {
+    fitToScreen();
+    m_today->setText(QString::fromStdString(DateText(m_ctx.ws.clock().today())));
+}
+
+void TForm3::fitToScreen() {
+    QScreen* screen = this->screen();
+    if (screen == nullptr)
+        screen = QApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // A single-border window: as wide as the screen, as tall as the strip needs.
+    setFixedSize(screen->geometry().width(), sizeHint().height());
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    fitToScreen();
+    QMainWindow::showEvent(event);
+}
+
+void TForm3::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized))
+        fitToScreen();
+    QMainWindow::changeEvent(event);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    // Esc leaves the program wherever the focus is in the window.
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Access ----
+
+std::optional<QString> TForm3::askPassword() {
+    if (m_askPassword)
+        return m_askPassword();
+    if (m_prompt == nullptr)
+        m_prompt = new TForm5(this);
+    return m_prompt->Ask();
+}
+
+void TForm3::openAdministration() {
+    if (m_showAdministration)
+        m_showAdministration();
+}
+
+void TForm3::pressAdministration() {
+    switch (m_access.pressAdministration(m_ctx.ws)) {
+    case AccessControl::Start::OpenAdministration:
+        openAdministration();
+        return;
+    case AccessControl::Start::NoPassword:
+        m_ctx.prompter.Mesaj("Administrare", "\r    ATENTIE!\r\nNu aveti nici o parola!", kOk,
+                             kWarning);
+        showUnlocked();
+        return;
+    case AccessControl::Start::AskPassword:
+        break;
+    }
+    const std::optional<QString> typed = askPassword();
+    if (!typed)
+        return;
+    switch (m_access.checkPassword(typed->toStdString())) {
+    case AccessControl::Verdict::ReadOnly:
+        showUnlocked();
+        m_ctx.prompter.Mesaj("Bine ati venit!", "Nu aveti dreptul sa modificati datele!", kOk,
+                             kWarning);
+        break;
+    case AccessControl::Verdict::Wrong:
+        m_ctx.prompter.Mesaj("Greseala!", "PAROLA INCORECTA !", kOk, kError);
+        break;
+    case AccessControl::Verdict::Right:
+        showUnlocked();
+        break;
+    }
+}
+
+void TForm3::showUnlocked() {
+    if (!m_access.workingUnlocked())
+        return;
+    m_administration->setIcon(m_unlockedIcon);
+    for (QToolButton* b : {m_register, m_cashRegister, m_reports, m_utilities})
+        b->setVisible(true);
+}
+
+void TForm3::openRegister() {
+    DisabledWhileRunning busy(m_register);
+    if (UnitNameMissing(m_ctx.admin)) {
+        const QString text = "Nu ati completat denumirea unitatii la " + m_administration->text() +
+                             "!" + "\r" + "Doriti sa o completati acum?";
+        // Through "Administrare", so a user without the password cannot reach the settings.
+        if (m_ctx.prompter.Mesaj("Atentionare", text, kYesNo, kWarning) == kResultYes)
+            pressAdministration();
+    }
+    if (m_openRegister)
+        m_openRegister();
+}
+
+// ---- Closing ----
+
+int TForm3::askKeepOpen(const QString& title, const QString& text) {
+    return m_ctx.prompter.Mesaj(title, text, kYesNo, kConfirmation);
+}
+
+bool TForm3::mayClose() {
+    m_saveOnExit = false;
+    const ClosingQuestion question = ChooseClosingQuestion(
+        m_ctx.ws, m_ctx.admin, m_access.workingUnlocked(), m_backupArchiveOpen);
+    int answer = kResultCancel;
+    switch (question) {
+    case ClosingQuestion::None:
+        return true;
+    case ClosingQuestion::KeepChanges:
+        answer = askKeepOpen("Salvare modificari", "Doriti sa pastrati modificarile facute?");
+        break;
+    case ClosingQuestion::AutomaticSave:
+        answer = askKeepOpen("Salvare Automata", "\rDoriti sa facem o copie la datele de azi?");
+        break;
+    case ClosingQuestion::CloseProgram:
+        return askKeepOpen("Inchidere program", "\rDoriti sa inchideti programul?") == kResultYes;
+    }
+    // Da saves and closes, Nu closes, anything else (the dialog closed) stays.
+    if (answer == kResultYes)
+        m_saveOnExit = true;
+    return answer == kResultYes || answer == kResultNo;
+}
+
+void TForm3::closeWithoutQuestions() {
+    m_withoutQuestions = true;
+    close();
+}
+
+void TForm3::closeEvent(QCloseEvent* event) {
+    const bool withoutQuestions = m_withoutQuestions;
+    m_withoutQuestions = false;
+    if (withoutQuestions)
+        m_saveOnExit = false;
+    if (!withoutQuestions && !mayClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+bool TForm3::run(const std::function<void()>& monthlyDebits) {
+    prepare();
+    WriteHistory(m_ctx.ws, "Pornire program");
+    if (monthlyDebits)
+        monthlyDebits();
+    QEventLoop loop;
+    connect(this, &TForm3::closed, &loop, &QEventLoop::quit);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    loop.exec();
+    WriteHistory(m_ctx.ws, "Inchidere Program.");
+    return m_saveOnExit;
+}
+
+} // namespace brendok

@@ -1,0 +1,117 @@
+// The main window (TForm3): a strip of large buttons, today's date and a status bar. Only
+// "Administrare" and "Iesire" show at first; the working buttons appear once the user has
+// passed the administrator's password (or there is none). Windows that do not exist yet are
+// attached later through handlers: their buttons do nothing and their menu items stay hidden
+// until then.
+#pragma once
+
+#include "app/access_control.h"
+#include "ui/app_context.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace brendok {
+
+class TForm5;
+
+class TForm3 : public QMainWindow {
+    Q_OBJECT
+public:
+    // `workMode`: the second panel of the status bar ("Lucru local." ...).
+    TForm3(AppContext& ctx, const QString& workMode, QWidget* parent = nullptr);
+
+    // Opens the administration window (modal). Null: "Administrare" only unlocks.
+    void setShowAdministration(std::function<void()> show) { m_showAdministration = show; }
+    // Asks the password; nothing when the prompt was closed. Null: the password prompt.
+    void setPasswordAsker(std::function<std::optional<QString>()> ask) { m_askPassword = ask; }
+    // Whether the data in use come from an opened backup archive.
+    void setBackupArchiveOpen(bool open) { m_backupArchiveOpen = open; }
+    // "Evidenta" and "Registru de casa".
+    void setRegisterHandler(std::function<void()> open) { m_openRegister = open; }
+    // The hidden buttons Button1 (the 2023 penalty settlement) and Button2 "Refa" (re-dating
+    // the penalties); nothing shows them.
+    void setSettlementHandlers(std::function<void()> settle, std::function<void()> redate) {
+        m_settlePenalties = std::move(settle);
+        m_redatePenalties = std::move(redate);
+    }
+    void setCashRegisterHandler(std::function<void()> open) { m_openCashRegister = open; }
+    // Attaches what a menu item of "Rapoarte" or "Utilitare" opens, by the item's name
+    // ("Rap1", "CenIns", "SaveB" ...), and shows the item. False for an unknown name.
+    bool setMenuHandler(const QString& itemName, std::function<void()> handler);
+
+    // One session of the program: sets the width and today's date, writes "Pornire program"
+    // to the history, runs the monthly debits (null: skipped), shows the window modally until
+    // it closes and writes "Inchidere Program.". Returns whether the user asked to save the
+    // data on exit.
+    bool run(const std::function<void()>& monthlyDebits);
+    // Width and today's date (part of run()).
+    void prepare();
+    // "Administrare" and "Evidenta", as their buttons do.
+    void pressAdministration();
+    void openRegister();
+
+    bool administratorUnlocked() const { return m_access.administratorUnlocked(); }
+    // Set when the user chose to save today's data (or keep an archive's changes) on closing.
+    bool saveOnExit() const { return m_saveOnExit; }
+    // Closes at once: connecting to or disconnecting from the server needs a new start.
+    void closeWithoutQuestions();
+
+signals:
+    // The window closed (any way); the run waits for this.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QToolButton* addButton(const QString& name, const QString& caption, const QIcon& icon);
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
+    void buildMenus();
+    void fitToScreen();
+    void showUnlocked();
+    void openAdministration();
+    void dropDown(QToolButton* button, QMenu* menu);
+    std::optional<QString> askPassword();
+    bool mayClose();
+    int askKeepOpen(const QString& title, const QString& text);
+
+    AppContext& m_ctx;
+    AccessControl m_access;
+    std::function<void()> m_showAdministration;
+    std::function<std::optional<QString>()> m_askPassword;
+    std::function<void()> m_openRegister;
+    std::function<void()> m_openCashRegister;
+    std::function<void()> m_settlePenalties;
+    std::function<void()> m_redatePenalties;
+    bool m_backupArchiveOpen = false;
+    bool m_saveOnExit = false;
+    bool m_withoutQuestions = false;
+
+    QIcon m_lockedIcon;
+    QIcon m_unlockedIcon;
+    QToolButton* m_register = nullptr;
+    QToolButton* m_cashRegister = nullptr;
+    QToolButton* m_reports = nullptr;
+    QToolButton* m_utilities = nullptr;
+    QToolButton* m_administration = nullptr;
+    QToolButton* m_exit = nullptr;
+    QMenu* m_reportsMenu = nullptr;
+    QMenu* m_utilitiesMenu = nullptr;
+    QMenu* m_followUpMenu = nullptr;
+    QLabel* m_today = nullptr;
+    TForm5* m_prompt = nullptr;
+};
+
+} // namespace brendok

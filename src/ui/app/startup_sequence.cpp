@@ -1,0 +1,171 @@
+// The start-up sequence, in its order.
+#include "ui/app/startup_sequence.h"
+
+#include "app/data_folder_upkeep.h"
+#include "app/file_association.h"
+#include "app/startup.h"
+#include "billing/debit_run.h"
+#include "billing/penalties_2023.h"
+#include "platform/work_files.h"
+#include "store/admin_settings.h"
+#include "ui/app/admin_window.h"
+#include "ui/app/main_window.h"
+#include "ui/app/startup_window.h"
+#include "ui/app_context.h"
+#include "ui/billing/charges_window.h"
+#include "ui/cash/cash_register_window.h"
+#include "ui/progress_scope.h"
+#include "ui/prompter.h"
+#include "ui/show_errors.h"
+#include "ui/subscribers/register_window.h"
+#include "ui/widget_text.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace brendok {
+
+namespace {
+
+// Deletes Temp and TEMPORAR when the run ends, however it ends.
+class WorkFolderCleanUp {
+public:
+    explicit WorkFolderCleanUp(const WorkspacePaths& paths) : m_paths(paths) {}
+    ~WorkFolderCleanUp() { CleanUpWorkFolders(m_paths); }
+    WorkFolderCleanUp(const WorkFolderCleanUp&) = delete;
+    WorkFolderCleanUp& operator=(const WorkFolderCleanUp&) = delete;
+
+private:
+    WorkspacePaths m_paths;
+};
+
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void ReportNetworkProblem(Prompter& prompter, const std::string& folder) {
+    prompter.Mesaj(QStringLiteral("Conectare server"),
+                   QStringLiteral("Baza de date ") + Q(folder) + QStringLiteral("\r") +
+                       QStringLiteral("NU este accesibila sau este incompleta!") +
+                       QStringLiteral("\r") +
+                       QStringLiteral("Verificati conexiunea si baza si reporniti programul!"),
+                   kOk, kError);
+}
+
+void ReportPackProblems(Prompter& prompter, const PackReport& pack) {
+    if (pack.problems.empty())
+        return;
+    QString text = QStringLiteral("\rNu am putut compacta:");
+    for (const std::string& problem : pack.problems)
+        text += QStringLiteral("\r") + Q(problem);
+    prompter.Mesaj(QStringLiteral("Compactare tabele"), text, kOk, kError);
+}
+
+// The debits that fell due since the last start, under the progress pop-up. An error is shown
+// and the main window opens all the same.
+void RunDebitsOfTheMonth(AppContext& ctx) {
+    RunShowingErrors(ctx.prompter, [&] {
+        ProgressScope progress(QStringLiteral("Adaug debite pe luna curenta..."));
+        RunMonthlyDebits(ctx.ws, progress.callback());
+    });
+}
+
+void SettlePenalties(AppContext& ctx) {
+    const auto list = TempFileName(ctx.ws.paths().tempFolder, "Pen2", ".dbf");
+    if (list.empty())
+        return;
+    SettlementResult result;
+    {
+        ProgressScope progress;
+        result = SettlePenalties2023(ctx.ws, list, progress.hooks());
+    }
+    ctx.desktop.OpenDocument(QString::fromStdString(result.list.string()));
+}
+
+void RedatePenaltiesOfCharges(AppContext& ctx) {
+    ProgressScope progress;
+    RedatePenalties(ctx.ws, progress.hooks());
+}
+
+// From the settled data folder to the end of the main window.
+int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
+                    TForm1& startWindow) {
+    Workspace ws(paths, *env.clock, env.historyUser);
+    AdminSettings admin;
+    AppContext ctx{ws, *env.prompter, *env.desktop, admin};
+    TForm3* mainWindow = nullptr;
+    TContListF chargesWindow(ctx);
+    TForm4Hooks adminHooks;
+    adminHooks.openCharges = [&] { chargesWindow.ShowCharges(); };
+    adminHooks.endProgram = [&] {
+        if (mainWindow != nullptr)
+            mainWindow->closeWithoutQuestions();
+    };
+    TForm4 adminWindow(ctx, adminHooks);
+    adminWindow.LoadSettings();
+    // Made now, so its day starts at today and keeps the last one chosen for the whole run.
+    TRegCasaF cashWindow(ctx);
+
+    startWindow.setStatus(QStringLiteral("Verific baza de date ..."));
+    startWindow.setPosition(0);
+    UpkeepHooks upkeep;
+    upkeep.beforePack = [&] { startWindow.setMaximum(9); };
+    upkeep.afterTable = [&] { startWindow.step(); };
+    const UpkeepReport report = PrepareDataFolder(ws, upkeep);
+    ReportPackProblems(*env.prompter, report.pack);
+
+    TForm3 window(ctx, Q(WorkModeText(paths)));
+    mainWindow = &window;
+    window.setShowAdministration([&] { adminWindow.ShowAdministration(); });
+    TEvidenta registerWindow(ctx, chargesWindow);
+    window.setRegisterHandler([&] { registerWindow.ShowRegister(); });
+    window.setCashRegisterHandler([&] { cashWindow.ShowCashRegister(); });
+    window.setSettlementHandlers([&] { SettlePenalties(ctx); },
+                                 [&] { RedatePenaltiesOfCharges(ctx); });
+    startWindow.hide();
+    window.run([&] {
+        RunDebitsOfTheMonth(ctx);
+        // Queued now, it runs once the window is up (the debit run processes events too).
+        if (env.mainWindowShown)
+            QTimer::singleShot(0, &window, [&] { env.mainWindowShown(window); });
+    });
+    return 0;
+}
+
+} // namespace
+
+int RunProgram(const ProgramEnvironment& env) {
+    const std::filesystem::path executableFolder = env.executable.parent_path();
+    const std::filesystem::path programFolder =
+        ChooseProgramFolder(executableFolder, env.perUserFolder);
+    if (programFolder.empty()) {
+        env.prompter->Mesaj(QStringLiteral("Pornire program"),
+                            QStringLiteral("\rNu pot scrie in ") + Q(executableFolder.string()) +
+                                QStringLiteral(" !"),
+                            kOk, kError);
+        return 1;
+    }
+    TForm1 startWindow;
+    startWindow.show();
+    Wait(env.startDelayMs);
+    try {
+        WorkspacePaths paths = SettleFolders(programFolder, env.machineFolder);
+        WorkFolderCleanUp cleanUp(paths);
+        WriteVersionStamps(paths);
+        try {
+            RegisterBackupType(env.dataHome, env.executable);
+        } catch (const std::exception&) {
+            // The program works without the association.
+        }
+        if (const auto problem = SettleNetworkFolder(paths))
+            ReportNetworkProblem(*env.prompter, *problem);
+        return RunOnDataFolder(env, paths, startWindow);
+    } catch (const std::exception& e) {
+        env.prompter->Mesaj(QStringLiteral("Eroare"), QString::fromUtf8(e.what()), kOk, kError);
+        return 1;
+    }
+}
+
+} // namespace brendok

@@ -1,0 +1,214 @@
+#include "ui/billing/charges_window.h"
+
+#include "ui/banded_header.h"
+#include "ui/billing/charge_dialog.h"
+#include "ui/billing/charges_model.h"
+#include "ui/billing/stop_date_dialog.h"
+#include "ui/header_label.h"
+#include "ui/progress_scope.h"
+#include "ui/show_errors.h"
+#include "ui/widget_text.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace brendok {
+
+TContListF::TContListF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName("TContListF");
+    setWindowTitle("Conturi");
+    buildControls();
+    m_chargeDialog = new TAddCont(ctx, this);
+    m_stopDialog = new TSelData(ctx.ws.clock().today(), this);
+}
+
+TContListF::~TContListF() = default;
+
+void TContListF::buildControls() {
+    auto* header = HeaderLabel("Lista conturilor utilizate", this);
+
+    m_model = new ChargesModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName("SMDBGrid1");
+    auto* bands = new BandedHeader(m_grid);
+    bands->setBands({{"Distibutie dupa", ChargesModel::Pepers, ChargesModel::Maxpers},
+                     {"Penalitati", ChargesModel::Penal, ChargesModel::Maxsold},
+                     {"Cont Activ", ChargesModel::Datastarts, ChargesModel::Datastops}});
+    m_grid->setHorizontalHeader(bands);
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TContListF::updateButtons);
+    connect(m_grid, &QTableView::doubleClicked, this, &TContListF::doubleClicked);
+
+    m_addConB = NamedButton(this, "AddConB", "Adauga Cont");
+    m_editConB = NamedButton(this, "EditConB", "Opreste Cont");
+    m_delConB = NamedButton(this, "DelConB", "Sterge Cont");
+    m_alesBut = NamedButton(this, "AlesBut", "&Am ales");
+    auto* close = NamedButton(this, "InchideBut", "&Inchide");
+    connect(m_addConB, &QPushButton::clicked, this, &TContListF::addCharge);
+    connect(m_editConB, &QPushButton::clicked, this, &TContListF::stopCharge);
+    connect(m_delConB, &QPushButton::clicked, this, &TContListF::deleteCharge);
+    connect(m_alesBut, &QPushButton::clicked, this, &TContListF::choose);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_addConB, m_editConB, m_delConB, m_alesBut})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addWidget(m_grid);
+    layout->addLayout(buttons);
+    resize(1280, 420);
+}
+
+void TContListF::ShowCharges() {
+    m_mode = Mode::Administration;
+    for (QPushButton* b : {m_addConB, m_editConB, m_delConB})
+        b->setVisible(true);
+    m_alesBut->setVisible(false);
+    openList();
+    ShowModally(this, m_modalShowing, [this] { closeList(); });
+}
+
+QString TContListF::PickOneOffCharge(int persons) {
+    m_mode = Mode::OneOff;
+    m_persons = persons;
+    m_chosen.clear();
+    for (QPushButton* b : {m_addConB, m_editConB, m_delConB})
+        b->setVisible(false);
+    m_alesBut->setVisible(true);
+    openList();
+    exec();
+    if (m_chosen.isEmpty())
+        closeList();
+    return m_chosen;
+}
+
+void TContListF::closeList() {
+    m_model->setRows({});
+}
+
+const ChargeRow* TContListF::currentCharge() const {
+    return m_model->rowAt(m_grid->currentIndex().row());
+}
+
+void TContListF::openList() {
+    m_model->setRows(m_mode == Mode::Administration ? ListCharges(m_ctx.ws)
+                                                    : ListOneOffCharges(m_ctx.ws, m_persons));
+    m_grid->resizeColumnsToContents();
+    m_grid->setColumnWidth(ChargesModel::Denum,
+                           std::max(220, m_grid->columnWidth(ChargesModel::Denum)));
+    positionOn(0);
+}
+
+void TContListF::positionOn(int row) {
+    if (row >= 0 && row < m_model->rowCount())
+        m_grid->setCurrentIndex(m_model->index(row, ChargesModel::Denum));
+    updateButtons();
+}
+
+void TContListF::positionOn(const std::string& idcon) {
+    positionOn(std::max(0, m_model->rowOf(idcon)));
+}
+
+void TContListF::updateButtons() {
+    const bool listed = m_model->rowCount() > 0;
+    const ChargeRow* row = currentCharge();
+    const bool active = row != nullptr && row->activePeriodic();
+    m_editConB->setEnabled(listed && active);
+    m_delConB->setEnabled(listed && !active);
+    m_alesBut->setEnabled(listed);
+}
+
+void TContListF::doubleClicked() {
+    if (m_editConB->isVisible() && m_editConB->isEnabled())
+        m_editConB->click();
+    else if (m_alesBut->isVisible() && m_alesBut->isEnabled())
+        m_alesBut->click();
+}
+
+void TContListF::addCharge() {
+    if (!m_chargeDialog->ExecuteChargeDialog())
+        return;
+    const NewCharge& charge = m_chargeDialog->charge();
+    AddedCharge added;
+    const bool ok = RunShowingErrors(m_ctx.prompter, [&] {
+        ProgressScope progress(QStringLiteral("Adaugare Cont la Abonati..."));
+        added = AddCharge(m_ctx.ws, charge, progress.callback());
+    });
+    openList();
+    if (!ok)
+        return;
+    positionOn(added.idcon);
+    if (charge.periodic)
+        m_ctx.prompter.Mesaj("Distribuire cont",
+                             "\rAbonamentul " + Q(charge.name) + " a fost distribuit la " +
+                                 QString::number(added.subscribers) + " abonati!",
+                             kOk, kInformation);
+}
+
+void TContListF::stopCharge() {
+    const ChargeRow* row = currentCharge();
+    if (row == nullptr)
+        return;
+    const ChargeRow charge = *row;
+    if (!m_stopDialog->AskStopDate(Q(charge.denum)))
+        return;
+    const int day = m_stopDialog->chosenDay();
+    if (day < charge.datastart) {
+        m_ctx.prompter.Mesaj("Dezactivare Cont",
+                             "\rData de dezactivare aleasa este anterioara activarii contului!",
+                             kOk, kError);
+        return;
+    }
+    const bool ok =
+        RunShowingErrors(m_ctx.prompter, [&] { StopCharge(m_ctx.ws, charge.idcon, day); });
+    if (ok)
+        m_ctx.prompter.Mesaj("Oprire Abonament",
+                             "\rAbonamentul " + Q(charge.denum) +
+                                 " a fost dezactivat la toti abonatii!",
+                             kOk, kInformation);
+    openList();
+    positionOn(charge.idcon);
+}
+
+void TContListF::deleteCharge() {
+    const ChargeRow* row = currentCharge();
+    if (row == nullptr)
+        return;
+    const ChargeRow charge = *row;
+    if (m_ctx.prompter.Mesaj("Stergere Cont",
+                             "\rDoriti sa stergeti contul " + Q(charge.denum) + "?", kYesNo,
+                             kConfirmation) != kResultYes)
+        return;
+    RunShowingErrors(m_ctx.prompter, [&] { DeleteCharge(m_ctx.ws, charge.idcon); });
+    openList();
+}
+
+void TContListF::choose() {
+    const ChargeRow* row = currentCharge();
+    if (row == nullptr) {
+        m_ctx.prompter.Mesaj(
+            "Alegere Cont",
+            "NU aveti definit niciun cont!\rDe la Administrare, adaugati mai intai Conturile!", kOk,
+            kError);
+        return;
+    }
+    m_chosen = Q(row->idcon);
+    accept();
+}
+
+} // namespace brendok

@@ -1,0 +1,223 @@
+// The cash register window: opening on a day, the day computation, adding and deleting entries.
+#include "ui/cash/cash_register_window.h"
+
+#include "ui/cash/cash_entry_dialog.h"
+#include "ui/cash/cash_register_columns.h"
+#include "ui/day_date.h"
+#include "ui/header_label.h"
+#include "ui/key_navigation.h"
+#include "ui/show_errors.h"
+#include "ui/widget_text.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace brendok {
+
+namespace {
+
+QString Amount(Money m) {
+    return Q(m.fixed2());
+}
+
+QLabel* AmountLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel("0.00", parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance("-0000000.00") + 8);
+    return label;
+}
+
+QLabel* BalanceLabel(QWidget* parent, const char* name, const char* text) {
+    auto* label = HeaderLabel(QString::fromLatin1(text), parent, 0);
+    label->setObjectName(name);
+    return label;
+}
+
+// Starting widths: the column's characters, and never narrower than its title.
+void ApplyColumnWidths(QTableView* grid, const ListModelBase& model) {
+    const QFontMetrics metrics(grid->font());
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const int title = metrics.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString());
+        grid->setColumnWidth(c, std::max(digit * model.charactersOf(c), title) + 12);
+    }
+}
+
+} // namespace
+
+TRegCasaF::TRegCasaF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName("TRegCasaF");
+    setWindowTitle("Ordanix");
+    m_model = new ListModel<CashRow>(CashRegisterColumns(), this);
+    buildControls();
+    m_entryDialog = new TRegCasaChitPlataF(ctx, this);
+    InstallEnterEscNavigation(this);
+    resize(1100, 640);
+}
+
+TRegCasaF::~TRegCasaF() = default;
+
+QWidget* TRegCasaF::buildTopBand() {
+    auto* band = new QWidget(this);
+    m_laData = new QDateEdit(DateOfDay(m_ctx.ws.clock().today()), band);
+    m_laData->setObjectName("LaData");
+    m_laData->setDisplayFormat("dd.MM.yyyy");
+    m_laData->setCalendarPopup(true);
+    connect(m_laData, &QDateEdit::dateChanged, this, &TRegCasaF::LaDataChange);
+    auto* date = new QHBoxLayout;
+    date->addWidget(new QLabel("La data", band));
+    date->addWidget(m_laData);
+
+    auto* adding = new QGroupBox("Adaugare operatiuni  ", band);
+    m_addPB = NamedButton(adding, "AddPB", "Adauga Plata");
+    m_addIB = NamedButton(adding, "AddIB", "Adauga Incasare");
+    connect(m_addPB, &QPushButton::clicked, this, [this] { AddPClick(CashEntryKind::Payment); });
+    connect(m_addIB, &QPushButton::clicked, this, [this] { AddPClick(CashEntryKind::Receipt); });
+    auto* addingLayout = new QHBoxLayout(adding);
+    addingLayout->addWidget(m_addPB);
+    addingLayout->addWidget(m_addIB);
+
+    m_delLB = NamedButton(band, "DelLB", "Sterge Linia");
+    connect(m_delLB, &QPushButton::clicked, this, &TRegCasaF::DelLClick);
+    // The printed register for a period is not made here yet.
+    m_listB = NamedButton(band, "ListB", "&Listeaza");
+    m_listB->setVisible(false);
+
+    auto* totals = new QGroupBox("Totaluri", band);
+    m_totalIn = AmountLabel(totals, "TotIncasat");
+    m_totalOut = AmountLabel(totals, "TotPlatit");
+    auto* totalsLayout = new QGridLayout(totals);
+    totalsLayout->addWidget(new QLabel("Total incasat", totals), 0, 0);
+    totalsLayout->addWidget(m_totalIn, 0, 1);
+    totalsLayout->addWidget(new QLabel("Total platit", totals), 1, 0);
+    totalsLayout->addWidget(m_totalOut, 1, 1);
+
+    auto* layout = new QHBoxLayout(band);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(date);
+    layout->addWidget(adding);
+    layout->addWidget(m_delLB);
+    layout->addWidget(m_listB);
+    layout->addStretch();
+    layout->addWidget(totals);
+    return band;
+}
+
+void TRegCasaF::buildControls() {
+    auto* header = HeaderLabel("Registru de casa", this);
+    QWidget* band = buildTopBand();
+    m_previous = BalanceLabel(this, "SoldPrecedent", "   Sold precedent");
+    m_final = BalanceLabel(this, "SoldFinal", "   Sold final");
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName("Grid");
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    ApplyColumnWidths(m_grid, *m_model);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TRegCasaF::FxAfterScroll);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addWidget(band);
+    layout->addWidget(m_previous);
+    layout->addWidget(m_grid);
+    layout->addWidget(m_final);
+}
+
+void TRegCasaF::ShowCashRegister() {
+    m_open = true;
+    LaDataChange();
+    ShowModally(this, m_modalShowing, [this] { closeRegister(); });
+}
+
+void TRegCasaF::closeRegister() {
+    m_open = false;
+    m_day = CashDay();
+    m_model->setRows({});
+    FxAfterScroll();
+}
+
+int TRegCasaF::chosenDay() const {
+    return DayOfDate(m_laData->date());
+}
+
+const CashRow* TRegCasaF::currentRow() const {
+    return m_model->rowAt(m_grid->currentIndex().row());
+}
+
+void TRegCasaF::LaDataChange() {
+    if (!m_open || ++m_reentry > 1)
+        return;
+    int seen = 0;
+    do {
+        computeDay();
+        seen = m_reentry;
+        m_reentry = seen > 1 ? 1 : 0;
+    } while (seen > 1);
+}
+
+// On an error the day shows empty, its amounts 0.00, once the message has been seen.
+void TRegCasaF::computeDay() {
+    const int chosen = chosenDay();
+    CashDay day;
+    day.day = chosen;
+    RunShowingErrors(m_ctx.prompter, [&] { day = ReadCashDay(m_ctx.ws, chosen); });
+    showDay(day);
+}
+
+void TRegCasaF::showDay(const CashDay& day) {
+    m_day = day;
+    m_previous->setText("Sold precedent : " + Amount(day.previousBalance));
+    m_model->setRows(day.rows);
+    if (!day.rows.empty())
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+    m_totalIn->setText(Amount(day.totalIn));
+    m_totalOut->setText(Amount(day.totalOut));
+    m_final->setText("Sold final : " + Amount(day.finalBalance()));
+    FxAfterScroll();
+}
+
+void TRegCasaF::FxAfterScroll() {
+    const CashRow* row = currentRow();
+    m_delLB->setEnabled(m_model->rowCount() > 0 && row != nullptr && row->isEntry());
+}
+
+void TRegCasaF::AddPClick(CashEntryKind kind) {
+    std::vector<std::string> types;
+    if (!RunShowingErrors(m_ctx.prompter, [&] { types = CashDocumentTypes(m_ctx.ws, kind); }))
+        return;
+    if (!m_entryDialog->AskEntry(kind, chosenDay(), types))
+        return;
+    const CashEntry entry = m_entryDialog->entry();
+    RunShowingErrors(m_ctx.prompter, [&] { AddCashEntry(m_ctx.ws, entry); });
+    LaDataChange();
+}
+
+void TRegCasaF::DelLClick() {
+    const CashRow* row = currentRow();
+    if (row == nullptr || !row->isEntry())
+        return;
+    const CashRow entry = *row;
+    if (m_ctx.prompter.Mesaj("Registru de casa", "\rDoriti sa stergeti " + Q(entry.docjus) + "?",
+                             kYesNo, kConfirmation) != kResultYes)
+        return;
+    RunShowingErrors(m_ctx.prompter, [&] { DeleteCashEntry(m_ctx.ws, entry.idchit); });
+    LaDataChange();
+}
+
+} // namespace brendok

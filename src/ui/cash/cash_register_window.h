@@ -1,0 +1,75 @@
+// The cash register window: the cash documents of one chosen day with the balance carried over,
+// the day's totals and the closing balance. The cashier adds payments out and receipts of the
+// desk here and deletes the ones recorded here.
+#pragma once
+
+#include "cash/cash_entries.h"
+#include "cash/cash_register.h"
+#include "ui/app_context.h"
+#include "ui/list_model.h"
+
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace brendok {
+
+class TRegCasaChitPlataF;
+
+class TRegCasaF : public QDialog {
+    Q_OBJECT
+public:
+    // LaData starts at today and keeps the last chosen day for the rest of the run.
+    explicit TRegCasaF(AppContext& ctx, QWidget* parent = nullptr);
+    ~TRegCasaF() override;
+
+    // Opens the register on the chosen day and shows the window; modal unless
+    // setModalShowing(false) (window tests), the register then staying open until
+    // closeRegister().
+    void ShowCashRegister();
+    void setModalShowing(bool modal) { m_modalShowing = modal; }
+    void closeRegister();
+
+    // Handlers. LaDataChange recomputes the chosen day while the register is open; a change
+    // that arrives while it runs makes it run once more afterwards, never nested.
+    void LaDataChange();
+    void AddPClick(CashEntryKind kind);
+    void DelLClick();
+    void FxAfterScroll();
+
+    int chosenDay() const;
+    const CashDay& shownDay() const { return m_day; }
+    const CashRow* currentRow() const;
+    QTableView* grid() const { return m_grid; }
+    TRegCasaChitPlataF& entryDialog() { return *m_entryDialog; }
+
+private:
+    void buildControls();
+    QWidget* buildTopBand();
+    void computeDay();
+    void showDay(const CashDay& day);
+
+    AppContext& m_ctx;
+    bool m_modalShowing = true;
+    bool m_open = false;
+    int m_reentry = 0;
+    CashDay m_day;
+
+    ListModel<CashRow>* m_model = nullptr;
+    QTableView* m_grid = nullptr;
+    QDateEdit* m_laData = nullptr;
+    QPushButton* m_addPB = nullptr;
+    QPushButton* m_addIB = nullptr;
+    QPushButton* m_delLB = nullptr;
+    QPushButton* m_listB = nullptr;
+    QLabel* m_totalIn = nullptr;
+    QLabel* m_totalOut = nullptr;
+    QLabel* m_previous = nullptr;
+    QLabel* m_final = nullptr;
+    TRegCasaChitPlataF* m_entryDialog = nullptr;
+};
+
+} // namespace brendok

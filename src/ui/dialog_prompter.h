@@ -1,0 +1,24 @@
+// The Prompter of a real session: the TMesaj dialog and the problem balloon.
+#pragma once
+
+#include "ui/prompter.h"
+
+#include <functional>
+
+namespace brendok {
+
+class DialogPrompter : public Prompter {
+public:
+    // `beeper` sounds for error messages; empty means QApplication::beep.
+    explicit DialogPrompter(std::function<void()> beeper = {});
+
+    // Runs the dialog modally; with no button it is not shown at all and answers 2.
+    int Mesaj(const QString& title, const QString& text, int buttons, int kind) override;
+    // One balloon at a time: a new one replaces the one on screen.
+    void ShowProblem(const QString& text, QWidget* control) override;
+
+private:
+    std::function<void()> m_beeper;
+};
+
+} // namespace brendok

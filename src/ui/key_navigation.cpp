@@ -1,0 +1,95 @@
+// Enter and Esc in the program's windows.
+#include "ui/key_navigation.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace brendok {
+namespace {
+
+// Single-line input controls. Text edits keep Enter for new lines, buttons for clicking, and
+// cell editors inside a grid for committing the cell.
+bool IsInputField(QWidget* w) {
+    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+        !qobject_cast<QAbstractSpinBox*>(w))
+        return false;
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (qobject_cast<QAbstractItemView*>(p))
+            return false;
+    }
+    return true;
+}
+
+// The button a field names in its "enterPresses" property, looking through the inner line
+// edit of a spin box or combo box to the control that holds it.
+QAbstractButton* EnterButton(QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget()) {
+        const QVariant v = w->property(KeyNavigation::kEnterPresses);
+        if (v.isValid())
+            return qobject_cast<QAbstractButton*>(v.value<QObject*>());
+        if (!IsInputField(w->parentWidget()))
+            break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+KeyNavigation::KeyNavigation(QWidget* window) : QObject(window), m_window(window) {
+    setObjectName("KeyNavigation");
+    // Application-wide, so presses reach us before the focused control or the dialog's
+    // default button see them, whatever control is added to the window later.
+    qApp->installEventFilter(this);
+}
+
+bool KeyNavigation::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() != m_window || !w->isEnabled())
+        return false;
+
+    if (key->key() == Qt::Key_Escape) {
+        // Only once the control itself has passed on Esc (it reaches the window), or from a
+        // field that would swallow it.
+        if (w != m_window && !IsInputField(w))
+            return false;
+        if (auto* dialog = qobject_cast<QDialog*>(m_window))
+            dialog->reject();
+        else
+            m_window->close();
+        return true;
+    }
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    if (!IsInputField(w))
+        return false;
+    if (QAbstractButton* button = EnterButton(w)) {
+        button->click();
+        return true;
+    }
+    // A Tab press is what moves the focus; it honours the window's own focusNextPrevChild.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &tab);
+    return true;
+}
+
+KeyNavigation* InstallEnterEscNavigation(QWidget* window) {
+    return new KeyNavigation(window);
+}
+
+void SetEnterPresses(QWidget* field, QAbstractButton* button) {
+    field->setProperty(KeyNavigation::kEnterPresses, QVariant::fromValue<QObject*>(button));
+}
+
+} // namespace brendok

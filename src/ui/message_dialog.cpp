@@ -1,0 +1,222 @@
+// The message dialog, laid out by hand: its geometry is fixed by design, not by a layout.
+#include "ui/message_dialog.h"
+
+#include "ui/prompter.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+namespace brendok {
+namespace {
+
+struct ButtonDef {
+    int bit;
+    const char* text;
+    const char* name;
+    int result;
+};
+
+// Display order, left to right.
+constexpr ButtonDef kButtonDefs[4] = {
+    {kYes, "&Da", "DaBut", kResultYes},
+    {kNo, "&Nu", "NuBut", kResultNo},
+    {kCancel, "&Renunt", "RenuntBut", kResultCancel},
+    {kOk, "&OK", "OkBut", kResultOk},
+};
+
+constexpr int kTextMargin = 10;
+constexpr int kTextGap = 12; // above and below the text
+
+// Word wrap never breaks inside a word; a word wider than the line (a long path, say) gets
+// zero-width spaces between its letters so it wraps instead of being cut at the edge.
+QString BreakLongWords(const QString& text, const QFontMetrics& fm, int width) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const QString word = text.mid(start, end - start);
+        if (fm.horizontalAdvance(word) > width) {
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                out += word[i];
+                const bool splitsPair = word[i].isHighSurrogate();
+                if (i + 1 < word.size() && !splitsPair)
+                    out += QChar(0x200B);
+            }
+        } else {
+            out += word;
+        }
+        while (end < text.size() && text[end].isSpace())
+            out += text[end++];
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
+
+MessageStyle MessageStyleFor(int kind) {
+    switch (kind) {
+    case kWarning:
+        return {"Atentie !", QStyle::SP_MessageBoxWarning, QColor(0xF2, 0xB1, 0x3C),
+                QColor(0xB8, 0x6E, 0x00), false};
+    case kInformation:
+        return {"Informatie", QStyle::SP_MessageBoxInformation, QColor(0x5B, 0x9B, 0xE0),
+                QColor(0x1F, 0x4E, 0x8C), false};
+    case kConfirmation:
+        return {"Confirmare", QStyle::SP_MessageBoxQuestion, QColor(0x5C, 0xB8, 0x76),
+                QColor(0x1E, 0x6B, 0x34), false};
+    default:
+        return {"Eroare", QStyle::SP_MessageBoxCritical, QColor(0xE0, 0x5A, 0x5A),
+                QColor(0x9B, 0x1C, 0x1C), true};
+    }
+}
+
+std::vector<int> ButtonPositions(int mask) {
+    int n = 0;
+    for (const ButtonDef& def : kButtonDefs)
+        n += (mask & def.bit) ? 1 : 0;
+    std::vector<int> xs;
+    if (n == 0)
+        return xs;
+    const int step = TMesaj::kButtonWidth + 1;
+    const int gap = (TMesaj::kClientWidth - step * n) / (n + 1);
+    for (int k = 1; k <= n; ++k)
+        xs.push_back(k * (gap + step) - step);
+    return xs;
+}
+
+TMesaj::TMesaj(QWidget* parent, std::function<void()> beeper)
+    : QDialog(parent), m_beeper(std::move(beeper)), m_style(MessageStyleFor(kError)),
+      m_icon(new QLabel(this)), m_title(new QLabel(this)), m_text(new QLabel(this)) {
+    if (!m_beeper)
+        m_beeper = [] { QApplication::beep(); };
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setResult(kResultCancel);
+
+    m_icon->setObjectName("Icon");
+    m_title->setObjectName("Titlu");
+    m_text->setObjectName("Text");
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    QPalette white = m_title->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(white);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true); // a long title takes two lines of the band
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_text->setWordWrap(true);
+
+    for (int i = 0; i < 4; ++i) {
+        const ButtonDef& def = kButtonDefs[i];
+        auto* button = new QPushButton(QString::fromUtf8(def.text), this);
+        button->setObjectName(def.name);
+        button->setAutoDefault(true);
+        button->hide();
+        const int result = def.result;
+        connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        m_buttons[i] = button;
+    }
+}
+
+void TMesaj::prepare(const QString& title, const QString& text, int buttons, int kind) {
+    m_style = MessageStyleFor(kind);
+    setWindowTitle(m_style.caption);
+    const int iconSize = 32;
+    m_icon->setPixmap(style()->standardIcon(m_style.icon, nullptr, this).pixmap(iconSize));
+    m_icon->setGeometry(8, (kTitleBandHeight - iconSize) / 2, iconSize, iconSize);
+    m_title->setText(title);
+    m_title->setGeometry(48, 0, kClientWidth - 48 - 8, kTitleBandHeight);
+
+    QString lines = text;
+    lines.replace("\r\n", "\n");
+    lines.replace('\r', '\n');
+    const int textWidth = kClientWidth - 2 * kTextMargin;
+    m_text->setText(BreakLongWords(lines, m_text->fontMetrics(), textWidth));
+    const int textHeight =
+        std::max(m_text->fontMetrics().height(), m_text->heightForWidth(textWidth));
+    const int textTop = kTitleBandHeight + kTextGap;
+    m_text->setGeometry(kTextMargin, textTop, textWidth, textHeight);
+
+    const int height = textTop + textHeight + kTextGap + kButtonBandHeight;
+    setFixedSize(kClientWidth, height);
+
+    const std::vector<int> xs = ButtonPositions(buttons);
+    const int buttonTop = height - kButtonBandHeight + (kButtonBandHeight - kButtonHeight) / 2;
+    QPushButton* first = nullptr;
+    size_t k = 0;
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* button = m_buttons[i];
+        button->setDefault(false);
+        if (!(buttons & kButtonDefs[i].bit)) {
+            button->hide();
+            continue;
+        }
+        button->setGeometry(xs[k++], buttonTop, kButtonWidth, kButtonHeight);
+        button->show();
+        if (!first)
+            first = button;
+    }
+    // Da takes the focus when present, otherwise OK, otherwise the first button shown.
+    QPushButton* focus = (buttons & kYes) ? m_buttons[0] : (buttons & kOk) ? m_buttons[3] : first;
+    if (focus) {
+        focus->setDefault(true);
+        focus->setFocus();
+    }
+
+    centreOnScreen();
+    setResult(kResultCancel);
+    update();
+    if (m_style.beeps)
+        m_beeper();
+}
+
+// The frame's size is known only once the window exists, so this runs again when shown.
+void TMesaj::centreOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(0, 0), frameGeometry().size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TMesaj::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreOnScreen();
+}
+
+void TMesaj::reject() {
+    done(kResultCancel);
+}
+
+void TMesaj::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect top(0, 0, width(), kTitleBandHeight);
+    QLinearGradient topFill(top.topLeft(), top.bottomLeft());
+    topFill.setColorAt(0, m_style.light);
+    topFill.setColorAt(1, m_style.dark);
+    painter.fillRect(top, topFill);
+
+    const QRect bottom(0, height() - kButtonBandHeight, width(), kButtonBandHeight);
+    QLinearGradient bottomFill(bottom.topLeft(), bottom.bottomLeft());
+    bottomFill.setColorAt(0, m_style.dark);
+    bottomFill.setColorAt(1, m_style.light);
+    painter.fillRect(bottom, bottomFill);
+}
+
+} // namespace brendok

@@ -1,0 +1,169 @@
+// The register window's actions: adding, changing and deleting subscribers, manual debits and
+// new amounts. Each runs its change as one operation and then shows the changed rows again.
+#include "billing/debit_editing.h"
+#include "subscribers/subscriber_records.h"
+#include "ui/billing/amount_dialog.h"
+#include "ui/billing/charges_window.h"
+#include "ui/collections/collection_dialog.h"
+#include "ui/show_errors.h"
+#include "ui/subscribers/register_window.h"
+#include "ui/subscribers/subscriber_dialog.h"
+#include "ui/widget_text.h"
+
+#include <QComboBox>
+#include <QTableView>
+
+namespace brendok {
+
+void TEvidenta::createDialogs() {
+    m_subscriberDialog = new TAddAbon(m_ctx, this);
+    m_amountDialog = new TSetDebit(m_ctx, this);
+    m_collectionDialog = new TAddChit(m_ctx, this);
+}
+
+// ---- Subscribers ----
+
+void TEvidenta::addSubscriber() {
+    if (!m_subscriberDialog->ExecuteSubscriberDialog(true))
+        return;
+    const Subscriber values = m_subscriberDialog->record();
+    addLocality(Q(values.loc));
+    AddedSubscriber added;
+    const bool ok =
+        RunShowingErrors(m_ctx.prompter, [&] { added = AddSubscriber(m_ctx.ws, values); });
+    readSubscribers();
+    showFiltered(ok ? added.idab : currentIdab());
+    if (ok)
+        refreshSubscriptions(Q(added.lastIdserv));
+}
+
+void TEvidenta::editSubscriber() {
+    const Subscriber* selected = currentSubscriber();
+    if (selected == nullptr)
+        return;
+    const std::int64_t idab = selected->idab;
+    const std::optional<Subscriber> stored = ReadSubscriber(m_ctx.ws, idab);
+    if (!stored)
+        return;
+    m_subscriberDialog->ClearSubscriberDialog();
+    m_subscriberDialog->fill(*stored);
+    if (!m_subscriberDialog->ExecuteSubscriberDialog(false))
+        return;
+    Subscriber values = m_subscriberDialog->record();
+    values.idab = idab;
+    RunShowingErrors(m_ctx.prompter, [&] { EditSubscriber(m_ctx.ws, values); });
+    fillLocalityList(m_localities->currentText());
+    readSubscribers();
+    showFiltered(idab);
+}
+
+void TEvidenta::deleteSubscriber() {
+    const Subscriber* selected = currentSubscriber();
+    if (selected == nullptr)
+        return;
+    const std::int64_t idab = selected->idab;
+    if (m_ctx.prompter.Mesaj("Stergere Abonat",
+                             "\rDoriti sa stergeti pe " + Q(selected->nume) + "?", kYesNo,
+                             kWarning) != kResultYes)
+        return;
+    if (SubscriberHasDocuments(m_ctx.ws, idab) &&
+        m_ctx.prompter.Mesaj("Stergere Abonat",
+                             "!! ATENTIE !!\rSe vor sterge si chitantele!\rSunteti sigur ca "
+                             "doriti sa continuati?",
+                             kYesNo, kWarning) != kResultYes)
+        return;
+    // The one before it in the list, or the one after when it is the first.
+    const int row = m_subscribersGrid->currentIndex().row();
+    const SubscriberRef* neighbour = m_subscribersModel->rowAt(row > 0 ? row - 1 : row + 1);
+    const std::int64_t next = neighbour ? (*neighbour)->idab : 0;
+    RunShowingErrors(m_ctx.prompter, [&] { DeleteSubscriber(m_ctx.ws, idab); });
+    readSubscribers();
+    showFiltered(next);
+}
+
+// ---- Debits and amounts ----
+
+void TEvidenta::addDebit() {
+    const Subscriber* s = currentSubscriber();
+    if (s == nullptr || s->dataout != 0)
+        return;
+    if (m_charges.PickOneOffCharge(s->nrpers).isEmpty())
+        return;
+    const ChargeRow charge = *m_charges.currentCharge();
+    m_amountDialog->setDate(m_ctx.ws.clock().today());
+    m_amountDialog->setAmount(ManualDebitAmount(charge, s->nrpers));
+    if (!m_amountDialog->AskAmount(Q(charge.denum), true)) {
+        m_charges.closeList();
+        return;
+    }
+    std::string iddeb;
+    RunShowingErrors(m_ctx.prompter, [&] {
+        iddeb = AddManualDebit(m_ctx.ws, s->idab, s->nume, charge, m_amountDialog->date(),
+                               m_amountDialog->amount());
+    });
+    refreshDebits(Q(iddeb));
+    m_charges.closeList();
+}
+
+void TEvidenta::deleteDebit() {
+    const Subscriber* s = currentSubscriber();
+    const RegisterDebit* d = currentDebit();
+    if (s == nullptr || d == nullptr)
+        return;
+    const RegisterDebit debit = *d;
+    const DebitDeletion check = CheckDebitDeletion(m_ctx.ws, debit.iddeb);
+    if (check == DebitDeletion::Missing)
+        return;
+    if (check != DebitDeletion::Allowed) {
+        m_ctx.prompter.Mesaj("Stergere Debit", Q(DebitDeletionRefusal(check)), kOk, kError);
+        return;
+    }
+    if (m_ctx.prompter.Mesaj("Stergere debit",
+                             "\rDoriti sa stergeti debitul " + Q(debit.denum) + " ?", kYesNo,
+                             kConfirmation) != kResultYes)
+        return;
+    RunShowingErrors(m_ctx.prompter, [&] { DeleteManualDebit(m_ctx.ws, debit.iddeb, s->nume); });
+    refreshDebits({}, true);
+}
+
+void TEvidenta::changeSubscriptionAmount() {
+    const Subscriber* s = currentSubscriber();
+    const RegisterSubscription* sub = currentSubscription();
+    if (s == nullptr || sub == nullptr)
+        return;
+    const std::string idserv = sub->idserv;
+    m_amountDialog->setDate(sub->datastart);
+    if (!m_amountDialog->AskAmount("Modificare Abonament", false))
+        return;
+    RunShowingErrors(m_ctx.prompter, [&] {
+        ChangeSubscriptionAmount(m_ctx.ws, idserv, s->nume, m_amountDialog->amount());
+    });
+    refreshSubscriptions(Q(idserv));
+    refreshDebits();
+}
+
+void TEvidenta::changeDebitAmount() {
+    askNewDebitAmount("Modificare Debit", ChangeDebitAmount);
+}
+
+void TEvidenta::changeDebitAmountsDown() {
+    askNewDebitAmount("Modificare Debite in jos",
+                      [](Workspace& ws, const std::string& iddeb, const std::string& name,
+                         Money amount) { ChangeDebitAmountsDown(ws, iddeb, name, amount); });
+}
+
+void TEvidenta::askNewDebitAmount(const QString& caption, const DebitChange& change) {
+    const Subscriber* s = currentSubscriber();
+    const RegisterDebit* d = currentDebit();
+    if (s == nullptr || d == nullptr)
+        return;
+    const std::string iddeb = d->iddeb;
+    m_amountDialog->setDate(d->datadeb);
+    if (!m_amountDialog->AskAmount(caption, false))
+        return;
+    RunShowingErrors(m_ctx.prompter,
+                     [&] { change(m_ctx.ws, iddeb, s->nume, m_amountDialog->amount()); });
+    refreshDebits(Q(iddeb));
+}
+
+} // namespace brendok

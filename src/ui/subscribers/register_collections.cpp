@@ -1,0 +1,72 @@
+// The register window's collections: recording a collection for the current subscriber and
+// cancelling the most recent one.
+#include "collections/collection_documents.h"
+#include "store/calendar.h"
+#include "ui/collections/collection_dialog.h"
+#include "ui/progress_scope.h"
+#include "ui/show_errors.h"
+#include "ui/subscribers/register_window.h"
+#include "ui/widget_text.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace brendok {
+
+void TEvidenta::addCollection() {
+    const Subscriber* s = currentSubscriber();
+    if (s == nullptr)
+        return;
+    const RegisterDocument* newest = m_documentsModel->rowAt(0);
+    const int latestDay = newest ? newest->docdata : 0;
+    const QString header = Q(s->nume) + " C.N.P. " + Q(s->cnp);
+    if (!m_collectionDialog->ShowCollectionDialog(header, m_totalL->text(), latestDay))
+        return;
+    const std::int64_t idab = s->idab;
+    RecordedCollection recorded;
+    const bool ok = RunShowingErrors(m_ctx.prompter, [&] {
+        recorded = RecordCollection(m_ctx.ws, idab, m_collectionDialog->input());
+    });
+    refreshDebits();
+    refreshDocuments(ok ? Q(recorded.idchit) : QString());
+}
+
+void TEvidenta::cancelCollection() {
+    const RegisterDocument* current = currentDocument();
+    if (current == nullptr)
+        return;
+    const RegisterDocument document = *current;
+    // The most recent valid document: the first one not cancelled.
+    const int valid =
+        m_documentsModel->find([](const RegisterDocument& d) { return d.anulat != "X"; });
+    const RegisterDocument* mostRecent = m_documentsModel->rowAt(valid);
+    if (mostRecent == nullptr || mostRecent->idchit != document.idchit) {
+        m_ctx.prompter.Mesaj("Anulare incasare", Q(CancellationRefusal()), kOk, kError);
+        return;
+    }
+    const QString date = Q(DateText(document.docdata));
+    if (m_ctx.prompter.Mesaj("Anulare incasare/plata",
+                             "\rDoriti sa anulati " + Q(document.docjus) + " nr." +
+                                 Q(document.docnr) + " / " + date + " ?",
+                             kYesNo, kWarning) != kResultYes)
+        return;
+    RunShowingErrors(m_ctx.prompter, [&] {
+        ProgressScope progress("Anulare " + Q(document.docjus) + "...");
+        progress.popup().SetTotal(3);
+        progress.popup().BeginProgress();
+        CancelCollection(m_ctx.ws, document.idchit, [&] { progress.popup().StepProgress(); });
+    });
+    refreshDocuments(Q(document.idchit));
+    refreshDebits();
+    m_ctx.prompter.Mesaj("Anulare incasare", "\rIncasarea/plata a fost anulata!", kOk,
+                         kInformation);
+}
+
+void TEvidenta::updateDocumentButtons() {
+    const RegisterDocument* d = currentDocument();
+    m_anulChit->setEnabled(d != nullptr && d->anulat != "X");
+    m_listChit->setEnabled(m_documentsModel->rowCount() > 0);
+}
+
+} // namespace brendok

@@ -1,0 +1,158 @@
+// The subscriber register: the clerk's working screen. Subscribers with a filter, and for the
+// selected one its subscriptions, open debits, collection documents and what is left to collect.
+#pragma once
+
+#include "subscribers/register_lists.h"
+#include "ui/app_context.h"
+#include "ui/list_model.h"
+#include "ui/subscribers/register_columns.h"
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace brendok {
+
+class TAddAbon;
+class TAddChit;
+class TContListF;
+class TSetDebit;
+
+class TEvidenta : public QDialog {
+    Q_OBJECT
+public:
+    // `charges` gives the one-off charges of a manual debit.
+    TEvidenta(AppContext& ctx, TContListF& charges, QWidget* parent = nullptr);
+    ~TEvidenta() override;
+
+    // Prepares the filter, opens the lists and shows the window; modal unless
+    // setModalShowing(false) (window tests), the lists then staying open until closeLists().
+    void ShowRegister();
+    void setModalShowing(bool modal) { m_modalShowing = modal; }
+    void closeLists();
+
+    const Subscriber* currentSubscriber() const;
+    const RegisterSubscription* currentSubscription() const;
+    const RegisterDebit* currentDebit() const;
+    const RegisterDocument* currentDocument() const;
+    // Moves to the subscriber shown with that IDAB; false when it is not shown.
+    bool selectSubscriber(std::int64_t idab);
+    int shownCount() const;
+
+    QTableView* subscribersGrid() const { return m_subscribersGrid; }
+    QTableView* subscriptionsGrid() const { return m_subscriptionsGrid; }
+    QTableView* debitsGrid() const { return m_debitsGrid; }
+    QTableView* documentsGrid() const { return m_documentsGrid; }
+    TAddAbon& subscriberDialog() { return *m_subscriberDialog; }
+    TSetDebit& amountDialog() { return *m_amountDialog; }
+    TAddChit& collectionDialog() { return *m_collectionDialog; }
+
+    // Orders the subscribers by the field of grid column `column`, keeping the selection.
+    void sortByColumn(int column);
+    // The filter, as a change of any of its fields runs it.
+    void applyFilter();
+
+    // The buttons and menu items of this window.
+    void addSubscriber();
+    void editSubscriber();
+    void deleteSubscriber();
+    void addDebit();
+    void deleteDebit();
+    void changeSubscriptionAmount();
+    void changeDebitAmount();
+    void changeDebitAmountsDown();
+    void addCollection();
+    void cancelCollection();
+
+    // What the collection windows need: the subscriber's open debits changed elsewhere.
+    void refreshDebitsAndTotals();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void createDialogs();
+    QWidget* buildSubscribersPanel();
+    QWidget* buildSubscriptionsPanel();
+    QWidget* buildDebitsPanel();
+    QWidget* buildDocumentsPanel();
+    QTableView* makeGrid(ListModelBase* model, const char* name,
+                         std::vector<HeaderBand> bands = {});
+    void prepareFilterFields();
+    void fillLocalityList(const QString& keep);
+    void readSubscribers();
+    void showFiltered(std::int64_t keepIdab);
+    void subscriberChanged();
+    void refreshSubscriptions(const QString& selectIdserv = {});
+    void refreshDebits(const QString& selectIddeb = {}, bool last = false);
+    void refreshDocuments(const QString& selectIdchit = {});
+    void updateDocumentButtons();
+    void computeTotals();
+    void updateDebitButtons();
+    SubscriberFilter currentFilter() const;
+    std::int64_t currentIdab() const;
+    // Asks the new amount of the selected debit under `caption` and makes the change.
+    using DebitChange = std::function<void(Workspace&, const std::string& iddeb,
+                                           const std::string& subscriberName, Money amount)>;
+    void askNewDebitAmount(const QString& caption, const DebitChange& change);
+    // Offers a new locality in the filter's list, leaving the selection and the filter alone.
+    void addLocality(const QString& locality);
+
+    AppContext& m_ctx;
+    TContListF& m_charges;
+    bool m_modalShowing = true;
+
+    // The filter runs once more when asked again while it runs; held while lists are filled.
+    int m_filterRuns = 0;
+    bool m_filterAgain = false;
+    int m_filterHeld = 0;
+
+    std::vector<Subscriber> m_subscribers;
+    ListModel<SubscriberRef>* m_subscribersModel = nullptr;
+    ListModel<RegisterSubscription>* m_subscriptionsModel = nullptr;
+    ListModel<RegisterDebit>* m_debitsModel = nullptr;
+    ListModel<RegisterDocument>* m_documentsModel = nullptr;
+
+    QLineEdit* m_nameFilter = nullptr;
+    QCheckBox* m_activeOnly = nullptr;
+    QComboBox* m_localities = nullptr;
+    QComboBox* m_streets = nullptr;
+    QLineEdit* m_numberFilter = nullptr;
+    QComboBox* m_personType = nullptr;
+    QLabel* m_shownCount = nullptr;
+    QLabel* m_notes = nullptr;
+    QLabel* m_restL = nullptr;
+    QLabel* m_penalL = nullptr;
+    QLabel* m_avansL = nullptr;
+    QLabel* m_totalL = nullptr;
+    QTableView* m_subscribersGrid = nullptr;
+    QTableView* m_subscriptionsGrid = nullptr;
+    QTableView* m_debitsGrid = nullptr;
+    QTableView* m_documentsGrid = nullptr;
+    QPushButton* m_addAbon = nullptr;
+    QPushButton* m_editAbon = nullptr;
+    QPushButton* m_delAbon = nullptr;
+    QPushButton* m_executare = nullptr;
+    QPushButton* m_addDeb = nullptr;
+    QPushButton* m_delDeb = nullptr;
+    QPushButton* m_addChit = nullptr;
+    QPushButton* m_anulChit = nullptr;
+    QPushButton* m_listChit = nullptr;
+    QMenu* m_popB = nullptr;
+    QMenu* m_popC = nullptr;
+    TAddAbon* m_subscriberDialog = nullptr;
+    TSetDebit* m_amountDialog = nullptr;
+    TAddChit* m_collectionDialog = nullptr;
+};
+
+} // namespace brendok

@@ -1,0 +1,454 @@
+// The message dialog driven offscreen: captions, buttons and their places, answers, text.
+#include "ui/dialog_prompter.h"
+#include "ui/message_dialog.h"
+#include "ui/problem_balloon.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace brendok {
+namespace {
+
+const char* const kButtonNames[4] = {"DaBut", "NuBut", "RenuntBut", "OkBut"};
+const int kButtonBits[4] = {kYes, kNo, kCancel, kOk};
+
+QPushButton* Button(const QWidget& dialog, const char* name) {
+    return dialog.findChild<QPushButton*>(name);
+}
+
+TEST(MessageDialog, ButtonPositionsSpreadEvenly) {
+    struct Case {
+        int mask;
+        std::vector<int> xs;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {kYes, {134}},
+        {kOk, {134}},
+        {kCancel, {134}},
+        {kYesNo, {65, 203}},
+        {kOk | kCancel, {65, 203}},
+        {kYes | kNo | kCancel, {30, 133, 236}},
+        {kYes | kNo | kOk, {30, 133, 236}},
+        {kYes | kNo | kOk | kCancel, {10, 93, 176, 259}},
+        {0x30 | kOk, {134}}, // bits beyond the four buttons count for nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(ButtonPositions(c.mask), c.xs);
+    }
+}
+
+TEST(MessageDialog, KindsSetCaptionIconAndBeep) {
+    struct Case {
+        int kind;
+        const char* caption;
+        QStyle::StandardPixmap icon;
+        int beeps;
+    };
+    const Case cases[] = {
+        {kWarning, "Atentie !", QStyle::SP_MessageBoxWarning, 0},
+        {kError, "Eroare", QStyle::SP_MessageBoxCritical, 1},
+        {kInformation, "Informatie", QStyle::SP_MessageBoxInformation, 0},
+        {kConfirmation, "Confirmare", QStyle::SP_MessageBoxQuestion, 0},
+        {7, "Eroare", QStyle::SP_MessageBoxCritical, 1},
+        {-1, "Eroare", QStyle::SP_MessageBoxCritical, 1},
+    };
+    std::vector<QColor> bands;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const MessageStyle style = MessageStyleFor(c.kind);
+        EXPECT_EQ(style.icon, c.icon);
+        EXPECT_NE(style.light, style.dark);
+        bands.push_back(style.dark);
+
+        int beeps = 0;
+        TMesaj dialog(nullptr, [&beeps] { ++beeps; });
+        dialog.prepare("Titlul", "Textul", kOk, c.kind);
+        EXPECT_EQ(dialog.windowTitle(), c.caption);
+        EXPECT_EQ(beeps, c.beeps);
+        const QLabel* icon = dialog.findChild<QLabel*>("Icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->pixmap().isNull());
+        EXPECT_LT(icon->geometry().right(), 48);
+    }
+    // the four kinds each have their own colours
+    EXPECT_NE(bands[0], bands[1]);
+    EXPECT_NE(bands[0], bands[2]);
+    EXPECT_NE(bands[0], bands[3]);
+    EXPECT_NE(bands[1], bands[2]);
+    EXPECT_NE(bands[1], bands[3]);
+    EXPECT_NE(bands[2], bands[3]);
+}
+
+TEST(MessageDialog, ShownButtonsStandWhereTheyShould) {
+    const int masks[] = {kYes,
+                         kOk,
+                         kYesNo,
+                         kOk | kCancel,
+                         kNo | kCancel,
+                         kYes | kNo | kCancel,
+                         kYes | kNo | kOk | kCancel};
+    for (int mask : masks) {
+        SCOPED_TRACE(mask);
+        TMesaj dialog;
+        dialog.prepare("Titlu", "Un text", mask, kConfirmation);
+        dialog.show();
+        EXPECT_EQ(dialog.width(), TMesaj::kClientWidth);
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+        EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+
+        const std::vector<int> xs = ButtonPositions(mask);
+        const int bandTop = dialog.height() - TMesaj::kButtonBandHeight;
+        size_t k = 0;
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(kButtonNames[i]);
+            QPushButton* button = Button(dialog, kButtonNames[i]);
+            ASSERT_NE(button, nullptr);
+            if (!(mask & kButtonBits[i])) {
+                EXPECT_FALSE(button->isVisible());
+                continue;
+            }
+            ASSERT_TRUE(button->isVisible());
+            const QRect r = button->geometry();
+            EXPECT_EQ(r.x(), xs[k++]);
+            EXPECT_EQ(r.size(), QSize(TMesaj::kButtonWidth, TMesaj::kButtonHeight));
+            EXPECT_GE(r.top(), bandTop);
+            EXPECT_LE(r.bottom(), dialog.height() - 1);
+        }
+        EXPECT_EQ(k, xs.size());
+    }
+}
+
+TEST(MessageDialog, ButtonTextsAndFirstFocus) {
+    struct Case {
+        int mask;
+        const char* focused;
+    };
+    const Case cases[] = {
+        {kYes | kNo | kOk | kCancel, "DaBut"},
+        {kYesNo, "DaBut"},
+        {kOk, "OkBut"},
+        {kOk | kCancel, "OkBut"},
+        {kNo | kCancel, "NuBut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        TMesaj dialog;
+        dialog.prepare("Titlu", "Text", c.mask, kWarning);
+        dialog.show();
+        EXPECT_EQ(dialog.focusWidget(), Button(dialog, c.focused));
+    }
+    TMesaj dialog;
+    dialog.prepare("Titlu", "Text", kYes | kNo | kOk | kCancel, kWarning);
+    EXPECT_EQ(Button(dialog, "DaBut")->text(), "&Da");
+    EXPECT_EQ(Button(dialog, "NuBut")->text(), "&Nu");
+    EXPECT_EQ(Button(dialog, "RenuntBut")->text(), "&Renunt");
+    EXPECT_EQ(Button(dialog, "OkBut")->text(), "&OK");
+}
+
+TEST(MessageDialog, ClickingOrEscapingGivesTheAnswer) {
+    struct Case {
+        int mask;
+        const char* press; // a button's name, or "Esc" / "Close"
+        int result;
+    };
+    const Case cases[] = {
+        {kYes | kNo | kOk | kCancel, "DaBut", kResultYes},
+        {kYes | kNo | kOk | kCancel, "NuBut", kResultNo},
+        {kYes | kNo | kOk | kCancel, "RenuntBut", kResultCancel},
+        {kYes | kNo | kOk | kCancel, "OkBut", kResultOk},
+        {kOk, "OkBut", kResultOk},
+        {kYesNo, "Esc", kResultCancel},
+        {kOk, "Esc", kResultCancel},
+        {kYesNo, "Close", kResultCancel},
+        {kYesNo, "Enter", kResultYes}, // the focused Da
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        TMesaj dialog;
+        dialog.prepare("Titlu", "Text", c.mask, kConfirmation);
+        dialog.show();
+        ASSERT_TRUE(dialog.isVisible());
+        const std::string press = c.press;
+        if (press == "Esc")
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else if (press == "Enter")
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        else if (press == "Close")
+            dialog.close();
+        else
+            QTest::mouseClick(Button(dialog, c.press), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), c.result);
+    }
+}
+
+TEST(MessageDialog, TextLinesTitleAndHeight) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Un rand", "Un rand"},
+        {"Primul\rAl doilea", "Primul\nAl doilea"},
+        {"Primul\r\nAl doilea\rAl treilea", "Primul\nAl doilea\nAl treilea"},
+        {"\rMai jos", "\nMai jos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TMesaj dialog;
+        dialog.prepare("Salvare", c.text, kOk, kInformation);
+        const QLabel* text = dialog.findChild<QLabel*>("Text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), c.shown);
+        EXPECT_TRUE(text->alignment() & Qt::AlignHCenter);
+        const QLabel* title = dialog.findChild<QLabel*>("Titlu");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), "Salvare");
+        EXPECT_TRUE(title->font().bold());
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_LE(title->geometry().bottom(), TMesaj::kTitleBandHeight - 1);
+    }
+
+    TMesaj one;
+    one.prepare("T", "Un rand", kOk, kWarning);
+    TMesaj two;
+    two.prepare("T", "Un rand\rAl doilea rand", kOk, kWarning);
+    TMesaj five;
+    five.prepare("T", "1\r2\r3\r4\r5", kOk, kWarning);
+    EXPECT_GT(two.height(), one.height());
+    EXPECT_GT(five.height(), two.height());
+}
+
+TEST(MessageDialog, TextIsNeverCutOff) {
+    const QString words = QString("Factura nu poate fi emisa pentru acest abonat. ").repeated(12);
+    const QString path = "/home/operator/" + QString("directorfoartelung").repeated(10) + ".dbf";
+    const QString texts[] = {"Scurt", words, "Fisierul\r" + path + "\rnu exista.",
+                             QString("rand\r").repeated(15)};
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        TMesaj dialog;
+        dialog.prepare("Titlu", t, kYesNo, kConfirmation);
+        dialog.show();
+        const QLabel* text = dialog.findChild<QLabel*>("Text");
+        const QRect box = text->geometry();
+        const QRect needed = text->fontMetrics().boundingRect(
+            QRect(0, 0, box.width(), 100000), Qt::AlignHCenter | Qt::TextWordWrap, text->text());
+        EXPECT_LE(needed.width(), box.width());
+        EXPECT_LE(needed.height(), box.height());
+        EXPECT_GE(box.left(), 0);
+        EXPECT_LE(box.right(), TMesaj::kClientWidth - 1);
+        EXPECT_GE(box.top(), TMesaj::kTitleBandHeight);
+        EXPECT_LE(box.bottom(), dialog.height() - TMesaj::kButtonBandHeight);
+        EXPECT_EQ(dialog.width(), TMesaj::kClientWidth);
+    }
+}
+
+TEST(MessageDialog, CentredOnTheScreen) {
+    TMesaj dialog;
+    dialog.prepare("Titlu", "Text", kOk, kWarning);
+    dialog.show();
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((dialog.frameGeometry().center() - centre).manhattanLength(), 2);
+}
+
+// The prompter runs the dialog modally; the answer comes from a click made once it is up.
+TEST(DialogPrompter, MesajRunsTheDialogAndReturnsTheClick) {
+    struct Case {
+        int buttons;
+        int kind;
+        const char* press;
+        int result;
+        int beeps;
+    };
+    const Case cases[] = {
+        {kYesNo, kConfirmation, "NuBut", kResultNo, 0},
+        {kOk, kError, "OkBut", kResultOk, 1},
+        {kYes | kNo | kCancel, kWarning, "RenuntBut", kResultCancel, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        int beeps = 0;
+        DialogPrompter prompter([&beeps] { ++beeps; });
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<TMesaj*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                clicked = true;
+                if (QPushButton* b = Button(*dialog, c.press))
+                    QTest::mouseClick(b, Qt::LeftButton);
+                if (dialog->isVisible())
+                    dialog->reject(); // never leaves the test hanging
+            }
+        });
+        EXPECT_EQ(prompter.Mesaj("Titlu", "Text", c.buttons, c.kind), c.result);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(beeps, c.beeps);
+    }
+}
+
+TEST(DialogPrompter, NoButtonsShowsNothingAndAnswersCancel) {
+    const int kinds[] = {kWarning, kInformation, kConfirmation};
+    for (int kind : kinds) {
+        SCOPED_TRACE(kind);
+        DialogPrompter prompter([] {});
+        // Fires only inside a modal loop; closes a dialog that should not be there.
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<TMesaj*>(w); dialog && dialog->isVisible()) {
+                    shown = true;
+                    dialog->reject();
+                }
+            }
+        });
+        EXPECT_EQ(prompter.Mesaj("Titlu", "Text", 0, kind), kResultCancel);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(shown);
+    }
+}
+
+TEST(DialogPrompter, ShowProblemShowsTheBalloonAtTheControl) {
+    QWidget window;
+    window.setObjectName("Fereastra");
+    auto* field = new QLineEdit(&window);
+    field->setObjectName("Suma");
+    field->setGeometry(40, 30, 120, 24);
+    window.resize(300, 200);
+    window.show();
+
+    DialogPrompter prompter;
+    prompter.ShowProblem("Suma trebuie sa fie pozitiva", field);
+    ProblemBalloon* balloon = CurrentProblemBalloon();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(balloon->isVisible());
+    EXPECT_EQ(balloon->parentWidget(), field);
+    EXPECT_EQ(balloon->findChild<QLabel*>("Text")->text(), "Suma trebuie sa fie pozitiva");
+    balloon->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CurrentProblemBalloon(), nullptr);
+}
+
+struct BalloonCase {
+    const char* name;
+    QPoint windowAt;
+    QPoint fieldAt;
+    bool pointsUp;
+};
+
+TEST(ProblemBalloon, PointsAtTheControl) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const BalloonCase cases[] = {
+        {"room below", screen.topLeft() + QPoint(100, 100), QPoint(40, 30), true},
+        {"at the bottom", QPoint(screen.left() + 100, screen.bottom() - 60), QPoint(10, 20), false},
+        {"at the right edge", QPoint(screen.right() - 150, screen.top() + 50), QPoint(20, 10),
+         true},
+    };
+    for (const BalloonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.setObjectName("Fereastra");
+        auto* field = new QLineEdit(&window);
+        field->setObjectName("Suma");
+        field->setGeometry(QRect(c.fieldAt, QSize(120, 24)));
+        window.setGeometry(QRect(c.windowAt, QSize(150, 60)));
+        window.show();
+
+        ProblemBalloon* balloon = ShowProblemBalloon("Valoare gresita\rIncercati din nou", field);
+        ASSERT_TRUE(balloon->isVisible());
+        EXPECT_EQ(balloon->objectName(), "ProblemBalloon");
+        EXPECT_TRUE(balloon->windowFlags() & Qt::FramelessWindowHint);
+        const QLabel* title = balloon->findChild<QLabel*>("Titlu");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), "Problema !");
+        EXPECT_TRUE(title->font().bold());
+        EXPECT_EQ(balloon->findChild<QLabel*>("Text")->text(),
+                  "Valoare gresita\nIncercati din nou");
+        EXPECT_FALSE(balloon->findChild<QLabel*>("Icon")->pixmap().isNull());
+
+        const QRect control(field->mapToGlobal(QPoint(0, 0)), field->size());
+        const QRect box = balloon->geometry();
+        EXPECT_EQ(balloon->pointsUp(), c.pointsUp);
+        EXPECT_GE(balloon->tip().x(), control.left());
+        EXPECT_LE(balloon->tip().x(), control.right());
+        EXPECT_GE(balloon->tip().x(), box.left());
+        EXPECT_LE(balloon->tip().x(), box.right());
+        if (c.pointsUp) {
+            EXPECT_EQ(balloon->tip().y(), control.bottom() + 1);
+            EXPECT_EQ(box.top(), control.bottom() + 1);
+        } else {
+            EXPECT_EQ(balloon->tip().y(), control.top());
+            EXPECT_EQ(box.bottom(), control.top() - 1);
+        }
+        EXPECT_TRUE(screen.contains(box));
+        balloon->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ProblemBalloon, GoesAwayAfterFiveSeconds) {
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    field->setObjectName("Cod");
+    window.show();
+
+    QPointer<ProblemBalloon> balloon = ShowProblemBalloon("Cod inexistent", field);
+    auto* timer = balloon->findChild<QTimer*>("ExpiryTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), 5000);
+    EXPECT_GT(balloon->expiresInMs(), 0);
+    EXPECT_LE(balloon->expiresInMs(), 5000);
+
+    // what the timer does when it runs out
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    EXPECT_FALSE(balloon->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(balloon.isNull());
+    EXPECT_EQ(CurrentProblemBalloon(), nullptr);
+}
+
+TEST(ProblemBalloon, ANewOneReplacesTheOld) {
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    first->setObjectName("Nume");
+    auto* second = new QLineEdit(&window);
+    second->setObjectName("Prenume");
+    second->move(0, 40);
+    window.show();
+
+    DialogPrompter prompter;
+    prompter.ShowProblem("Lipseste numele", first);
+    QPointer<ProblemBalloon> old = CurrentProblemBalloon();
+    ASSERT_FALSE(old.isNull());
+    prompter.ShowProblem("Lipseste prenumele", second);
+    ProblemBalloon* now = CurrentProblemBalloon();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, old.data());
+    EXPECT_TRUE(now->isVisible());
+    EXPECT_EQ(now->parentWidget(), second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+
+    int visible = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        visible += (qobject_cast<ProblemBalloon*>(w) && w->isVisible()) ? 1 : 0;
+    EXPECT_EQ(visible, 1);
+    now->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+} // namespace brendok

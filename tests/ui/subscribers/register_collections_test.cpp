@@ -1,0 +1,95 @@
+#include "scripted_prompter.h"
+#include "store/calendar.h"
+#include "store/counters.h"
+#include "store/schema.h"
+#include "support/sql_rows.h"
+#include "support/test_workspace.h"
+#include "ui/billing/charges_window.h"
+#include "ui/subscribers/register_window.h"
+#include "widget_helpers.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace brendok {
+namespace {
+
+using test::Click;
+using test::Find;
+using test::Rows;
+using test::Type;
+using test::WhenModal;
+
+const int kToday = DayNumber(2024, 3, 15);
+
+class RegisterCollectionsTest : public ::testing::Test {
+protected:
+    RegisterCollectionsTest() : t(kToday) {
+        CreateTables(t.ws());
+        db().exec("INSERT INTO Abonat (IDAB, NUME, CNP, DATAIN, DATAOUT) "
+                  "VALUES (1, 'POP ION', '1800101123456', 43831, 0)");
+        db().exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, DENUM, RATA, SOLD, "
+                  "PENAL, PENALDATA) VALUES (1, 1, 1, 1, ?, 'Salubrizare - 02.2024', 30, 30, 0, 0)",
+                  {DayNumber(2024, 2, 20)});
+        SetCounterText(t.ws(), "IDDEB", "2"); // as the start-up leaves it over these rows
+        charges = std::make_unique<TContListF>(ctx);
+        w = std::make_unique<TEvidenta>(ctx, *charges);
+        w->setModalShowing(false);
+        w->ShowRegister();
+    }
+    Database& db() { return t.ws().db(); }
+    std::string label(const char* name) {
+        return Find<QLabel>(w.get(), name)->text().toStdString();
+    }
+
+    test::TestWorkspace t;
+    test::ScriptedPrompter prompter;
+    test::FakeDesktop desktop;
+    AdminSettings admin;
+    AppContext ctx{t.ws(), prompter, desktop, admin};
+    std::unique_ptr<TContListF> charges;
+    std::unique_ptr<TEvidenta> w;
+};
+
+TEST_F(RegisterCollectionsTest, ACollectionIsRecordedAndCancelledThroughTheWindow) {
+    const std::string debitsBefore = Rows(db(), "SELECT * FROM Debite");
+    EXPECT_FALSE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
+    WhenModal([](QWidget* dialog) {
+        EXPECT_EQ(Find<QLineEdit>(dialog, "Suma")->text(), "30"); // the total owed
+        Type(dialog, "Suma", "50");
+        Click(dialog, "MemoBut");
+    });
+    Click(w.get(), "AddChitB");
+    EXPECT_EQ(Rows(db(), "SELECT IDAB, DOCJUS, INCASAT, ANULAT FROM Chitante"),
+              "1|CHITANTA|50.0|;");
+    EXPECT_EQ(Rows(db(), "SELECT IDDEB, SOLD FROM Debite ORDER BY IDDEB"), "1|0.0;2|-20.0;");
+    EXPECT_EQ(label("AvansL"), "20");
+    EXPECT_EQ(w->documentsGrid()->model()->rowCount(), 1);
+    EXPECT_TRUE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
+
+    prompter.answer(kResultYes);
+    Click(w.get(), "AnulChitB");
+    EXPECT_EQ(Rows(db(), "SELECT ANULAT FROM Chitante"), "X;"); // a receipt stays, marked
+    EXPECT_EQ(Rows(db(), "SELECT * FROM Debite"), debitsBefore);
+    EXPECT_EQ(prompter.messages.back().text, "\rIncasarea/plata a fost anulata!");
+    EXPECT_EQ(label("RestL"), "30");
+    EXPECT_FALSE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
+}
+
+TEST_F(RegisterCollectionsTest, OnlyTheMostRecentValidDocumentCanBeCancelled) {
+    db().exec("INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCNR, DOCDATA) VALUES "
+              "(1, 1, '', 'CHITANTA', 1, 45300), (2, 1, '', 'CHITANTA', 2, 45301)");
+    w->ShowRegister();
+    w->documentsGrid()->setCurrentIndex(w->documentsGrid()->model()->index(1, 0));
+    Click(w.get(), "AnulChitB");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].title, "Anulare incasare");
+    EXPECT_EQ(prompter.messages[0].kind, kError);
+    EXPECT_EQ(Rows(db(), "SELECT ANULAT FROM Chitante ORDER BY IDCHIT"), ";;");
+}
+
+} // namespace
+} // namespace brendok

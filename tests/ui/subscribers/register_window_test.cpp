@@ -1,0 +1,162 @@
+#include "scripted_prompter.h"
+#include "store/calendar.h"
+#include "store/schema.h"
+#include "support/test_workspace.h"
+#include "ui/billing/charges_window.h"
+#include "ui/subscribers/register_window.h"
+#include "widget_helpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace brendok {
+namespace {
+
+using test::Find;
+
+const int kToday = DayNumber(2024, 3, 15);
+
+class RegisterWindowTest : public ::testing::Test {
+protected:
+    RegisterWindowTest() : t(kToday) {
+        CreateTables(t.ws());
+        const int in = DayNumber(2020, 1, 1);
+        // IDAB, name, locality, street, type, entry, leaving
+        db().exec("INSERT INTO Abonat (IDAB, NUME, LOC, STRADA, NR, TIPPF, DATAIN, DATAOUT, "
+                  "NRPERS, OBS, OBS2) VALUES "
+                  "(1, 'POPESCU ION', 'SAT', 'MARE', '1', 'F', ?1, 0, 3, 'Poarta verde', ''), "
+                  "(2, 'POPA ANA', 'ORAS', 'MICA', '2', 'F', ?1, ?2, 1, '', ''), "
+                  "(3, 'SC AGRO SRL', 'SAT', 'MICA', '3', 'J', ?1, ?3, 0, '', ''), "
+                  "(4, 'IONESCU DAN', 'SAT', 'MARE', '4', 'F', 0, 0, 2, '', '')",
+                  {in, kToday - 10, kToday + 10});
+        db().exec("INSERT INTO AbOm (IDSERV, IDAB, DENUM, RATA, DATASTART, DATASTOP, LUNAADD) "
+                  "VALUES (1, 1, 'Salubrizare', 37.5, ?, 0, 202403)",
+                  {in});
+        db().exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, DATADEB, DENUM, RATA, SOLD, PENAL) "
+                  "VALUES (1, 1, 1, ?1, 'Salubrizare - 01.2024', 37.5, 37.5, 0), "
+                  "(2, 1, 1, ?2, 'Salubrizare - 02.2024', 37.5, 0, 0), "
+                  "(3, -1, 1, ?2, 'Avans', -10, -10, 0)",
+                  {DayNumber(2024, 1, 20), DayNumber(2024, 2, 20)});
+        charges = std::make_unique<TContListF>(ctx);
+        w = std::make_unique<TEvidenta>(ctx, *charges);
+        w->setModalShowing(false);
+        w->ShowRegister();
+    }
+    Database& db() { return t.ws().db(); }
+    std::string names() {
+        std::string s;
+        QAbstractItemModel* m = w->subscribersGrid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            s += m->index(r, 1).data().toString().toStdString() + ";";
+        return s;
+    }
+    std::string label(const char* name) {
+        return Find<QLabel>(w.get(), name)->text().toStdString();
+    }
+
+    test::TestWorkspace t;
+    test::ScriptedPrompter prompter;
+    test::FakeDesktop desktop;
+    AdminSettings admin;
+    AppContext ctx{t.ws(), prompter, desktop, admin};
+    std::unique_ptr<TContListF> charges;
+    std::unique_ptr<TEvidenta> w;
+};
+
+TEST_F(RegisterWindowTest, OpensOnTheFirstSubscriberByName) {
+    EXPECT_EQ(names(), "IONESCU DAN;POPA ANA;POPESCU ION;SC AGRO SRL;");
+    EXPECT_EQ(label("NrCon"), "4");
+    EXPECT_EQ(w->currentSubscriber()->nume, "IONESCU DAN");
+    const auto* localities = Find<QComboBox>(w.get(), "LocC");
+    ASSERT_EQ(localities->count(), 3);
+    EXPECT_EQ(localities->itemText(0), "* indiferent *");
+    EXPECT_EQ(localities->itemText(1), "ORAS");
+    EXPECT_EQ(Find<QComboBox>(w.get(), "StradaC")->count(), 3);
+}
+
+TEST_F(RegisterWindowTest, MovingShowsTheDetailsTotalsAndEnabling) {
+    ASSERT_TRUE(w->selectSubscriber(1));
+    EXPECT_EQ(w->subscriptionsGrid()->model()->rowCount(), 1);
+    // The paid debit is not listed; the advance is.
+    EXPECT_EQ(w->debitsGrid()->model()->rowCount(), 2);
+    // The advance comes after January's debit, so it does not cover it.
+    EXPECT_EQ(label("RestL"), "37.5");
+    EXPECT_EQ(label("AvansL"), "10");
+    EXPECT_EQ(label("PenalL"), "0");
+    EXPECT_EQ(label("TotalL"), "27.5");
+    EXPECT_EQ(label("Obs"), "Poarta verde");
+    EXPECT_TRUE(Find<QPushButton>(w.get(), "AddDebB")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(w.get(), "DelDebB")->isEnabled());
+
+    ASSERT_TRUE(w->selectSubscriber(2)); // left: no manual debit
+    EXPECT_FALSE(Find<QPushButton>(w.get(), "AddDebB")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(w.get(), "EditAbonB")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(w.get(), "DelDebB")->isEnabled());
+    EXPECT_EQ(label("TotalL"), "0");
+    EXPECT_EQ(w->subscriptionsGrid()->model()->rowCount(), 0);
+}
+
+TEST_F(RegisterWindowTest, FilterNarrowsAndClearingShowsAllAgain) {
+    auto* name = Find<QLineEdit>(w.get(), "NumeP");
+    name->setFocus();
+    QTest::keyClicks(name, "pop"); // typed in capitals
+    EXPECT_EQ(name->text(), "POP");
+    EXPECT_EQ(names(), "POPA ANA;POPESCU ION;");
+    EXPECT_EQ(label("NrCon"), "2");
+    QTest::keyClicks(name, "E");
+    EXPECT_EQ(names(), "POPESCU ION;");
+    name->clear();
+    EXPECT_EQ(label("NrCon"), "4");
+
+    Find<QCheckBox>(w.get(), "DoarActive")->setChecked(true);
+    // Popa left ten days ago; Ionescu has no entry date; SC AGRO leaves in ten days.
+    EXPECT_EQ(names(), "POPESCU ION;SC AGRO SRL;");
+    Find<QCheckBox>(w.get(), "DoarActive")->setChecked(false);
+
+    auto* localities = Find<QComboBox>(w.get(), "LocC");
+    localities->setCurrentIndex(localities->findText("SAT"));
+    EXPECT_EQ(names(), "IONESCU DAN;POPESCU ION;SC AGRO SRL;");
+    Find<QComboBox>(w.get(), "TipPFC")->setCurrentIndex(2);
+    EXPECT_EQ(names(), "SC AGRO SRL;");
+    auto* streets = Find<QComboBox>(w.get(), "StradaC");
+    streets->setCurrentIndex(streets->findText("MARE"));
+    EXPECT_EQ(names(), "");
+    EXPECT_EQ(w->currentSubscriber(), nullptr);
+    EXPECT_FALSE(Find<QPushButton>(w.get(), "EditAbonB")->isEnabled());
+    EXPECT_EQ(w->debitsGrid()->model()->rowCount(), 0);
+    Find<QComboBox>(w.get(), "TipPFC")->setCurrentIndex(0);
+    auto* number = Find<QLineEdit>(w.get(), "NrC");
+    number->setText("4");
+    EXPECT_EQ(names(), "IONESCU DAN;");
+}
+
+TEST_F(RegisterWindowTest, FilterKeepsTheSelectedSubscriberWhenStillShown) {
+    ASSERT_TRUE(w->selectSubscriber(3));
+    Find<QComboBox>(w.get(), "TipPFC")->setCurrentIndex(2);
+    EXPECT_EQ(w->currentSubscriber()->idab, 3);
+}
+
+TEST_F(RegisterWindowTest, ClickingATitleSortsAndKeepsTheSelection) {
+    ASSERT_TRUE(w->selectSubscriber(1));
+    QHeaderView* header = w->subscribersGrid()->horizontalHeader();
+    w->show();
+    // "Oprit" orders by the leaving date.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() - 5));
+    EXPECT_EQ(names(), "IONESCU DAN;POPESCU ION;POPA ANA;SC AGRO SRL;");
+    EXPECT_EQ(w->currentSubscriber()->idab, 1);
+    w->sortByColumn(5); // "Nr. pers."
+    EXPECT_EQ(names(), "SC AGRO SRL;POPA ANA;IONESCU DAN;POPESCU ION;");
+    EXPECT_EQ(w->currentSubscriber()->idab, 1);
+}
+
+} // namespace
+} // namespace brendok
