@@ -58,6 +58,16 @@ void RegisterCollectionCases(Fixture& fixture);
 void RegisterSafetyCases(Fixture& fixture);
 void RegisterChangeRecordCases(Fixture& fixture);
 
+// The window cases run in a QApplication made at their first run. It must go before the
+// program's static objects do (Qt's own among them), so main() holds this for its whole run.
+class WindowCasesScope {
+public:
+    WindowCasesScope() = default;
+    ~WindowCasesScope();
+    WindowCasesScope(const WindowCasesScope&) = delete;
+    WindowCasesScope& operator=(const WindowCasesScope&) = delete;
+};
+
 // EXPLAIN QUERY PLAN of the timed statements on both engines.
 void PrintQueryPlans(Fixture& fixture, std::ostream& out);
 

@@ -42,15 +42,19 @@ public:
     QString ChooseFolder(QWidget*, const QString&) override { return {}; }
 };
 
+std::unique_ptr<QApplication>& Application() {
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
+
 void EnsureApplication() {
     static int argc = 1;
     static char name[] = "brendok_bench";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
-    if (app)
+    if (Application())
         return;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    app = std::make_unique<QApplication>(argc, argv);
+    Application() = std::make_unique<QApplication>(argc, argv);
 }
 
 // A data folder with the scale data and the other tables, empty.
@@ -141,6 +145,10 @@ void Keystroke(benchmark::State& state, const ScaleData& data) {
 }
 
 } // namespace
+
+WindowCasesScope::~WindowCasesScope() {
+    Application().reset();
+}
 
 void RegisterRegisterCases(Fixture& fixture) {
     RegisterDataCase(fixture, CaseById("j_register_open").dbfName(), 5, Open);
