@@ -8,6 +8,7 @@
 #include "store/workspace.h"
 #include "workspaces.h"
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -23,11 +24,13 @@ constexpr int kExtraDebits = 100; // the subscriber has kMonths of them already
 void DebitRunDbf(benchmark::State& state, const ScaleData& data) {
     int debits = 0;
     // Made and dropped with the clock stopped: only the run is timed.
-    std::optional<DebitRunFolder> folder;
+    // A pointer rather than std::optional: GCC 12 at -O3 takes the optional's payload for
+    // uninitialised when it is reset inside the loop (-Wmaybe-uninitialized).
+    std::unique_ptr<DebitRunFolder> folder;
     for (auto _ : state) {
         state.PauseTiming();
         folder.reset();
-        folder.emplace(data, "debit-run-dbf");
+        folder = std::make_unique<DebitRunFolder>(data, "debit-run-dbf");
         state.ResumeTiming();
         debits = RunMonthlyDebits(folder->ws()).debits;
     }

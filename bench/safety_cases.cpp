@@ -10,7 +10,7 @@
 
 #include <array>
 #include <chrono>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,10 +79,10 @@ void CollectWithAndWithoutSafety(benchmark::State& state, const ScaleData& data)
 
 // A debit run in a data folder made afresh, with the clock stopped while it is made.
 void DebitRunOnce(benchmark::State& state, const ScaleData& data,
-                  std::optional<DebitRunFolder>& folder, bool safe, PairedTimes& runs) {
+                  std::unique_ptr<DebitRunFolder>& folder, bool safe, PairedTimes& runs) {
     state.PauseTiming();
     folder.reset();
-    folder.emplace(data, "debit-run-safety");
+    folder = std::make_unique<DebitRunFolder>(data, "debit-run-safety");
     folder->ws().db().setFolderSafety(safe);
     SettleDisk();
     state.ResumeTiming();
@@ -94,7 +94,9 @@ void DebitRunOnce(benchmark::State& state, const ScaleData& data,
 }
 
 void DebitRunWithAndWithoutSafety(benchmark::State& state, const ScaleData& data) {
-    std::optional<DebitRunFolder> folder;
+    // Not std::optional: GCC 12 at -O3 takes its payload for uninitialised once it is reset in
+    // the loop (-Wmaybe-uninitialized).
+    std::unique_ptr<DebitRunFolder> folder;
     PairedTimes runs;
     std::int64_t iteration = 0;
     for (auto _ : state)

@@ -143,9 +143,4 @@ ProcessResult ChildProcess::wait() {
     return result;
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& environment) {
-    return ChildProcess(argv, environment).wait();
-}
-
 } // namespace brendok::test

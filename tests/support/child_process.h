@@ -56,8 +56,4 @@ private:
     int m_output = -1; // a memory file the process writes to: no pipe to fill up and block on
 };
 
-// Runs one program to its end.
-ProcessResult RunProcess(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& environment = {});
-
 } // namespace brendok::test

@@ -159,24 +159,4 @@ DbfRecords ReadDbfRecords(const std::filesystem::path& file) {
     return records;
 }
 
-FolderRecords ReadFolderRecords(const std::filesystem::path& folder) {
-    FolderRecords all;
-    for (const auto& file : DbfFiles(folder))
-        all[file.filename().string()] = ReadDbfRecords(file);
-    return all;
-}
-
-std::vector<std::string> DifferingTables(const FolderRecords& a, const FolderRecords& b) {
-    std::vector<std::string> differing;
-    for (const auto& [name, records] : a) {
-        const auto other = b.find(name);
-        if (other == b.end() || !(other->second == records))
-            differing.push_back(name);
-    }
-    for (const auto& [name, records] : b)
-        if (a.count(name) == 0)
-            differing.push_back(name);
-    return differing;
-}
-
 } // namespace brendok::test

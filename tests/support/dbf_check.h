@@ -31,12 +31,7 @@ struct DbfRecords {
 
 DbfRecords ReadDbfRecords(const std::filesystem::path& file);
 
-// Every .dbf file of a folder by file name.
+// Records of several tables by file name.
 using FolderRecords = std::map<std::string, DbfRecords>;
-FolderRecords ReadFolderRecords(const std::filesystem::path& folder);
-
-// The names of the tables whose records differ between two folders' records (a table present
-// in one only counts as differing).
-std::vector<std::string> DifferingTables(const FolderRecords& a, const FolderRecords& b);
 
 } // namespace brendok::test
