@@ -1,13 +1,11 @@
 // The amount dialog offscreen: what it enables and focuses, what it keeps between uses, and the
 // question before an amount of zero is saved.
-#include "scripted_prompter.h"
 #include "store/calendar.h"
-#include "store/schema.h"
-#include "support/test_workspace.h"
 #include "ui/billing/amount_dialog.h"
 #include "ui/day_date.h"
 #include "ui/numeric_edit.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -26,9 +24,7 @@ using test::Find;
 using test::Type;
 using test::WhenModal;
 
-using test::ScriptedPrompter;
-
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
 // A dialog a failed step left open would block the test for good.
 void CloseIfOpen(QWidget* w) {
@@ -38,17 +34,10 @@ void CloseIfOpen(QWidget* w) {
     }
 }
 
-class AmountDialogTest : public ::testing::Test {
+class AmountDialogTest : public test::WindowTest {
 protected:
-    AmountDialogTest() : t(kToday) { CreateTables(t.ws()); }
-
     QString rata() { return Find<QLineEdit>(&d, "Rata")->text(); }
 
-    test::TestWorkspace t;
-    ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     TSetDebit d{ctx};
 };
 

@@ -1,13 +1,11 @@
-#include "scripted_prompter.h"
 #include "store/calendar.h"
 #include "store/counters.h"
-#include "store/schema.h"
 #include "support/sql_rows.h"
-#include "support/test_workspace.h"
 #include "ui/cash/cash_entry_dialog.h"
 #include "ui/cash/cash_register_window.h"
 #include "ui/day_date.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,12 +30,11 @@ using test::Rows;
 using test::Type;
 using test::WhenModal;
 
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
-class CashRegisterWindowTest : public ::testing::Test {
+class CashRegisterWindowTest : public test::WindowTest {
 protected:
-    CashRegisterWindowTest() : t(kToday) {
-        CreateTables(t.ws());
+    CashRegisterWindowTest() {
         store(1, 5, "CHITANTA", kToday - 1, "100", "0");
         store(2, -1, "DEPUNERE NUMERAR", kToday - 1, "0", "30");
         store(3, 5, "CHITANTA", kToday, "40.5", "0");
@@ -49,7 +46,6 @@ protected:
         w = std::make_unique<TRegCasaF>(ctx);
         w->setModalShowing(false);
     }
-    Database& db() { return t.ws().db(); }
     void store(int idchit, int idab, const char* type, int day, const char* in, const char* out) {
         db().exec("INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, "
                   "NUME, INCASAT, PLATIT, REPREZ) VALUES (?, ?, '', ?, 'AB', ?, ?, ?, ?, ?, 'r')",
@@ -68,11 +64,6 @@ protected:
         EXPECT_EQ(label("SoldFinal"), QString("Sold final : ") + final);
     }
 
-    test::TestWorkspace t;
-    test::ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     std::unique_ptr<TRegCasaF> w;
 };
 

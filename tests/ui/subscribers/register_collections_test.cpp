@@ -1,12 +1,10 @@
-#include "scripted_prompter.h"
 #include "store/calendar.h"
 #include "store/counters.h"
-#include "store/schema.h"
 #include "support/sql_rows.h"
-#include "support/test_workspace.h"
 #include "ui/billing/charges_window.h"
 #include "ui/subscribers/register_window.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,12 +21,11 @@ using test::Rows;
 using test::Type;
 using test::WhenModal;
 
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
-class RegisterCollectionsTest : public ::testing::Test {
+class RegisterCollectionsTest : public test::WindowTest {
 protected:
-    RegisterCollectionsTest() : t(kToday) {
-        CreateTables(t.ws());
+    RegisterCollectionsTest() {
         db().exec("INSERT INTO Abonat (IDAB, NUME, CNP, DATAIN, DATAOUT) "
                   "VALUES (1, 'POP ION', '1800101123456', 43831, 0)");
         db().exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, DENUM, RATA, SOLD, "
@@ -40,16 +37,10 @@ protected:
         w->setModalShowing(false);
         w->ShowRegister();
     }
-    Database& db() { return t.ws().db(); }
     std::string label(const char* name) {
         return Find<QLabel>(w.get(), name)->text().toStdString();
     }
 
-    test::TestWorkspace t;
-    test::ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     std::unique_ptr<TContListF> charges;
     std::unique_ptr<TEvidenta> w;
 };
