@@ -3,6 +3,7 @@
 // handed to the windows as one AppContext.
 #pragma once
 
+#include "engine/store_error.h"
 #include "scripted_prompter.h"
 #include "store/admin_settings.h"
 #include "store/calendar.h"
@@ -10,6 +11,7 @@
 #include "ui/app_context.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace brendok::test {
@@ -36,5 +38,25 @@ class WindowTest : public ::testing::Test, public WindowContext {};
 
 void ExpectMessage(const ShownMessage& shown, const QString& title, const QString& text,
                    int buttons, int kind);
+
+// `shown` reports a failed action: an error titled "Eroare" with OK, whose text is `action`,
+// the advice for `kind` (none for Other) and, beneath, the engine's text holding `detail`.
+void ExpectFailure(const ShownMessage& shown, const QString& action, StoreErrorKind kind,
+                   const std::string& detail);
+
+// Makes the next change of a file fail as a full disk would, while it lives; the changes
+// after it (a rollback's) go through.
+class FullDiskOnNextWrite {
+public:
+    FullDiskOnNextWrite();
+    ~FullDiskOnNextWrite();
+    FullDiskOnNextWrite(const FullDiskOnNextWrite&) = delete;
+    FullDiskOnNextWrite& operator=(const FullDiskOnNextWrite&) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    bool m_fired = false;
+};
 
 } // namespace brendok::test

@@ -241,6 +241,23 @@ TEST_F(AdminWindowTest, SaveWritesWhatIsShownAndOnlyTheNumbersChanged) {
     EXPECT_EQ(data("CONST", "CHITPDF"), "NU");
 }
 
+TEST_F(AdminWindowTest, SettingsThatCannotBeWrittenKeepTheWindowOpenAndSaySo) {
+    w->ShowAdministration();
+    const std::string before = SettingsFiles(t);
+    type("UnitateE", "primaria");
+    {
+        test::FullDiskOnNextWrite full;
+        click("SaveBut");
+        EXPECT_TRUE(full.fired());
+    }
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    test::ExpectFailure(prompter.messages[0], "Setarile nu au fost salvate",
+                        StoreErrorKind::DiskFull, "No space left on device");
+    EXPECT_TRUE(w->isVisible()) << "what was typed is still there to save again";
+    EXPECT_EQ(edit("UnitateE")->text(), "PRIMARIA");
+    EXPECT_EQ(SettingsFiles(t), before);
+}
+
 TEST_F(AdminWindowTest, RenuntAndEscapeWriteNothing) {
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Esc" : "Renunt");

@@ -369,7 +369,8 @@ TEST_F(ChargesWindowTest, AnEngineErrorIsShownAndLeavesNoCharge) {
     });
     Click(w.get(), "AddConB");
     ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].title, "Eroare");
+    test::ExpectFailure(prompter.messages[0], "Contul nu a fost salvat", StoreErrorKind::Other,
+                        "no such table: Debite");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM DefCont"), "0;");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM AbOm"), "0;");
 }

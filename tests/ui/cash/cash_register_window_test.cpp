@@ -297,9 +297,43 @@ TEST_F(CashRegisterWindowTest, AnEngineErrorIsShownAndTheWindowStaysUsable) {
     db().exec("DROP TABLE Chitante");
     setDay(kToday + 1);
     ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].title, "Eroare");
+    test::ExpectFailure(prompter.messages[0], "Registrul de casa nu a putut fi citit",
+                        StoreErrorKind::Other, "no such table: Chitante");
     EXPECT_EQ(w->grid()->model()->rowCount(), 0);
     EXPECT_FALSE(delEnabled());
+}
+
+// A table file spoiled under the running program: the clerk is told what to do about it.
+TEST_F(CashRegisterWindowTest, ASpoiledTableFileIsShownWithWhatToDo) {
+    const std::filesystem::path file = db().tablePath("Chitante");
+    const std::string sound = test::ReadFile(file);
+    const struct {
+        const char* name;
+        std::string bytes;
+        StoreErrorKind kind;
+        const char* detail;
+    } cases[] = {
+        // The header counts 20 records more than the file holds.
+        {"damaged", sound.substr(0, 4) + '\x1B' + sound.substr(5), StoreErrorKind::Damaged,
+         "the header says 27 records, the file holds 7"},
+        {"not a table", "Registru de casa 2024\r\n", StoreErrorKind::NotATable, "truncated header"},
+    };
+    w->ShowCashRegister();
+    int day = kToday;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.messages.clear();
+        test::WriteFile(file, c.bytes);
+        setDay(++day);
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        test::ExpectFailure(prompter.messages[0], "Registrul de casa nu a putut fi citit", c.kind,
+                            file.string() + ": " + c.detail);
+        EXPECT_EQ(w->grid()->model()->rowCount(), 0);
+        EXPECT_EQ(label("TotIncasat"), "0.00");
+    }
+    test::WriteFile(file, sound);
+    setDay(kToday);
+    EXPECT_EQ(label("TotIncasat"), "40.50") << "mended, the day reads again";
 }
 
 // A message dialog runs its own event loop: a change of day can arrive while it shows the error

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace brendok {
 namespace {
@@ -68,6 +69,49 @@ TEST_F(RegisterCollectionsTest, ACollectionIsRecordedAndCancelledThroughTheWindo
     EXPECT_EQ(prompter.messages.back().text, "\rIncasarea/plata a fost anulata!");
     EXPECT_EQ(label("RestL"), "30");
     EXPECT_FALSE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
+}
+
+// Nothing of a failed collection or cancellation stays, and the clerk reads which of them
+// failed and what to do; a cancellation that failed is not reported as done.
+TEST_F(RegisterCollectionsTest, AFullDiskStopsACollectionAndACancellationAndSaysSo) {
+    const std::string debitsBefore = Rows(db(), "SELECT * FROM Debite");
+    // The disk fills once the dialog has taken its number, as the collection is written.
+    std::optional<test::FullDiskOnNextWrite> full;
+    const auto collect = [&full](bool fillTheDisk) {
+        WhenModal([&full, fillTheDisk](QWidget* dialog) {
+            Type(dialog, "Suma", "50");
+            Click(dialog, "MemoBut");
+            if (fillTheDisk)
+                full.emplace();
+        });
+    };
+    collect(true);
+    Click(w.get(), "AddChitB");
+    ASSERT_TRUE(full && full->fired());
+    full.reset();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    test::ExpectFailure(prompter.messages[0], "Incasarea nu a fost inregistrata",
+                        StoreErrorKind::DiskFull, "No space left on device");
+    EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Chitante"), "0;");
+    EXPECT_EQ(Rows(db(), "SELECT * FROM Debite"), debitsBefore);
+    EXPECT_EQ(label("RestL"), "30");
+
+    collect(false);
+    Click(w.get(), "AddChitB");
+    const std::string debitsPaid = Rows(db(), "SELECT * FROM Debite");
+    prompter.messages.clear();
+    prompter.answer(kResultYes);
+    full.emplace();
+    Click(w.get(), "AnulChitB");
+    ASSERT_TRUE(full->fired());
+    full.reset();
+    ASSERT_EQ(prompter.messages.size(), 2u) << "the question and the failure, no success";
+    EXPECT_EQ(prompter.messages[0].kind, kWarning);
+    test::ExpectFailure(prompter.messages[1], "Anularea nu a fost facuta", StoreErrorKind::DiskFull,
+                        "No space left on device");
+    EXPECT_EQ(Rows(db(), "SELECT ANULAT FROM Chitante"), ";");
+    EXPECT_EQ(Rows(db(), "SELECT * FROM Debite"), debitsPaid);
+    EXPECT_TRUE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
 }
 
 TEST_F(RegisterCollectionsTest, OnlyTheMostRecentValidDocumentCanBeCancelled) {
