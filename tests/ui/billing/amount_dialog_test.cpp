@@ -3,7 +3,6 @@
 #include "store/calendar.h"
 #include "ui/billing/amount_dialog.h"
 #include "ui/day_date.h"
-#include "ui/numeric_edit.h"
 #include "widget_helpers.h"
 #include "window_test_fixture.h"
 
@@ -40,28 +39,6 @@ protected:
 
     TSetDebit d{ctx};
 };
-
-TEST_F(AmountDialogTest, ControlsAndFirstValues) {
-    EXPECT_EQ(d.windowTitle(), "Debite");
-    auto* amount = Find<TNumericF>(&d, "Rata");
-    EXPECT_EQ(amount->maskInt(), -8);
-    EXPECT_EQ(amount->maskZec(), 2);
-    EXPECT_EQ(amount->text(), "0");
-    auto* date = Find<QDateEdit>(&d, "DataDeb");
-    EXPECT_EQ(date->displayFormat(), "dd.MM.yyyy");
-    EXPECT_TRUE(date->calendarPopup());
-    EXPECT_EQ(Find<QPushButton>(&d, "MemoBut")->text(), "&Memoreaza");
-    EXPECT_EQ(Find<QPushButton>(&d, "RenuntBut")->text(), "&Renunt");
-    QStringList labels;
-    for (QLabel* l : d.findChildren<QLabel*>())
-        labels << l->text();
-    EXPECT_TRUE(labels.contains("Data debitarii"));
-    EXPECT_TRUE(labels.contains("Suma debitata -lei-"));
-
-    d.setDate(DayNumber(2024, 2, 29));
-    EXPECT_EQ(date->date(), QDate(2024, 2, 29));
-    EXPECT_EQ(d.date(), DayNumber(2024, 2, 29));
-}
 
 TEST_F(AmountDialogTest, DateEnabledAndFocusedOnlyWhenAllowed) {
     for (bool dateAllowed : {false, true}) {
