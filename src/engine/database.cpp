@@ -81,10 +81,10 @@ Statement::~Statement() {
 }
 
 void Statement::fail() {
-    const std::string message = sqlite3_errmsg(m_db->handle());
+    StoreError error = m_db->engineError(sqlite3_errmsg(m_db->handle()));
     sqlite3_reset(m_stmt);
     m_db->rollbackAfterFailure();
-    throw StoreError(message);
+    throw error;
 }
 
 Statement& Statement::bind(int index, const SqlValue& value) {
@@ -300,6 +300,7 @@ Database::Database(const std::filesystem::path& folder) : Database() {
             attach(name, paths.front());
         } catch (const StoreError& e) {
             m_refused[name] = e.what();
+            m_refusedKinds[name] = e.kind();
         }
     }
 }
@@ -313,7 +314,7 @@ void Database::execPlain(const std::string& sql) {
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : sqlite3_errmsg(m_db);
         sqlite3_free(error);
-        throw StoreError(message);
+        throw engineError(message);
     }
 }
 
@@ -448,15 +449,28 @@ void Database::setFolderSafety(bool on) {
         m_shared->setSafety(on);
 }
 
-std::string Database::explainFailure(const std::string& message) const {
+StoreError Database::engineError(const std::string& message) {
+    const std::optional<TableRegistry::Failure> failure =
+        std::exchange(m_registry.lastFailure, std::nullopt);
+    if (const std::string refused = refusedTableIn(message); !refused.empty()) {
+        const auto kind = m_refusedKinds.find(refused);
+        return StoreError(m_refused.at(refused),
+                          kind == m_refusedKinds.end() ? StoreErrorKind::Other : kind->second);
+    }
+    // A table's error comes back with its text as it was; another text is SQLite's own fault.
+    if (failure && message.find(failure->message) != std::string::npos)
+        return StoreError(message, failure->kind);
+    return StoreError(message);
+}
+
+std::string Database::refusedTableIn(const std::string& message) const {
     static const std::string kNoTable = "no such table: ";
     if (message.rfind(kNoTable, 0) != 0)
-        return message;
+        return {};
     std::string name = message.substr(kNoTable.size());
     if (auto dot = name.find('.'); dot != std::string::npos)
         name = name.substr(dot + 1); // "main.Debite"
-    auto it = m_refused.find(name);
-    return it == m_refused.end() ? message : it->second;
+    return m_refused.count(name) != 0 ? name : std::string();
 }
 
 bool Database::fillInLanguageDriver(const std::string& name, std::uint8_t driver) {
@@ -483,7 +497,7 @@ Statement Database::prepare(std::string_view sql) {
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail) !=
         SQLITE_OK)
-        throw StoreError(explainFailure(sqlite3_errmsg(m_db)));
+        throw engineError(sqlite3_errmsg(m_db));
     if (stmt == nullptr)
         throw StoreError("no statement in '" + std::string(sql) + "'");
     Statement statement(*this, stmt);

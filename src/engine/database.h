@@ -10,6 +10,7 @@
 
 #include "engine/dbf_header.h"
 #include "engine/dbf_vtab.h"
+#include "engine/store_error.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -176,7 +177,11 @@ private:
     friend class Statement;
     friend class Transaction;
     DbfTable& table(const std::string& name) const;
-    std::string explainFailure(const std::string& message) const;
+    // The error for a message SQLite gave: a statement naming a refused table fails with why
+    // it was refused, and a table's own fault keeps its kind.
+    StoreError engineError(const std::string& message);
+    // The refused table that a "no such table" message names; empty for any other message.
+    std::string refusedTableIn(const std::string& message) const;
     void execPlain(const std::string& sql);
     void rollbackAfterFailure();
 
@@ -184,6 +189,7 @@ private:
     std::unique_ptr<SharedFolder> m_shared;
     TableRegistry m_registry;
     std::map<std::string, std::string, TableRegistry::Less> m_refused;
+    std::map<std::string, StoreErrorKind, TableRegistry::Less> m_refusedKinds;
     sqlite3* m_db = nullptr;
     int m_savepoints = 0;
 };

@@ -29,8 +29,19 @@ void Today(int ymd[3]) {
     ymd[2] = tm.tm_mday;
 }
 
-[[noreturn]] void FailOn(const std::filesystem::path& path, const std::string& what) {
-    throw StoreError(path.string() + ": " + what);
+[[noreturn]] void FailOn(const std::filesystem::path& path, const std::string& what,
+                         StoreErrorKind kind = StoreErrorKind::Other) {
+    throw StoreError(path.string() + ": " + what, kind);
+}
+
+// The same fault, told with the file it is about.
+[[noreturn]] void FailOn(const std::filesystem::path& path, const StoreError& e) {
+    FailOn(path, e.what(), e.kind());
+}
+
+// A file that gives no header we can read is no dBASE table, whatever its name says.
+[[noreturn]] void NotATable(const std::filesystem::path& path, const StoreError& e) {
+    FailOn(path, e.what(), StoreErrorKind::NotATable);
 }
 
 // A file created beside `target` that is removed unless it was renamed over `target`.
@@ -40,8 +51,11 @@ public:
         std::string pattern =
             (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
         const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            FailOn(target, std::string("cannot create a file beside it: ") + std::strerror(errno));
+        if (fd < 0) {
+            const int error = errno;
+            FailOn(target, std::string("cannot create a file beside it: ") + std::strerror(error),
+                   StoreErrorKindOfErrno(error));
+        }
         ::close(fd);
         m_temp = pattern;
         m_file = FileHandle(m_temp, O_WRONLY | O_TRUNC);
@@ -175,7 +189,7 @@ DbfTable::Snapshot DbfTable::readSnapshot() const {
     try {
         snap.header = ParseDbfHeader(head);
     } catch (const StoreError& e) {
-        FailOn(m_path, e.what());
+        NotATable(m_path, e);
     }
     snap.headerBytes = head.substr(0, snap.header.headerLength);
 
@@ -255,8 +269,11 @@ bool DbfTable::refresh(const PendingChange* change) {
     if (m_txn)
         return false;
     struct stat st {};
-    if (::stat(m_path.c_str(), &st) != 0)
-        FailOn(m_path, std::string("the file is gone: ") + std::strerror(errno));
+    if (::stat(m_path.c_str(), &st) != 0) {
+        const int error = errno;
+        FailOn(m_path, std::string("the file is gone: ") + std::strerror(error),
+               StoreErrorKindOfErrno(error));
+    }
     const FileKey now = KeyOf(st);
     if (m_loaded && change && applyChange(*change, now))
         return true;
@@ -374,9 +391,9 @@ void DbfTable::requireWritable() const {
     if (m_options.readOnly)
         FailOn(m_path, "the table was opened read-only");
     if (!m_broken.empty())
-        FailOn(m_path, m_broken);
+        FailOn(m_path, m_broken, StoreErrorKind::Damaged);
     if (!m_readOnly.empty())
-        FailOn(m_path, m_readOnly);
+        FailOn(m_path, m_readOnly, StoreErrorKind::NoAccess);
     if (!m_txn)
         FailOn(m_path, "a write outside a transaction");
 }
@@ -643,10 +660,10 @@ void DbfTable::pack() {
     refresh();
     if (m_options.readOnly)
         FailOn(m_path, "the table was opened read-only");
-    if (!m_broken.empty())
-        FailOn(m_path, m_broken); // packing would keep what the header says and lose the rest
+    if (!m_broken.empty()) // packing would keep what the header says and lose the rest
+        FailOn(m_path, m_broken, StoreErrorKind::Damaged);
     if (::access(m_path.c_str(), W_OK) != 0)
-        FailOn(m_path, "the file cannot be written");
+        FailOn(m_path, "the file cannot be written", StoreErrorKind::NoAccess);
     // Compacting the image first lets whole chunks go to the new file without copying; if
     // writing fails, the image is read back from the old file, which is still in place.
     const std::uint32_t live =
@@ -686,7 +703,7 @@ void DbfTable::setLanguageDriver(std::uint8_t driver) {
     if (m_options.readOnly)
         FailOn(m_path, "the table was opened read-only");
     if (::access(m_path.c_str(), W_OK) != 0)
-        FailOn(m_path, "the file cannot be written");
+        FailOn(m_path, "the file cannot be written", StoreErrorKind::NoAccess);
     const char byte = static_cast<char>(driver);
     m_file.writeAt(&byte, 1, kLanguageDriverOffset);
     m_file.syncData();
@@ -705,7 +722,7 @@ void DbfTable::Create(const std::filesystem::path& path, const std::vector<Colum
     try {
         bytes = BuildDbfHeader(columns, 0, ymd);
     } catch (const StoreError& e) {
-        FailOn(path, e.what());
+        FailOn(path, e);
     }
     bytes.push_back(kEndOfFile);
     FileHandle file(path, O_WRONLY | O_CREAT | O_EXCL);
@@ -728,7 +745,7 @@ void DbfTable::AddColumns(const std::filesystem::path& path,
         ValidateColumns(columns);
         ValidateColumns(all);
     } catch (const StoreError& e) {
-        FailOn(path, e.what());
+        FailOn(path, e);
     }
     const std::size_t step = h.level7 ? 48 : 32;
     const std::size_t descriptorsEnd = (h.level7 ? 68 : 32) + step * h.fields.size();

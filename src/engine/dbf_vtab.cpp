@@ -62,13 +62,18 @@ void Refresh(DbfVtab& vtab) {
     else
         vtab.table->refresh();
     if (!vtab.table->damage().empty())
-        throw StoreError(vtab.table->path().string() + ": " + vtab.table->damage());
+        throw StoreError(vtab.table->path().string() + ": " + vtab.table->damage(),
+                         StoreErrorKind::Damaged);
 }
 
 int Fail(sqlite3_vtab* vtab, const char* message) {
     sqlite3_free(vtab->zErrMsg);
     vtab->zErrMsg = sqlite3_mprintf("%s", message);
     return SQLITE_ERROR;
+}
+
+void Remember(TableRegistry& registry, const std::exception& e) {
+    registry.lastFailure = TableRegistry::Failure{e.what(), StoreErrorKindOf(e)};
 }
 
 // Runs `body`, turning an exception into an SQLite error on `vtab`.
@@ -78,6 +83,7 @@ template <class Body> int Guarded(sqlite3_vtab* vtab, Body body) {
     } catch (const std::bad_alloc&) {
         return SQLITE_NOMEM;
     } catch (const std::exception& e) {
+        Remember(*VtabOf(vtab).registry, e);
         return Fail(vtab, e.what());
     }
 }
@@ -179,6 +185,7 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
         *out = vtab.release();
         return SQLITE_OK;
     } catch (const std::exception& e) {
+        Remember(*static_cast<TableRegistry*>(aux), e);
         *error = sqlite3_mprintf("%s", e.what());
         return SQLITE_ERROR;
     }

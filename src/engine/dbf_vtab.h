@@ -10,7 +10,10 @@
 // deleted; DROP TABLE only forgets the table, it never removes the file.
 #pragma once
 
+#include "engine/store_error.h"
+
 #include <map>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -28,6 +31,13 @@ struct TableRegistry {
     };
     std::map<std::string, DbfTable*, Less> tables;
     SharedFolder* shared = nullptr;
+    // The last error a table handed to SQLite, which passes on only its text: the connection
+    // takes the kind back from here when it throws for that text.
+    struct Failure {
+        std::string message;
+        StoreErrorKind kind = StoreErrorKind::Other;
+    };
+    std::optional<Failure> lastFailure;
 };
 
 // Registers the module on `db`. `registry` must outlive the connection.

@@ -14,7 +14,9 @@ namespace brendok {
 namespace {
 
 [[noreturn]] void Fail(const std::string& name, const char* what) {
-    throw StoreError(name + ": " + what + ": " + std::strerror(errno));
+    const int error = errno;
+    throw StoreError(name + ": " + what + ": " + std::strerror(error),
+                     StoreErrorKindOfErrno(error));
 }
 
 FileChangeHook& Hook() {

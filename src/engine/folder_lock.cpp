@@ -14,9 +14,11 @@ FolderLock::FolderLock(const std::filesystem::path& lockFile) : m_path(lockFile)
     m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         m_fd = -1; // a folder nobody can write in: there is nothing to exclude
-    else if (m_fd < 0)
-        throw StoreError(lockFile.string() +
-                         ": cannot open the lock file: " + std::strerror(errno));
+    else if (m_fd < 0) {
+        const int error = errno;
+        throw StoreError(lockFile.string() + ": cannot open the lock file: " + std::strerror(error),
+                         StoreErrorKindOfErrno(error));
+    }
 }
 
 FolderLock::~FolderLock() {
@@ -52,7 +54,9 @@ bool FolderLock::set(Byte byte, short type, bool wait) {
         return true; // letting go cannot fail in a way anyone could act on
     if (!wait && (errno == EAGAIN || errno == EACCES))
         return false;
-    throw StoreError(m_path.string() + ": cannot lock the data folder: " + std::strerror(errno));
+    // Whatever the system says, the folder cannot be had now: the user can only wait for it.
+    throw StoreError(m_path.string() + ": cannot lock the data folder: " + std::strerror(errno),
+                     StoreErrorKind::Busy);
 }
 
 bool FolderLock::lockWriter() {

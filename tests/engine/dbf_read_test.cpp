@@ -29,14 +29,18 @@ const std::filesystem::path kCorpus = BRENDOK_CORPUS_DIR;
 
 using test::Rows;
 
-// The message of the StoreError `fn` throws; empty when it throws none.
-std::string ErrorOf(const std::function<void()>& fn) {
+// The StoreError `fn` throws: its message (empty when it throws none) and its kind.
+struct Failure {
+    std::string text;
+    StoreErrorKind kind = StoreErrorKind::Other;
+};
+Failure FailureOf(const std::function<void()>& fn) {
     try {
         fn();
     } catch (const StoreError& e) {
-        return e.what();
+        return {e.what(), e.kind()};
     }
-    return "";
+    return {};
 }
 
 std::size_t HeaderLength(const std::string& bytes) {
@@ -182,9 +186,10 @@ TEST(DbfRead, BrokenHeadersAreRefusedNamingTheFileAndTheFault) {
         const auto file = dir / (std::string(c.name) + ".dbf");
         WriteFile(file, bytes);
         Database db;
-        const std::string error = ErrorOf([&] { db.attach("t", file); });
-        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
-        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        const Failure error = FailureOf([&] { db.attach("t", file); });
+        EXPECT_NE(error.text.find(file.string()), std::string::npos) << error.text;
+        EXPECT_NE(error.text.find(c.fault), std::string::npos) << error.text;
+        EXPECT_EQ(error.kind, StoreErrorKind::NotATable);
         EXPECT_FALSE(db.hasTable("t"));
     }
 }
@@ -218,12 +223,14 @@ TEST(DbfRead, ARecordCountThatDisagreesWithTheFileRefusesEveryStatementAndThePac
                                 "INSERT INTO t VALUES (4, 'DAN')", "UPDATE t SET NAME = 'X'",
                                 "DELETE FROM t WHERE ID = 1"}) {
             SCOPED_TRACE(sql);
-            const std::string error = ErrorOf([&] { db.exec(sql); });
-            EXPECT_NE(error.find((dir / "t.dbf").string()), std::string::npos) << error;
-            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            const Failure error = FailureOf([&] { db.exec(sql); });
+            EXPECT_NE(error.text.find((dir / "t.dbf").string()), std::string::npos) << error.text;
+            EXPECT_NE(error.text.find(c.message), std::string::npos) << error.text;
+            EXPECT_EQ(error.kind, StoreErrorKind::Damaged) << "carried through the SQL engine";
         }
-        const std::string error = ErrorOf([&] { db.pack("t"); });
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        const Failure error = FailureOf([&] { db.pack("t"); });
+        EXPECT_NE(error.text.find(c.message), std::string::npos) << error.text;
+        EXPECT_EQ(error.kind, StoreErrorKind::Damaged);
         EXPECT_EQ(ReadFile(dir / "t.dbf"), bytes);
         EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM u"), "3;") << "the other tables keep working";
     }
@@ -238,9 +245,13 @@ TEST(DbfRead, ARecordOrHeaderLengthThatDoesNotFitTheFileIsRefused) {
         std::size_t offset;
         int delta;
         const char* message;
-    } cases[] = {{"record length 2 short", 10, -2, "fields need 16 bytes, the record length is 14"},
-                 {"record length 2 long", 10, +2, "the header says 3 records, the file holds 2"},
-                 {"header length 32 long", 8, +32, "the header says 3 records, the file holds 1"}};
+        StoreErrorKind kind;
+    } cases[] = {{"record length 2 short", 10, -2, "fields need 16 bytes, the record length is 14",
+                  StoreErrorKind::NotATable},
+                 {"record length 2 long", 10, +2, "the header says 3 records, the file holds 2",
+                  StoreErrorKind::Damaged},
+                 {"header length 32 long", 8, +32, "the header says 3 records, the file holds 1",
+                  StoreErrorKind::Damaged}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
@@ -249,9 +260,10 @@ TEST(DbfRead, ARecordOrHeaderLengthThatDoesNotFitTheFileIsRefused) {
         bytes[c.offset] = static_cast<char>(value);
         WriteFile(dir / "t.dbf", bytes);
         Database db(dir.path());
-        const std::string error = ErrorOf([&] { db.exec("SELECT COUNT(*) FROM t"); });
-        EXPECT_NE(error.find((dir / "t.dbf").string()), std::string::npos) << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        const Failure error = FailureOf([&] { db.exec("SELECT COUNT(*) FROM t"); });
+        EXPECT_NE(error.text.find((dir / "t.dbf").string()), std::string::npos) << error.text;
+        EXPECT_NE(error.text.find(c.message), std::string::npos) << error.text;
+        EXPECT_EQ(error.kind, c.kind);
     }
 }
 
@@ -273,7 +285,7 @@ TEST(DbfRead, TwoFilesWhoseNamesDifferOnlyInCaseAreBothNamedAndNeitherIsUsed) {
     WriteFile(dir / "Debite.dbf", bytes);
     WriteFile(dir / "Abonat.dbf", bytes);
     Database db(dir.path());
-    const std::string error = ErrorOf([&] { db.exec("SELECT COUNT(*) FROM Debite"); });
+    const std::string error = FailureOf([&] { db.exec("SELECT COUNT(*) FROM Debite"); }).text;
     EXPECT_NE(error.find("DEBITE.DBF and Debite.dbf differ only in letter case"), std::string::npos)
         << error;
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM Abonat"), "3;");

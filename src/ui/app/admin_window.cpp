@@ -3,6 +3,7 @@
 
 #include "app/access_control.h"
 #include "ui/key_navigation.h"
+#include "ui/show_errors.h"
 #include "ui/widget_text.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 namespace brendok {
 
 namespace {
+
+const QString kPasswordNotChanged = QStringLiteral("Parola nu a fost schimbata");
 
 // Capitals as the user types, so what is stored never needs converting.
 class UpperCaseValidator : public QValidator {
@@ -280,8 +283,9 @@ void TForm4::save() {
     form.receiptsAsPdf = m_receiptsAsPdf->isChecked();
     form.numbering = {m_series->text().toStdString(), m_receiptNumber->text().toStdString(),
                       m_noteNumber->text().toStdString()};
-    SaveAdministration(m_ctx.ws, form, m_shown, m_ctx.admin);
-    accept();
+    if (RunShowingErrors(m_ctx.prompter, "Setarile nu au fost salvate",
+                         [&] { SaveAdministration(m_ctx.ws, form, m_shown, m_ctx.admin); }))
+        accept();
 }
 
 void TForm4::changePassword() {
@@ -299,7 +303,8 @@ void TForm4::changePassword() {
             QApplication::beep();
         break;
     case PasswordCheck::Change:
-        StoreAdminPassword(m_ctx.ws, first);
+        if (!RunShowingErrors(p, kPasswordNotChanged, [&] { StoreAdminPassword(m_ctx.ws, first); }))
+            break;
         p.Mesaj(QStringLiteral("Confirmare"), QStringLiteral("Parola a fost schimbata cu succes!"),
                 kOk, kInformation);
         m_password->clear();
@@ -309,7 +314,7 @@ void TForm4::changePassword() {
         if (p.Mesaj(QStringLiteral("Eroare la completare"),
                     QStringLiteral("ATENTIE !\r\nDoriti sa dezactivati parola de administrator?"),
                     kYesNo, kWarning) == kResultYes)
-            StoreAdminPassword(m_ctx.ws, "");
+            RunShowingErrors(p, kPasswordNotChanged, [&] { StoreAdminPassword(m_ctx.ws, ""); });
         break;
     }
 }
@@ -343,8 +348,10 @@ void TForm4::connectToServer() {
                 kOk, kError);
         return;
     case ServerFolderCheck::Complete:
+        if (!RunShowingErrors(p, "Conectarea la server nu a fost facuta",
+                              [&] { ConnectToServer(m_ctx.ws, folder, m_ctx.admin); }))
+            return;
         m_serverFolder->setText(shown);
-        ConnectToServer(m_ctx.ws, folder, m_ctx.admin);
         p.Mesaj(QStringLiteral("Conectat la server"),
                 QStringLiteral("Conectarea la server a reusit!\rPorniti programul din nou !"), kOk,
                 kInformation);
@@ -363,8 +370,10 @@ void TForm4::disconnectFromServer() {
                 QStringLiteral("\rDoriti sa va deconectati de la server?"), kYesNo,
                 kConfirmation) != kResultYes)
         return;
+    if (!RunShowingErrors(p, "Deconectarea de la server nu a fost facuta",
+                          [&] { DisconnectFromServer(m_ctx.ws, m_ctx.admin); }))
+        return;
     m_serverFolder->setText(QStringLiteral("-"));
-    DisconnectFromServer(m_ctx.ws, m_ctx.admin);
     p.Mesaj(QStringLiteral("Deconectat de la server"),
             QStringLiteral("\rSunteti deconectat de la server!\rPorniti programul din nou !"), kOk,
             kInformation);
@@ -391,8 +400,10 @@ void TForm4::chooseAutoSaveFolder() {
                 kOk, kError);
         return;
     }
+    if (!RunShowingErrors(p, "Calea salvarilor automate nu a fost schimbata",
+                          [&] { SetAutoSaveFolder(m_ctx.ws, folder, m_ctx.admin); }))
+        return;
     m_autoSaveFolder->setText(shown);
-    SetAutoSaveFolder(m_ctx.ws, folder, m_ctx.admin);
     p.Mesaj(QStringLiteral("Salvari automate"),
             QStringLiteral("Calea pentru Salvari Automate este acum \r") + shown +
                 QStringLiteral("."),
@@ -409,8 +420,10 @@ void TForm4::switchOffAutoSave() {
                 QStringLiteral("Doriti sa dezactivati salvarea automata?"), kYesNo,
                 kConfirmation) != kResultYes)
         return;
+    if (!RunShowingErrors(p, "Salvarea automata nu a fost dezactivata",
+                          [&] { SwitchOffAutoSave(m_ctx.ws, m_ctx.admin); }))
+        return;
     m_autoSaveFolder->setText(QStringLiteral("-"));
-    SwitchOffAutoSave(m_ctx.ws, m_ctx.admin);
     p.Mesaj(QStringLiteral("Salvare Automata"),
             QStringLiteral("Salvarea automata a fost dezactivata!"), kOk, kInformation);
 }
@@ -425,7 +438,11 @@ void TForm4::restoreTemplate(const AdminTemplate& t) {
                 QStringLiteral("\rDoriti sa restabiliti modelul initial?"), kYesNo,
                 kConfirmation) != kResultYes)
         return;
-    if (RestoreTemplate(m_ctx.ws, t.fileName) == RestoreOutcome::InUse) {
+    RestoreOutcome outcome{};
+    if (!RunShowingErrors(p, "Modelul nu a fost restabilit",
+                          [&] { outcome = RestoreTemplate(m_ctx.ws, t.fileName); }))
+        return;
+    if (outcome == RestoreOutcome::InUse) {
         p.Mesaj(QStringLiteral("Restabilire Model"),
                 QStringLiteral("\rModelul este deschis sau nu poate fi sters!"), kOk, kError);
         return;

@@ -2,6 +2,7 @@
 #include "ui/app/application.h"
 
 #include "ui/prompter.h"
+#include "ui/show_errors.h"
 
 #include <cstdio>
 #include <exception>
@@ -24,7 +25,8 @@ bool RunReportingErrors(const std::function<bool()>& body,
     try {
         return body();
     } catch (const std::exception& e) {
-        report(QString::fromUtf8(e.what()));
+        // Which action it was is not known here, only that it did not finish.
+        report(FailureText(QStringLiteral("Operatia nu a fost terminata"), e));
     } catch (...) {
         report(QStringLiteral("Eroare necunoscuta."));
     }

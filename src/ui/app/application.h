@@ -11,8 +11,9 @@ namespace brendok {
 class Prompter;
 
 // Runs `body` and returns its result. An exception it lets through is handed to `report` as
-// text (and false returned), so an unhandled error of the table engine or the file system is
-// shown to the user and the program goes on.
+// the text the user reads (and false returned): that the operation did not finish, what to do
+// about the error's kind, the error's own text. So an unhandled error of the table engine or
+// the file system is shown to the user and the program goes on.
 bool RunReportingErrors(const std::function<bool()>& body,
                         const std::function<void(const QString&)>& report);
 

@@ -66,7 +66,7 @@ void ReportPackProblems(Prompter& prompter, const PackReport& pack) {
 // The debits that fell due since the last start, under the progress pop-up. An error is shown
 // and the main window opens all the same.
 void RunDebitsOfTheMonth(AppContext& ctx) {
-    RunShowingErrors(ctx.prompter, [&] {
+    RunShowingErrors(ctx.prompter, "Debitarea lunara nu a fost facuta", [&] {
         ProgressScope progress(QStringLiteral("Adaug debite pe luna curenta..."));
         RunMonthlyDebits(ctx.ws, progress.callback());
     });
@@ -77,16 +77,20 @@ void SettlePenalties(AppContext& ctx) {
     if (list.empty())
         return;
     SettlementResult result;
-    {
-        ProgressScope progress;
-        result = SettlePenalties2023(ctx.ws, list, progress.hooks());
-    }
-    ctx.desktop.OpenDocument(QString::fromStdString(result.list.string()));
+    const bool settled =
+        RunShowingErrors(ctx.prompter, "Reglarea penalitatilor nu a fost facuta", [&] {
+            ProgressScope progress;
+            result = SettlePenalties2023(ctx.ws, list, progress.hooks());
+        });
+    if (settled)
+        ctx.desktop.OpenDocument(QString::fromStdString(result.list.string()));
 }
 
 void RedatePenaltiesOfCharges(AppContext& ctx) {
-    ProgressScope progress;
-    RedatePenalties(ctx.ws, progress.hooks());
+    RunShowingErrors(ctx.prompter, "Datele penalitatilor nu au fost refacute", [&] {
+        ProgressScope progress;
+        RedatePenalties(ctx.ws, progress.hooks());
+    });
 }
 
 // From the settled data folder to the end of the main window.
@@ -163,7 +167,8 @@ int RunProgram(const ProgramEnvironment& env) {
             ReportNetworkProblem(*env.prompter, *problem);
         return RunOnDataFolder(env, paths, startWindow);
     } catch (const std::exception& e) {
-        env.prompter->Mesaj(QStringLiteral("Eroare"), QString::fromUtf8(e.what()), kOk, kError);
+        env.prompter->Mesaj(QStringLiteral("Eroare"), FailureText("Programul nu a putut porni", e),
+                            kOk, kError);
         return 1;
     }
 }

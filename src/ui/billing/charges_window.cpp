@@ -145,7 +145,7 @@ void TContListF::addCharge() {
         return;
     const NewCharge& charge = m_chargeDialog->charge();
     AddedCharge added;
-    const bool ok = RunShowingErrors(m_ctx.prompter, [&] {
+    const bool ok = RunShowingErrors(m_ctx.prompter, "Contul nu a fost salvat", [&] {
         ProgressScope progress(QStringLiteral("Adaugare Cont la Abonati..."));
         added = AddCharge(m_ctx.ws, charge, progress.callback());
     });
@@ -174,8 +174,8 @@ void TContListF::stopCharge() {
                              kOk, kError);
         return;
     }
-    const bool ok =
-        RunShowingErrors(m_ctx.prompter, [&] { StopCharge(m_ctx.ws, charge.idcon, day); });
+    const bool ok = RunShowingErrors(m_ctx.prompter, "Contul nu a fost oprit",
+                                     [&] { StopCharge(m_ctx.ws, charge.idcon, day); });
     if (ok)
         m_ctx.prompter.Mesaj("Oprire Abonament",
                              "\rAbonamentul " + Q(charge.denum) +
@@ -194,7 +194,8 @@ void TContListF::deleteCharge() {
                              "\rDoriti sa stergeti contul " + Q(charge.denum) + "?", kYesNo,
                              kConfirmation) != kResultYes)
         return;
-    RunShowingErrors(m_ctx.prompter, [&] { DeleteCharge(m_ctx.ws, charge.idcon); });
+    RunShowingErrors(m_ctx.prompter, "Contul nu a fost sters",
+                     [&] { DeleteCharge(m_ctx.ws, charge.idcon); });
     openList();
 }
 

@@ -176,7 +176,8 @@ void TRegCasaF::computeDay() {
     const int chosen = chosenDay();
     CashDay day;
     day.day = chosen;
-    RunShowingErrors(m_ctx.prompter, [&] { day = ReadCashDay(m_ctx.ws, chosen); });
+    RunShowingErrors(m_ctx.prompter, "Registrul de casa nu a putut fi citit",
+                     [&] { day = ReadCashDay(m_ctx.ws, chosen); });
     showDay(day);
 }
 
@@ -199,12 +200,14 @@ void TRegCasaF::FxAfterScroll() {
 
 void TRegCasaF::AddPClick(CashEntryKind kind) {
     std::vector<std::string> types;
-    if (!RunShowingErrors(m_ctx.prompter, [&] { types = CashDocumentTypes(m_ctx.ws, kind); }))
+    const QString failed = QStringLiteral("Operatiunea nu a fost trecuta in registrul de casa");
+    if (!RunShowingErrors(m_ctx.prompter, failed,
+                          [&] { types = CashDocumentTypes(m_ctx.ws, kind); }))
         return;
     if (!m_entryDialog->AskEntry(kind, chosenDay(), types))
         return;
     const CashEntry entry = m_entryDialog->entry();
-    RunShowingErrors(m_ctx.prompter, [&] { AddCashEntry(m_ctx.ws, entry); });
+    RunShowingErrors(m_ctx.prompter, failed, [&] { AddCashEntry(m_ctx.ws, entry); });
     LaDataChange();
 }
 
@@ -216,7 +219,8 @@ void TRegCasaF::DelLClick() {
     if (m_ctx.prompter.Mesaj("Registru de casa", "\rDoriti sa stergeti " + Q(entry.docjus) + "?",
                              kYesNo, kConfirmation) != kResultYes)
         return;
-    RunShowingErrors(m_ctx.prompter, [&] { DeleteCashEntry(m_ctx.ws, entry.idchit); });
+    RunShowingErrors(m_ctx.prompter, "Linia nu a fost stearsa din registrul de casa",
+                     [&] { DeleteCashEntry(m_ctx.ws, entry.idchit); });
     LaDataChange();
 }
 

@@ -6,6 +6,7 @@
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
 #include "ui/numeric_edit.h"
+#include "ui/show_errors.h"
 #include "ui/widget_text.h"
 
 #include <QCheckBox>
@@ -163,9 +164,14 @@ void TAddChit::MemoButClick() {
         m_ctx.prompter.ShowProblem("Nu ati scris Suma!", m_suma);
         return;
     }
-    const std::string number =
-        SettleDocumentNumber(m_ctx.ws, kind(), m_autoNr->isChecked(),
-                             m_docSeria->text().toStdString(), m_docNr->text().toStdString());
+    // Without its number the collection cannot be recorded; the dialog stays for another try.
+    std::string number;
+    if (!RunShowingErrors(m_ctx.prompter, "Incasarea nu a fost inregistrata", [&] {
+            number = SettleDocumentNumber(m_ctx.ws, kind(), m_autoNr->isChecked(),
+                                          m_docSeria->text().toStdString(),
+                                          m_docNr->text().toStdString());
+        }))
+        return;
     m_docNr->setText(Q(number));
     accept();
 }

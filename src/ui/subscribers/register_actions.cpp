@@ -29,8 +29,8 @@ void TEvidenta::addSubscriber() {
     const Subscriber values = m_subscriberDialog->record();
     addLocality(Q(values.loc));
     AddedSubscriber added;
-    const bool ok =
-        RunShowingErrors(m_ctx.prompter, [&] { added = AddSubscriber(m_ctx.ws, values); });
+    const bool ok = RunShowingErrors(m_ctx.prompter, "Abonatul nu a fost salvat",
+                                     [&] { added = AddSubscriber(m_ctx.ws, values); });
     readSubscribers();
     showFiltered(ok ? added.idab : currentIdab());
     if (ok)
@@ -51,7 +51,8 @@ void TEvidenta::editSubscriber() {
         return;
     Subscriber values = m_subscriberDialog->record();
     values.idab = idab;
-    RunShowingErrors(m_ctx.prompter, [&] { EditSubscriber(m_ctx.ws, values); });
+    RunShowingErrors(m_ctx.prompter, "Abonatul nu a fost salvat",
+                     [&] { EditSubscriber(m_ctx.ws, values); });
     fillLocalityList(m_localities->currentText());
     readSubscribers();
     showFiltered(idab);
@@ -76,7 +77,8 @@ void TEvidenta::deleteSubscriber() {
     const int row = m_subscribersGrid->currentIndex().row();
     const SubscriberRef* neighbour = m_subscribersModel->rowAt(row > 0 ? row - 1 : row + 1);
     const std::int64_t next = neighbour ? (*neighbour)->idab : 0;
-    RunShowingErrors(m_ctx.prompter, [&] { DeleteSubscriber(m_ctx.ws, idab); });
+    RunShowingErrors(m_ctx.prompter, "Abonatul nu a fost sters",
+                     [&] { DeleteSubscriber(m_ctx.ws, idab); });
     readSubscribers();
     showFiltered(next);
 }
@@ -97,7 +99,7 @@ void TEvidenta::addDebit() {
         return;
     }
     std::string iddeb;
-    RunShowingErrors(m_ctx.prompter, [&] {
+    RunShowingErrors(m_ctx.prompter, "Debitul nu a fost adaugat", [&] {
         iddeb = AddManualDebit(m_ctx.ws, s->idab, s->nume, charge, m_amountDialog->date(),
                                m_amountDialog->amount());
     });
@@ -122,7 +124,8 @@ void TEvidenta::deleteDebit() {
                              "\rDoriti sa stergeti debitul " + Q(debit.denum) + " ?", kYesNo,
                              kConfirmation) != kResultYes)
         return;
-    RunShowingErrors(m_ctx.prompter, [&] { DeleteManualDebit(m_ctx.ws, debit.iddeb, s->nume); });
+    RunShowingErrors(m_ctx.prompter, "Debitul nu a fost sters",
+                     [&] { DeleteManualDebit(m_ctx.ws, debit.iddeb, s->nume); });
     refreshDebits({}, true);
 }
 
@@ -135,7 +138,7 @@ void TEvidenta::changeSubscriptionAmount() {
     m_amountDialog->setDate(sub->datastart);
     if (!m_amountDialog->AskAmount("Modificare Abonament", false))
         return;
-    RunShowingErrors(m_ctx.prompter, [&] {
+    RunShowingErrors(m_ctx.prompter, "Suma abonamentului nu a fost modificata", [&] {
         ChangeSubscriptionAmount(m_ctx.ws, idserv, s->nume, m_amountDialog->amount());
     });
     refreshSubscriptions(Q(idserv));
@@ -143,16 +146,17 @@ void TEvidenta::changeSubscriptionAmount() {
 }
 
 void TEvidenta::changeDebitAmount() {
-    askNewDebitAmount("Modificare Debit", ChangeDebitAmount);
+    askNewDebitAmount("Modificare Debit", "Suma debitului nu a fost modificata", ChangeDebitAmount);
 }
 
 void TEvidenta::changeDebitAmountsDown() {
-    askNewDebitAmount("Modificare Debite in jos",
+    askNewDebitAmount("Modificare Debite in jos", "Sumele debitelor nu au fost modificate",
                       [](Workspace& ws, const std::string& iddeb, const std::string& name,
                          Money amount) { ChangeDebitAmountsDown(ws, iddeb, name, amount); });
 }
 
-void TEvidenta::askNewDebitAmount(const QString& caption, const DebitChange& change) {
+void TEvidenta::askNewDebitAmount(const QString& caption, const QString& failed,
+                                  const DebitChange& change) {
     const Subscriber* s = currentSubscriber();
     const RegisterDebit* d = currentDebit();
     if (s == nullptr || d == nullptr)
@@ -161,7 +165,7 @@ void TEvidenta::askNewDebitAmount(const QString& caption, const DebitChange& cha
     m_amountDialog->setDate(d->datadeb);
     if (!m_amountDialog->AskAmount(caption, false))
         return;
-    RunShowingErrors(m_ctx.prompter,
+    RunShowingErrors(m_ctx.prompter, failed,
                      [&] { change(m_ctx.ws, iddeb, s->nume, m_amountDialog->amount()); });
     refreshDebits(Q(iddeb));
 }

@@ -25,7 +25,7 @@ void TEvidenta::addCollection() {
         return;
     const std::int64_t idab = s->idab;
     RecordedCollection recorded;
-    const bool ok = RunShowingErrors(m_ctx.prompter, [&] {
+    const bool ok = RunShowingErrors(m_ctx.prompter, "Incasarea nu a fost inregistrata", [&] {
         recorded = RecordCollection(m_ctx.ws, idab, m_collectionDialog->input());
     });
     refreshDebits();
@@ -51,7 +51,7 @@ void TEvidenta::cancelCollection() {
                                  Q(document.docnr) + " / " + date + " ?",
                              kYesNo, kWarning) != kResultYes)
         return;
-    RunShowingErrors(m_ctx.prompter, [&] {
+    const bool cancelled = RunShowingErrors(m_ctx.prompter, "Anularea nu a fost facuta", [&] {
         ProgressScope progress("Anulare " + Q(document.docjus) + "...");
         progress.popup().SetTotal(3);
         progress.popup().BeginProgress();
@@ -59,8 +59,9 @@ void TEvidenta::cancelCollection() {
     });
     refreshDocuments(Q(document.idchit));
     refreshDebits();
-    m_ctx.prompter.Mesaj("Anulare incasare", "\rIncasarea/plata a fost anulata!", kOk,
-                         kInformation);
+    if (cancelled)
+        m_ctx.prompter.Mesaj("Anulare incasare", "\rIncasarea/plata a fost anulata!", kOk,
+                             kInformation);
 }
 
 void TEvidenta::updateDocumentButtons() {

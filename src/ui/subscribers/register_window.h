@@ -101,10 +101,12 @@ private:
     void updateDebitButtons();
     SubscriberFilter currentFilter() const;
     std::int64_t currentIdab() const;
-    // Asks the new amount of the selected debit under `caption` and makes the change.
     using DebitChange = std::function<void(Workspace&, const std::string& iddeb,
                                            const std::string& subscriberName, Money amount)>;
-    void askNewDebitAmount(const QString& caption, const DebitChange& change);
+    // Asks the new amount of the selected debit under `caption` and makes the change; an
+    // error is shown as `failed` (what the clerk reads did not happen).
+    void askNewDebitAmount(const QString& caption, const QString& failed,
+                           const DebitChange& change);
     // Offers a new locality in the filter's list, leaving the selection and the filter alone.
     void addLocality(const QString& locality);
 

@@ -1,11 +1,10 @@
 #include "app/password_code.h"
-#include "scripted_prompter.h"
 #include "store/carried_files.h"
 #include "store/counters.h"
 #include "store/schema.h"
 #include "store/settings.h"
-#include "support/test_workspace.h"
 #include "ui/app/admin_window.h"
+#include "window_test_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,12 +28,8 @@ using test::ScriptedPrompter;
 using test::ShownMessage;
 using test::TempFolder;
 using test::TestWorkspace;
+using test::WindowContext;
 using test::WriteFile;
-
-Workspace& WithTables(TestWorkspace& t) {
-    CreateTables(t.ws());
-    return t.ws();
-}
 
 // Everything a test may expect to find unchanged: the three settings files.
 std::string SettingsFiles(const TestWorkspace& t) {
@@ -45,7 +40,7 @@ std::string SettingsFiles(const TestWorkspace& t) {
     return all;
 }
 
-class AdminWindowTest : public ::testing::Test {
+class AdminWindowTest : public test::WindowTest {
 protected:
     AdminWindowTest() { open(); }
 
@@ -81,23 +76,7 @@ protected:
         return ReadDataSetting(ws, section, key);
     }
 
-    void expectMessages(const std::vector<ShownMessage>& expected) {
-        ASSERT_EQ(prompter.messages.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(prompter.messages[i].title, expected[i].title);
-            EXPECT_EQ(prompter.messages[i].text, expected[i].text);
-            EXPECT_EQ(prompter.messages[i].buttons, expected[i].buttons);
-            EXPECT_EQ(prompter.messages[i].kind, expected[i].kind);
-        }
-    }
-
-    TestWorkspace t;
-    Workspace& ws = WithTables(t);
-    ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{ws, prompter, desktop, admin};
+    Workspace& ws = t.ws();
     int ended = 0;
     int beeps = 0;
     std::unique_ptr<TForm4> w;
@@ -260,6 +239,23 @@ TEST_F(AdminWindowTest, SaveWritesWhatIsShownAndOnlyTheNumbersChanged) {
     click("SaveBut");
     EXPECT_EQ(data("INDEX", "CHITNR"), "016") << "a changed number is stored as typed";
     EXPECT_EQ(data("CONST", "CHITPDF"), "NU");
+}
+
+TEST_F(AdminWindowTest, SettingsThatCannotBeWrittenKeepTheWindowOpenAndSaySo) {
+    w->ShowAdministration();
+    const std::string before = SettingsFiles(t);
+    type("UnitateE", "primaria");
+    {
+        test::FullDiskOnNextWrite full;
+        click("SaveBut");
+        EXPECT_TRUE(full.fired());
+    }
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    test::ExpectFailure(prompter.messages[0], "Setarile nu au fost salvate",
+                        StoreErrorKind::DiskFull, "No space left on device");
+    EXPECT_TRUE(w->isVisible()) << "what was typed is still there to save again";
+    EXPECT_EQ(edit("UnitateE")->text(), "PRIMARIA");
+    EXPECT_EQ(SettingsFiles(t), before);
 }
 
 TEST_F(AdminWindowTest, RenuntAndEscapeWriteNothing) {
@@ -614,15 +610,11 @@ TEST_F(AdminWindowTest, CheckUnitNameOffersTheWindow) {
 }
 
 TEST(TForm4, DefinireConturiOpensTheChargesWindow) {
-    TestWorkspace t;
-    ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
+    WindowContext c;
     int opened = 0;
     TForm4Hooks hooks;
     hooks.openCharges = [&] { ++opened; };
-    TForm4 w(ctx, hooks);
+    TForm4 w(c.ctx, hooks);
     w.setModalShowing(false);
     w.ShowAdministration();
     auto* button = w.findChild<QPushButton*>("ContB");

@@ -14,7 +14,7 @@ TEST(DefaultErrorReport, AnUnhandledErrorIsShownWithItsTextAndTheProgramGoesOn) 
         []() -> bool { throw StoreError("/date/Debite.dbf: the file is gone"); }, report));
     EXPECT_FALSE(RunReportingErrors([]() -> bool { throw 42; }, report));
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], "/date/Debite.dbf: the file is gone");
+    EXPECT_EQ(shown[0], "Operatia nu a fost terminata!\r\r/date/Debite.dbf: the file is gone");
     EXPECT_EQ(shown[1], "Eroare necunoscuta.");
 }
 

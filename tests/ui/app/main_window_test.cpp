@@ -1,11 +1,9 @@
 #include "app/password_code.h"
-#include "scripted_prompter.h"
-#include "store/schema.h"
 #include "store/settings.h"
 #include "support/sql_rows.h"
-#include "support/test_workspace.h"
 #include "ui/app/main_window.h"
 #include "ui/app/password_prompt.h"
+#include "window_test_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,17 +25,15 @@
 namespace brendok {
 namespace {
 
+using test::ExpectMessage;
 using test::Rows;
-using test::ScriptedPrompter;
 using test::ShownMessage;
-using test::TestWorkspace;
 
 const QString kNoPassword = "\r    ATENTIE!\r\nNu aveti nici o parola!";
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::WindowTest {
 protected:
     MainWindowTest() {
-        CreateTables(t.ws());
         window = std::make_unique<TForm3>(ctx, "Lucru local.");
         window->setShowAdministration([this] {
             ++administrationShown;
@@ -73,25 +69,12 @@ protected:
                child("MBut3")->isVisible() && child("MBut4")->isVisible();
     }
 
-    TestWorkspace t;
-    ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     std::unique_ptr<TForm3> window;
     std::deque<std::optional<QString>> typed; // what the password prompt answers, in order
     int passwordAsked = 0;
     int administrationShown = 0;
     std::vector<std::string> events;
 };
-
-void ExpectMessage(const ShownMessage& m, const QString& title, const QString& text, int buttons,
-                   int kind) {
-    EXPECT_EQ(m.title, title);
-    EXPECT_EQ(m.text, text);
-    EXPECT_EQ(m.buttons, buttons);
-    EXPECT_EQ(m.kind, kind);
-}
 
 TEST_F(MainWindowTest, OpensWithAdministrationAndExitOnly) {
     window->prepare();

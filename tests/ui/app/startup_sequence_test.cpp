@@ -7,6 +7,7 @@
 #include "ui/app/main_window.h"
 #include "ui/app/startup_sequence.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -114,6 +115,37 @@ TEST_F(StartupSequence, TheMainWindowBringsTheMonthlyDebitsUpToDate) {
     Database db(root / "Program" / "Data");
     EXPECT_EQ(test::Rows(db, "SELECT LUNADEB, DENUM FROM Debite ORDER BY LUNADEB"),
               "202406|Salubrizare - 06.2024;202407|Salubrizare - 07.2024;");
+}
+
+// A damaged table stops the debits of the month; the clerk reads what to do about it and the
+// program goes on to its main window.
+TEST_F(StartupSequence, MonthlyDebitsOverADamagedTableSayWhatToDoAndTheProgramGoesOn) {
+    const auto data = root / "Program" / "Data";
+    {
+        std::filesystem::create_directories(data);
+        Database db(data);
+        for (const char* table : {"Abonat", "AbOm", "Debite"})
+            db.createTable(table, SchemaOf(table).columns, data / (std::string(table) + ".dbf"));
+        db.exec("INSERT INTO Abonat (IDAB, DATAIN, DATAOUT, DATASCUT) VALUES (1, 45000, 0, 0)");
+        db.exec("INSERT INTO AbOm (IDSERV, IDAB, IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, DATASTART, "
+                "DATASTOP, LUNAADD) VALUES (1, 1, 1, 'Salubrizare', 10, 20, 1, 45000, 0, 202405)");
+        db.exec("INSERT INTO Debite (IDDEB, IDAB, LUNADEB) VALUES (1, 1, 202405)");
+    }
+    std::string debite = ReadFile(data / "Debite.dbf");
+    debite[4] = 5; // the header counts four records the file does not hold
+    test::WriteFile(data / "Debite.dbf", debite);
+
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_TRUE(mainWindowSeen);
+    std::vector<test::ShownMessage> failures;
+    for (const test::ShownMessage& m : prompter.messages)
+        if (m.text.startsWith("Debitarea lunara"))
+            failures.push_back(m);
+    ASSERT_EQ(failures.size(), 1u);
+    test::ExpectFailure(failures[0], "Debitarea lunara nu a fost facuta", StoreErrorKind::Damaged,
+                        (data / "Debite.dbf").string() +
+                            ": the header says 5 records, the file holds 1");
+    EXPECT_EQ(ReadFile(data / "Debite.dbf"), debite) << "left as it is for the backup";
 }
 
 TEST_F(StartupSequence, TheHiddenSettlementButtonsRunTheirOperations) {

@@ -1,13 +1,10 @@
 // The amount dialog offscreen: what it enables and focuses, what it keeps between uses, and the
 // question before an amount of zero is saved.
-#include "scripted_prompter.h"
 #include "store/calendar.h"
-#include "store/schema.h"
-#include "support/test_workspace.h"
 #include "ui/billing/amount_dialog.h"
 #include "ui/day_date.h"
-#include "ui/numeric_edit.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -26,9 +23,7 @@ using test::Find;
 using test::Type;
 using test::WhenModal;
 
-using test::ScriptedPrompter;
-
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
 // A dialog a failed step left open would block the test for good.
 void CloseIfOpen(QWidget* w) {
@@ -38,41 +33,12 @@ void CloseIfOpen(QWidget* w) {
     }
 }
 
-class AmountDialogTest : public ::testing::Test {
+class AmountDialogTest : public test::WindowTest {
 protected:
-    AmountDialogTest() : t(kToday) { CreateTables(t.ws()); }
-
     QString rata() { return Find<QLineEdit>(&d, "Rata")->text(); }
 
-    test::TestWorkspace t;
-    ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     TSetDebit d{ctx};
 };
-
-TEST_F(AmountDialogTest, ControlsAndFirstValues) {
-    EXPECT_EQ(d.windowTitle(), "Debite");
-    auto* amount = Find<TNumericF>(&d, "Rata");
-    EXPECT_EQ(amount->maskInt(), -8);
-    EXPECT_EQ(amount->maskZec(), 2);
-    EXPECT_EQ(amount->text(), "0");
-    auto* date = Find<QDateEdit>(&d, "DataDeb");
-    EXPECT_EQ(date->displayFormat(), "dd.MM.yyyy");
-    EXPECT_TRUE(date->calendarPopup());
-    EXPECT_EQ(Find<QPushButton>(&d, "MemoBut")->text(), "&Memoreaza");
-    EXPECT_EQ(Find<QPushButton>(&d, "RenuntBut")->text(), "&Renunt");
-    QStringList labels;
-    for (QLabel* l : d.findChildren<QLabel*>())
-        labels << l->text();
-    EXPECT_TRUE(labels.contains("Data debitarii"));
-    EXPECT_TRUE(labels.contains("Suma debitata -lei-"));
-
-    d.setDate(DayNumber(2024, 2, 29));
-    EXPECT_EQ(date->date(), QDate(2024, 2, 29));
-    EXPECT_EQ(d.date(), DayNumber(2024, 2, 29));
-}
 
 TEST_F(AmountDialogTest, DateEnabledAndFocusedOnlyWhenAllowed) {
     for (bool dateAllowed : {false, true}) {

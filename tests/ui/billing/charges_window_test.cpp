@@ -1,7 +1,4 @@
-#include "scripted_prompter.h"
-#include "store/schema.h"
 #include "support/sql_rows.h"
-#include "support/test_workspace.h"
 #include "ui/banded_header.h"
 #include "ui/billing/charge_dialog.h"
 #include "ui/billing/charges_model.h"
@@ -9,6 +6,7 @@
 #include "ui/billing/stop_date_dialog.h"
 #include "ui/day_date.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,15 +33,12 @@ using test::Type;
 using test::WhenModal;
 
 using test::Rows;
-using test::ScriptedPrompter;
-using test::TestWorkspace;
 
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
-class ChargesWindowTest : public ::testing::Test {
+class ChargesWindowTest : public test::WindowTest {
 protected:
-    ChargesWindowTest() : t(kToday) {
-        CreateTables(t.ws());
+    ChargesWindowTest() {
         for (int idab = 1; idab <= 3; ++idab)
             db().exec("INSERT INTO Abonat (IDAB, NUME, NRPERS, DATAIN, DATAOUT, DATASCUT) "
                       "VALUES (?, 'Pop', ?, ?, 0, 0)",
@@ -51,7 +46,6 @@ protected:
         w = std::make_unique<TContListF>(ctx);
         w->setModalShowing(false);
     }
-    Database& db() { return t.ws().db(); }
     TAddCont& dialog() { return w->chargeDialog(); }
     QString cell(int row, int column) {
         return w->grid()->model()->index(row, column).data().toString();
@@ -68,11 +62,6 @@ protected:
         Find<QDateEdit>(d, "DataStartD")->setDate(QDate(2024, 1, 1));
     }
 
-    TestWorkspace t;
-    ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     std::unique_ptr<TContListF> w;
 };
 
@@ -380,7 +369,8 @@ TEST_F(ChargesWindowTest, AnEngineErrorIsShownAndLeavesNoCharge) {
     });
     Click(w.get(), "AddConB");
     ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].title, "Eroare");
+    test::ExpectFailure(prompter.messages[0], "Contul nu a fost salvat", StoreErrorKind::Other,
+                        "no such table: Debite");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM DefCont"), "0;");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM AbOm"), "0;");
 }

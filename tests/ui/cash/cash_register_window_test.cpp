@@ -1,13 +1,11 @@
-#include "scripted_prompter.h"
 #include "store/calendar.h"
 #include "store/counters.h"
-#include "store/schema.h"
 #include "support/sql_rows.h"
-#include "support/test_workspace.h"
 #include "ui/cash/cash_entry_dialog.h"
 #include "ui/cash/cash_register_window.h"
 #include "ui/day_date.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,12 +30,11 @@ using test::Rows;
 using test::Type;
 using test::WhenModal;
 
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
-class CashRegisterWindowTest : public ::testing::Test {
+class CashRegisterWindowTest : public test::WindowTest {
 protected:
-    CashRegisterWindowTest() : t(kToday) {
-        CreateTables(t.ws());
+    CashRegisterWindowTest() {
         store(1, 5, "CHITANTA", kToday - 1, "100", "0");
         store(2, -1, "DEPUNERE NUMERAR", kToday - 1, "0", "30");
         store(3, 5, "CHITANTA", kToday, "40.5", "0");
@@ -49,7 +46,6 @@ protected:
         w = std::make_unique<TRegCasaF>(ctx);
         w->setModalShowing(false);
     }
-    Database& db() { return t.ws().db(); }
     void store(int idchit, int idab, const char* type, int day, const char* in, const char* out) {
         db().exec("INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, "
                   "NUME, INCASAT, PLATIT, REPREZ) VALUES (?, ?, '', ?, 'AB', ?, ?, ?, ?, ?, 'r')",
@@ -68,11 +64,6 @@ protected:
         EXPECT_EQ(label("SoldFinal"), QString("Sold final : ") + final);
     }
 
-    test::TestWorkspace t;
-    test::ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     std::unique_ptr<TRegCasaF> w;
 };
 
@@ -306,9 +297,43 @@ TEST_F(CashRegisterWindowTest, AnEngineErrorIsShownAndTheWindowStaysUsable) {
     db().exec("DROP TABLE Chitante");
     setDay(kToday + 1);
     ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].title, "Eroare");
+    test::ExpectFailure(prompter.messages[0], "Registrul de casa nu a putut fi citit",
+                        StoreErrorKind::Other, "no such table: Chitante");
     EXPECT_EQ(w->grid()->model()->rowCount(), 0);
     EXPECT_FALSE(delEnabled());
+}
+
+// A table file spoiled under the running program: the clerk is told what to do about it.
+TEST_F(CashRegisterWindowTest, ASpoiledTableFileIsShownWithWhatToDo) {
+    const std::filesystem::path file = db().tablePath("Chitante");
+    const std::string sound = test::ReadFile(file);
+    const struct {
+        const char* name;
+        std::string bytes;
+        StoreErrorKind kind;
+        const char* detail;
+    } cases[] = {
+        // The header counts 20 records more than the file holds.
+        {"damaged", sound.substr(0, 4) + '\x1B' + sound.substr(5), StoreErrorKind::Damaged,
+         "the header says 27 records, the file holds 7"},
+        {"not a table", "Registru de casa 2024\r\n", StoreErrorKind::NotATable, "truncated header"},
+    };
+    w->ShowCashRegister();
+    int day = kToday;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.messages.clear();
+        test::WriteFile(file, c.bytes);
+        setDay(++day);
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        test::ExpectFailure(prompter.messages[0], "Registrul de casa nu a putut fi citit", c.kind,
+                            file.string() + ": " + c.detail);
+        EXPECT_EQ(w->grid()->model()->rowCount(), 0);
+        EXPECT_EQ(label("TotIncasat"), "0.00");
+    }
+    test::WriteFile(file, sound);
+    setDay(kToday);
+    EXPECT_EQ(label("TotIncasat"), "40.50") << "mended, the day reads again";
 }
 
 // A message dialog runs its own event loop: a change of day can arrive while it shows the error

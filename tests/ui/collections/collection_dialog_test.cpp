@@ -1,13 +1,11 @@
-#include "scripted_prompter.h"
 #include "store/calendar.h"
 #include "store/counters.h"
-#include "store/schema.h"
 #include "store/settings.h"
-#include "support/test_workspace.h"
 #include "ui/collections/collection_dialog.h"
 #include "ui/day_date.h"
 #include "ui/numeric_edit.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,12 +20,11 @@ using test::Click;
 using test::Find;
 using test::Type;
 
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
-class CollectionDialogTest : public ::testing::Test {
+class CollectionDialogTest : public test::WindowTest {
 protected:
-    CollectionDialogTest() : t(kToday) {
-        CreateTables(t.ws());
+    CollectionDialogTest() {
         WriteDataSetting(t.ws(), "CONST", "CHITSERIA", "ABC");
         SetCounterText(t.ws(), "CHITNR", "15");
         SetCounterText(t.ws(), "NCNR", "7");
@@ -37,11 +34,6 @@ protected:
     QString text(const char* name) { return Find<QLineEdit>(&d, name)->text(); }
     bool enabled(const char* name) { return Find<QWidget>(&d, name)->isEnabled(); }
 
-    test::TestWorkspace t;
-    test::ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     TAddChit d{ctx};
 };
 

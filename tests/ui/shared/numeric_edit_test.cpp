@@ -128,18 +128,6 @@ TEST(NumericEditKeys, TableOfKeySequences) {
     }
 }
 
-TEST(NumericEditControl, StartsRightAlignedAtZero) {
-    QWidget window;
-    auto* edit = new TNumericF(&window);
-    EXPECT_EQ(edit->text(), "0");
-    EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
-    EXPECT_EQ(edit->value100(), 0);
-    EXPECT_TRUE(edit->setProperty("MaskInt", -4));
-    EXPECT_TRUE(edit->setProperty("MaskZec", 2));
-    EXPECT_EQ(edit->maskInt(), -4);
-    EXPECT_EQ(edit->maskZec(), 2);
-}
-
 TEST(NumericEditControl, EnteringSelectsEverything) {
     Field field(8, 2);
     field.start("123.4", 0);

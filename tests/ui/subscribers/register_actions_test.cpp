@@ -1,12 +1,10 @@
-#include "scripted_prompter.h"
 #include "store/calendar.h"
-#include "store/schema.h"
 #include "support/sql_rows.h"
-#include "support/test_workspace.h"
 #include "ui/billing/charges_window.h"
 #include "ui/day_date.h"
 #include "ui/subscribers/register_window.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,16 +24,15 @@ using test::Rows;
 using test::Type;
 using test::WhenModal;
 
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
 std::string N(int value) {
     return std::to_string(value);
 }
 
-class RegisterActionsTest : public ::testing::Test {
+class RegisterActionsTest : public test::WindowTest {
 protected:
-    RegisterActionsTest() : t(kToday) {
-        CreateTables(t.ws());
+    RegisterActionsTest() {
         const int start = DayNumber(2024, 1, 1);
         db().exec(
             "INSERT INTO DefCont (IDCON, DENUM, RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, "
@@ -50,7 +47,6 @@ protected:
         w->setModalShowing(false);
         w->ShowRegister();
     }
-    Database& db() { return t.ws().db(); }
     std::string label(const char* name) {
         return Find<QLabel>(w.get(), name)->text().toStdString();
     }
@@ -67,11 +63,6 @@ protected:
         Click(w.get(), "AddAbonB");
     }
 
-    test::TestWorkspace t;
-    test::ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     std::unique_ptr<TContListF> charges;
     std::unique_ptr<TEvidenta> w;
 };

@@ -1,18 +1,17 @@
-#include "scripted_prompter.h"
 #include "store/calendar.h"
 #include "store/counters.h"
-#include "store/schema.h"
 #include "support/sql_rows.h"
-#include "support/test_workspace.h"
 #include "ui/billing/charges_window.h"
 #include "ui/subscribers/register_window.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace brendok {
 namespace {
@@ -23,12 +22,11 @@ using test::Rows;
 using test::Type;
 using test::WhenModal;
 
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
-class RegisterCollectionsTest : public ::testing::Test {
+class RegisterCollectionsTest : public test::WindowTest {
 protected:
-    RegisterCollectionsTest() : t(kToday) {
-        CreateTables(t.ws());
+    RegisterCollectionsTest() {
         db().exec("INSERT INTO Abonat (IDAB, NUME, CNP, DATAIN, DATAOUT) "
                   "VALUES (1, 'POP ION', '1800101123456', 43831, 0)");
         db().exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, DENUM, RATA, SOLD, "
@@ -40,16 +38,10 @@ protected:
         w->setModalShowing(false);
         w->ShowRegister();
     }
-    Database& db() { return t.ws().db(); }
     std::string label(const char* name) {
         return Find<QLabel>(w.get(), name)->text().toStdString();
     }
 
-    test::TestWorkspace t;
-    test::ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     std::unique_ptr<TContListF> charges;
     std::unique_ptr<TEvidenta> w;
 };
@@ -77,6 +69,49 @@ TEST_F(RegisterCollectionsTest, ACollectionIsRecordedAndCancelledThroughTheWindo
     EXPECT_EQ(prompter.messages.back().text, "\rIncasarea/plata a fost anulata!");
     EXPECT_EQ(label("RestL"), "30");
     EXPECT_FALSE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
+}
+
+// Nothing of a failed collection or cancellation stays, and the clerk reads which of them
+// failed and what to do; a cancellation that failed is not reported as done.
+TEST_F(RegisterCollectionsTest, AFullDiskStopsACollectionAndACancellationAndSaysSo) {
+    const std::string debitsBefore = Rows(db(), "SELECT * FROM Debite");
+    // The disk fills once the dialog has taken its number, as the collection is written.
+    std::optional<test::FullDiskOnNextWrite> full;
+    const auto collect = [&full](bool fillTheDisk) {
+        WhenModal([&full, fillTheDisk](QWidget* dialog) {
+            Type(dialog, "Suma", "50");
+            Click(dialog, "MemoBut");
+            if (fillTheDisk)
+                full.emplace();
+        });
+    };
+    collect(true);
+    Click(w.get(), "AddChitB");
+    ASSERT_TRUE(full && full->fired());
+    full.reset();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    test::ExpectFailure(prompter.messages[0], "Incasarea nu a fost inregistrata",
+                        StoreErrorKind::DiskFull, "No space left on device");
+    EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Chitante"), "0;");
+    EXPECT_EQ(Rows(db(), "SELECT * FROM Debite"), debitsBefore);
+    EXPECT_EQ(label("RestL"), "30");
+
+    collect(false);
+    Click(w.get(), "AddChitB");
+    const std::string debitsPaid = Rows(db(), "SELECT * FROM Debite");
+    prompter.messages.clear();
+    prompter.answer(kResultYes);
+    full.emplace();
+    Click(w.get(), "AnulChitB");
+    ASSERT_TRUE(full->fired());
+    full.reset();
+    ASSERT_EQ(prompter.messages.size(), 2u) << "the question and the failure, no success";
+    EXPECT_EQ(prompter.messages[0].kind, kWarning);
+    test::ExpectFailure(prompter.messages[1], "Anularea nu a fost facuta", StoreErrorKind::DiskFull,
+                        "No space left on device");
+    EXPECT_EQ(Rows(db(), "SELECT ANULAT FROM Chitante"), ";");
+    EXPECT_EQ(Rows(db(), "SELECT * FROM Debite"), debitsPaid);
+    EXPECT_TRUE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
 }
 
 TEST_F(RegisterCollectionsTest, OnlyTheMostRecentValidDocumentCanBeCancelled) {

@@ -1,10 +1,8 @@
-#include "scripted_prompter.h"
 #include "store/calendar.h"
-#include "store/schema.h"
-#include "support/test_workspace.h"
 #include "ui/billing/charges_window.h"
 #include "ui/subscribers/register_window.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,12 +20,11 @@ namespace {
 
 using test::Find;
 
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
-class RegisterWindowTest : public ::testing::Test {
+class RegisterWindowTest : public test::WindowTest {
 protected:
-    RegisterWindowTest() : t(kToday) {
-        CreateTables(t.ws());
+    RegisterWindowTest() {
         const int in = DayNumber(2020, 1, 1);
         // IDAB, name, locality, street, type, entry, leaving
         db().exec("INSERT INTO Abonat (IDAB, NUME, LOC, STRADA, NR, TIPPF, DATAIN, DATAOUT, "
@@ -50,7 +47,6 @@ protected:
         w->setModalShowing(false);
         w->ShowRegister();
     }
-    Database& db() { return t.ws().db(); }
     std::string names() {
         std::string s;
         QAbstractItemModel* m = w->subscribersGrid()->model();
@@ -62,11 +58,6 @@ protected:
         return Find<QLabel>(w.get(), name)->text().toStdString();
     }
 
-    test::TestWorkspace t;
-    test::ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     std::unique_ptr<TContListF> charges;
     std::unique_ptr<TEvidenta> w;
 };

@@ -1,10 +1,8 @@
-#include "scripted_prompter.h"
-#include "store/schema.h"
-#include "support/test_workspace.h"
 #include "ui/day_date.h"
 #include "ui/numeric_edit.h"
 #include "ui/subscribers/subscriber_dialog.h"
 #include "widget_helpers.h"
+#include "window_test_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,10 +26,7 @@ using test::Find;
 using test::Type;
 using test::WhenModal;
 
-using test::ScriptedPrompter;
-using test::TestWorkspace;
-
-const int kToday = DayNumber(2024, 3, 15);
+using test::kToday;
 
 QString Text(QWidget* w, const char* name) {
     return EditOf(w, name)->text();
@@ -67,10 +62,9 @@ Subscriber Stored() {
     return s;
 }
 
-class SubscriberDialogTest : public ::testing::Test {
+class SubscriberDialogTest : public test::WindowTest {
 protected:
-    SubscriberDialogTest() : t(kToday) {
-        CreateTables(t.ws());
+    SubscriberDialogTest() {
         const std::pair<const char*, const char*> rows[] = {
             {"SIRIA", "MARE"}, {"ARAD", "UNIRII"}, {"ARAD", "MARE"}, {"", "  "}};
         int id = 0;
@@ -90,11 +84,6 @@ protected:
     }
     QDate Date(const char* name) { return Find<QDateEdit>(w(), name)->date(); }
 
-    TestWorkspace t;
-    ScriptedPrompter prompter;
-    test::FakeDesktop desktop;
-    AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
     std::unique_ptr<TAddAbon> d;
 };
 
