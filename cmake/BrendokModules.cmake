@@ -4,8 +4,9 @@
 #   Builds the folder's .cpp files into the library brendok_<folder> ("/" becomes "_"). A
 #   module may use the modules it names in USES and, through them, everything those may use;
 #   modules are declared lowest first, so a cycle cannot be written down. Only UI modules may
-#   link Qt Widgets or Gui. With PROGRAM, the folder's main.cpp becomes that executable. A
-#   folder without sources yet is an interface library, so its place in the map holds.
+#   link Qt Widgets or Gui. With PROGRAM, the folder's main.cpp becomes that executable, in
+#   the build's bin/ folder. A folder without sources yet is an interface library, so its
+#   place in the map holds.
 #
 # Two checks keep the map true: brendok_check_links() at the end of configuration refuses a
 # link line outside a module's allowance, and the brendok_includes target, part of every
@@ -57,6 +58,8 @@ function(brendok_module folder)
 
   if(M_PROGRAM)
     add_executable(${M_PROGRAM} ${dir}/main.cpp)
+    # Programs sit together in bin/: brendok writes its companion program next to itself.
+    set_target_properties(${M_PROGRAM} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     target_link_libraries(${M_PROGRAM} PRIVATE ${name} brendok_warnings)
   endif()
 endfunction()

@@ -9,9 +9,9 @@ scripts/setup.sh >/dev/null
 scripts/build.sh >/dev/null
 if [ "${1:-}" = "cli" ]; then
     shift
-    exec build/src/cli/brendok-cli "$@"
+    exec build/bin/brendok-cli "$@"
 fi
-program=build/src/app/ui/brendok
+program=build/bin/brendok
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: starting brendok inside xvfb-run." >&2
     exec xvfb-run -a "$program" "$@"
