@@ -20,7 +20,7 @@ namespace brendok {
 
 namespace {
 
-constexpr std::int64_t kCounterOne = 10000; // counters are fixed-point x 10000
+constexpr std::int64_t kCounterOne = kSettingsScale; // counters are settings numbers
 
 // A subscription with the dates of its subscriber, as both operations read it.
 struct Subscription {
@@ -107,7 +107,7 @@ public:
                               "DENUM, RATA, SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {}
 
-    // `iddeb` is a counter value (fixed point, x10000).
+    // `iddeb` is a counter value (a settings number, x kSettingsScale).
     void write(std::int64_t iddeb, const Subscription& sub, int day) {
         if (&sub != m_bound) {
             const std::string rata = sub.rata.text();

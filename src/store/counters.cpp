@@ -15,7 +15,7 @@ namespace brendok {
 
 namespace {
 
-constexpr std::int64_t kOne = 10000;
+constexpr std::int64_t kOne = kSettingsScale; // a counter's step, 1
 // Identifiers live in DECIMAL(10,0) columns.
 constexpr std::int64_t kLargestIdentifier = 9'999'999'999;
 

@@ -19,7 +19,7 @@ namespace brendok {
 
 namespace {
 
-constexpr std::int64_t kOne = 10000;
+constexpr std::int64_t kOne = kSettingsScale;
 
 bool HasColumn(Database& db, const std::string& table, const std::string& column) {
     const auto names = db.columnNames(table);
