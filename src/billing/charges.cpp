@@ -94,10 +94,10 @@ std::optional<std::string> FindOverlappingCharge(Workspace& ws, const NewCharge&
         return std::nullopt;
     const PersonsBand band = BandOf(charge);
     Statement s = ws.db().prepare(
-        "SELECT DENUM FROM DefCont WHERE PERLUNI > 0 AND DATASTART > 1000 "
-        "AND IFNULL(DATASTOP, 0) < 1000 AND ((IFNULL(MINPERS, 0) = 0 AND IFNULL(MAXPERS, 0) = 0) "
-        "OR (MINPERS <= ? AND MAXPERS >= ?)) LIMIT 1");
-    s.bind(1, band.max).bind(2, band.min);
+        "SELECT DENUM FROM DefCont WHERE PERLUNI > 0 AND DATASTART > ?3 "
+        "AND IFNULL(DATASTOP, 0) <= ?3 AND ((IFNULL(MINPERS, 0) = 0 AND IFNULL(MAXPERS, 0) = 0) "
+        "OR (MINPERS <= ?1 AND MAXPERS >= ?2)) LIMIT 1");
+    s.bind(1, band.max).bind(2, band.min).bind(3, kLastNonDate);
     if (!s.step())
         return std::nullopt;
     return s.text(0);

@@ -290,9 +290,9 @@ int AddSubscriptionDebits(Workspace& ws, const std::string& idserv) {
     if (start < sub.datascut)
         start = sub.datascut + 1;
     int end = today;
-    if (sub.datastop > 1000 && sub.datastop < end)
+    if (HasDate(sub.datastop) && sub.datastop < end)
         end = sub.datastop;
-    if (sub.dataout > 1000 && sub.dataout < end)
+    if (HasDate(sub.dataout) && sub.dataout < end)
         end = sub.dataout;
 
     DebitWriter writer(db);

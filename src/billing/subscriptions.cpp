@@ -2,6 +2,7 @@
 #include "billing/subscriptions.h"
 
 #include "engine/database.h"
+#include "store/calendar.h"
 #include "store/column_values.h"
 #include "store/counters.h"
 #include "store/workspace.h"
@@ -117,7 +118,7 @@ int DistributeCharge(Workspace& ws, const std::string& idcon, const ProgressCall
     if (progress)
         progress(0, count / 100);
     // A stop date in the charge is copied only when it is a real date.
-    const int datastop = charge.datastop < 1001 ? 0 : charge.datastop;
+    const int datastop = HasDate(charge.datastop) ? charge.datastop : 0;
     for (int i = 0; i < count; ++i) {
         const Subscriber& sub = subscribers[static_cast<std::size_t>(i)];
         const std::string idserv = TakeNextIdText(ws, "IDSERV");

@@ -53,13 +53,14 @@ SubscriberLess SortOrderOf(std::string_view field) {
 } // namespace
 
 std::string RegisterDate(int dayNumber) {
-    return dayNumber > 999 ? DateText(dayNumber) : "-";
+    return HasDate(dayNumber) ? DateText(dayNumber) : "-";
 }
 
 bool PassesFilter(const Subscriber& s, const SubscriberFilter& f, int today) {
     if (!f.namePrefix.empty() && s.nume.compare(0, f.namePrefix.size(), f.namePrefix) != 0)
         return false;
-    if (f.activeOnly && (!(s.dataout >= today || s.dataout < 1000) || !(s.datain > 1000)))
+    const bool active = HasDate(s.datain) && (!HasDate(s.dataout) || s.dataout >= today);
+    if (f.activeOnly && !active)
         return false;
     if (!f.locality.empty() && s.loc != f.locality)
         return false;

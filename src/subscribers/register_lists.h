@@ -14,7 +14,7 @@ namespace brendok {
 
 class Workspace;
 
-// "dd.MM.yyyy" for a day number above 999, "-" otherwise.
+// "dd.MM.yyyy" for a day number that HasDate, "-" otherwise.
 std::string RegisterDate(int dayNumber);
 
 // The filter of the register; an empty text or kAny leaves its criterion out.

@@ -32,7 +32,7 @@ std::vector<ListColumn<SubscriberRef>> SubscriberColumns() {
     using R = SubscriberRef;
     return {
         Column<R>(
-            "Oprit", "INACTIV", [](R s) { return s->dataout > 999 ? "X" : ""; }, kCenter, 4),
+            "Oprit", "INACTIV", [](R s) { return HasDate(s->dataout) ? "X" : ""; }, kCenter, 4),
         Column<R>(
             "Nume si prenume", "NUME", [](R s) { return Q(s->nume); }, kLeft, 28),
         Column<R>(
