@@ -3,6 +3,7 @@
 
 #include "billing/penalties.h"
 #include "store/calendar.h"
+#include "store/column_widths.h"
 #include "store/counters.h"
 #include "store/settings.h"
 #include "store/workspace.h"
@@ -67,8 +68,8 @@ std::map<std::int64_t, Frozen> FrozenPenalties(Workspace& ws, const PassProgress
 void WriteList(Workspace& ws, const std::filesystem::path& file,
                const std::map<std::int64_t, Frozen>& frozen) {
     const std::string name = kListTable;
-    ws.db().createTable(name, {{"NUME", 'C', 68, 0}, {"IDAB", 'N', 10, 0}, {"PEN2023", 'N', 10, 2}},
-                        file);
+    ws.db().createTable(
+        name, {{"NUME", 'C', kNumeWidth, 0}, {"IDAB", 'N', 10, 0}, {"PEN2023", 'N', 10, 2}}, file);
     for (const auto& [idab, f] : frozen)
         ws.db().exec("INSERT INTO " + name + " VALUES (?, ?, ?)",
                      {f.name, idab, Money::FromCents(f.cents).text()});

@@ -5,6 +5,7 @@
 #include "engine/file_handle.h"
 #include "engine/store_error.h"
 #include "store/carried_files.h"
+#include "store/column_widths.h"
 #include "store/counters.h"
 #include "store/schema.h"
 #include "store/settings.h"
@@ -62,16 +63,16 @@ std::vector<std::string> UpdateSchema(Workspace& ws, const ExpirePenaltiesHook& 
     const bool lacksObs2 = !HasColumn(db, "Abonat", "OBS2");
 
     if (lacksPretfix) {
-        db.addColumns("DefCont", {{"PRETFIX", 'C', 1, 0}});
+        db.addColumns("DefCont", {{"PRETFIX", 'C', kPretfixWidth, 0}});
         done.push_back("added PRETFIX to DefCont");
     }
     if (lacksNrcon) {
-        db.addColumns("Abonat", {{"NRCON", 'C', 16, 0}, {"DATACON", 'N', 6, 0}});
+        db.addColumns("Abonat", {{"NRCON", 'C', kNrconWidth, 0}, {"DATACON", 'N', 6, 0}});
         db.exec("UPDATE Abonat SET DATACON = 0");
         done.push_back("added NRCON and DATACON to Abonat");
     }
     if (lacksTippf) {
-        db.addColumns("Abonat", {{"TIPPF", 'C', 1, 0}});
+        db.addColumns("Abonat", {{"TIPPF", 'C', kTippfWidth, 0}});
         db.exec("UPDATE Abonat SET TIPPF = 'F'");
         done.push_back("added TIPPF to Abonat");
     }
@@ -85,7 +86,7 @@ std::vector<std::string> UpdateSchema(Workspace& ws, const ExpirePenaltiesHook& 
             done.push_back("wrote template " + name);
     }
     if (lacksObs2) {
-        db.addColumns("Abonat", {{"OBS2", 'C', 200, 0}});
+        db.addColumns("Abonat", {{"OBS2", 'C', kObs2Width, 0}});
         done.push_back("added OBS2 to Abonat");
     }
     // Older versions left the code page unstated: other readers of the tables need to know it.

@@ -5,6 +5,7 @@
 #include "billing/subscriptions.h"
 #include "engine/database.h"
 #include "store/column_values.h"
+#include "store/column_widths.h"
 #include "store/counters.h"
 #include "store/history.h"
 #include "store/workspace.h"
@@ -17,7 +18,8 @@ namespace brendok {
 
 namespace {
 
-constexpr std::size_t kObsWidth = 200; // characters of OBS; the rest of the notes go to OBS2
+// The notes fill OBS first; the rest of them goes to OBS2.
+constexpr auto kObsCharacters = static_cast<std::size_t>(kObsWidth);
 
 bool IsBlank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
@@ -89,7 +91,7 @@ std::vector<Subscriber> ReadSubscribersByName(Workspace& ws) {
 std::string NotesText(const Subscriber& s) {
     if (IsBlank(s.obs2))
         return s.obs;
-    return PadToCharacters(s.obs, kObsWidth) + s.obs2;
+    return PadToCharacters(s.obs, kObsCharacters) + s.obs2;
 }
 
 AddedSubscriber AddSubscriber(Workspace& ws, const Subscriber& v) {
