@@ -21,7 +21,7 @@ constexpr const char* kSelectCharges =
 
 ChargeRow ReadChargeRow(const Statement& s) {
     ChargeRow c;
-    c.idcon = s.text(0);
+    c.idcon = IdAt(s, 0);
     c.denum = s.text(1);
     c.rata = MoneyAt(s, 2);
     c.pretfix = s.text(3);
@@ -50,7 +50,7 @@ std::vector<ChargeRow> QueryCharges(Workspace& ws, const std::string& where,
     return rows;
 }
 
-std::optional<ChargeRow> FindCharge(Workspace& ws, const std::string& idcon) {
+std::optional<ChargeRow> FindCharge(Workspace& ws, RecordId idcon) {
     Statement s = ws.db().prepare(std::string(kSelectCharges) + "WHERE IDCON = ?");
     s.bind(1, idcon);
     if (!s.step())
@@ -105,7 +105,7 @@ std::optional<std::string> FindOverlappingCharge(Workspace& ws, const NewCharge&
 
 AddedCharge AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback& progress) {
     Database& db = ws.db();
-    const std::string idcon = TakeNextIdText(ws, "IDCON");
+    const RecordId idcon = TakeNextRecordId(ws, "IDCON");
     Transaction tx(db);
     const bool penalty = c.penaltyPercent != 0;
     db.exec("INSERT INTO DefCont (IDCON, DENUM, RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, "
@@ -123,7 +123,7 @@ AddedCharge AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback&
     return {idcon, subscribers};
 }
 
-bool StopCharge(Workspace& ws, const std::string& idcon, int day) {
+bool StopCharge(Workspace& ws, RecordId idcon, int day) {
     const std::optional<ChargeRow> charge = FindCharge(ws, idcon);
     if (!charge || day < charge->datastart)
         return false;
@@ -137,7 +137,7 @@ bool StopCharge(Workspace& ws, const std::string& idcon, int day) {
     return true;
 }
 
-bool DeleteCharge(Workspace& ws, const std::string& idcon) {
+bool DeleteCharge(Workspace& ws, RecordId idcon) {
     const std::optional<ChargeRow> charge = FindCharge(ws, idcon);
     if (!charge)
         return false;

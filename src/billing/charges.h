@@ -5,6 +5,7 @@
 
 #include "billing/debit_run.h"
 #include "store/money.h"
+#include "store/record_id.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ class Workspace;
 
 // One row of DefCont as the charges window shows it. Blank numbers read as 0.
 struct ChargeRow {
-    std::string idcon;
+    RecordId idcon; // blank stays blank
     std::string denum;
     Money rata;
     std::string pretfix; // "X" fixed price, else per person
@@ -80,7 +81,7 @@ PersonsBand BandOf(const NewCharge& charge);
 std::optional<std::string> FindOverlappingCharge(Workspace& ws, const NewCharge& charge);
 
 struct AddedCharge {
-    std::string idcon;
+    RecordId idcon;
     int subscribers = 0; // subscribers it was given to
 };
 
@@ -94,10 +95,10 @@ AddedCharge AddCharge(Workspace& ws, const NewCharge& charge,
 // get DATASTOP `day`, and its unpaid debits dated on or after `day` are deleted. Writes the
 // history. One transaction. Returns false, changing nothing, when `day` is before the charge's
 // start or there is no such charge.
-bool StopCharge(Workspace& ws, const std::string& idcon, int day);
+bool StopCharge(Workspace& ws, RecordId idcon, int day);
 
 // Deletes charge `idcon` and its subscriptions; its debits stay as manual debits (IDSERV -1).
 // Writes the history. One transaction. Returns false when there is no such charge.
-bool DeleteCharge(Workspace& ws, const std::string& idcon);
+bool DeleteCharge(Workspace& ws, RecordId idcon);
 
 } // namespace brendok

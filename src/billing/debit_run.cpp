@@ -24,9 +24,9 @@ constexpr std::int64_t kCounterOne = kSettingsScale; // counters are settings nu
 
 // A subscription with the dates of its subscriber, as both operations read it.
 struct Subscription {
-    SqlValue idserv;
-    SqlValue idab;
-    SqlValue idcon;
+    RecordId idserv;
+    RecordId idab;
+    RecordId idcon;
     std::string denum;
     Money rata;
     int ziuaimp = 0;
@@ -58,9 +58,9 @@ std::string SubscriptionsWithDates(std::string_view where) {
 // The columns of AbOm, without the subscriber's dates.
 Subscription ReadSubscriptionTerms(const Statement& s) {
     Subscription r;
-    r.idserv = s.value(0);
-    r.idab = s.value(1);
-    r.idcon = s.value(2);
+    r.idserv = IdAt(s, 0);
+    r.idab = IdAt(s, 1);
+    r.idcon = IdAt(s, 2);
     r.denum = s.text(3);
     r.rata = MoneyAt(s, 4);
     r.ziuaimp = WholeAt(s, 5);
@@ -270,7 +270,7 @@ DebitRunResult RunMonthlyDebits(Workspace& ws, const ProgressCallback& progress)
     return result;
 }
 
-int AddSubscriptionDebits(Workspace& ws, const std::string& idserv) {
+int AddSubscriptionDebits(Workspace& ws, RecordId idserv) {
     Database& db = ws.db();
     const int today = ws.clock().today();
     Transaction tx(db);

@@ -15,7 +15,7 @@ namespace brendok {
 namespace {
 
 struct Charge {
-    std::int64_t idcon = 0;
+    RecordId idcon{0};
     std::string denum;
     Money rata;
     std::string pretfix;
@@ -40,7 +40,7 @@ constexpr const char* kChargeColumns =
 
 Charge ReadCharge(const Statement& s) {
     Charge c;
-    c.idcon = s.isNull(0) ? 0 : s.integer(0);
+    c.idcon = IdOrZeroAt(s, 0);
     c.denum = s.text(1);
     c.rata = MoneyAt(s, 2);
     c.pretfix = s.text(3);
@@ -61,8 +61,8 @@ Charge ReadCharge(const Statement& s) {
 }
 
 // A new subscription with the charge's terms; the penalty terms only when it has a penalty.
-void InsertSubscription(Database& db, const std::string& idserv, std::int64_t idab, const Charge& c,
-                        Money rata, int datastart, int datastop) {
+void InsertSubscription(Database& db, RecordId idserv, RecordId idab, const Charge& c, Money rata,
+                        int datastart, int datastop) {
     db.exec("INSERT INTO AbOm (IDSERV, IDAB, IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, PENAL, "
             "PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP, LUNAADD) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
@@ -81,7 +81,7 @@ Money RepricedSubscriptionAmount(Money rate, std::string_view pepers, int person
     return pepers == "X" ? Money::FromCents(rate.cents() * persons) : rate;
 }
 
-int DistributeCharge(Workspace& ws, const std::string& idcon, const ProgressCallback& progress) {
+int DistributeCharge(Workspace& ws, RecordId idcon, const ProgressCallback& progress) {
     Database& db = ws.db();
     Transaction tx(db);
     Charge charge;
@@ -96,7 +96,7 @@ int DistributeCharge(Workspace& ws, const std::string& idcon, const ProgressCall
         return 0;
 
     struct Subscriber {
-        std::int64_t idab;
+        RecordId idab;
         int persons;
         int datain;
     };
@@ -111,7 +111,7 @@ int DistributeCharge(Workspace& ws, const std::string& idcon, const ProgressCall
         if (charge.pepers == "X")
             s.bind(2, charge.minpers).bind(3, charge.maxpers);
         while (s.step())
-            subscribers.push_back({s.isNull(0) ? 0 : s.integer(0), WholeAt(s, 1), WholeAt(s, 2)});
+            subscribers.push_back({IdOrZeroAt(s, 0), WholeAt(s, 1), WholeAt(s, 2)});
     }
 
     const int count = static_cast<int>(subscribers.size());
@@ -121,7 +121,7 @@ int DistributeCharge(Workspace& ws, const std::string& idcon, const ProgressCall
     const int datastop = HasDate(charge.datastop) ? charge.datastop : 0;
     for (int i = 0; i < count; ++i) {
         const Subscriber& sub = subscribers[static_cast<std::size_t>(i)];
-        const std::string idserv = TakeNextIdText(ws, "IDSERV");
+        const RecordId idserv = TakeNextRecordId(ws, "IDSERV");
         InsertSubscription(db, idserv, sub.idab, charge,
                            NewSubscriptionAmount(charge.rata, charge.pretfix, sub.persons),
                            std::max(charge.datastart, sub.datain), datastop);
@@ -133,14 +133,14 @@ int DistributeCharge(Workspace& ws, const std::string& idcon, const ProgressCall
     return count;
 }
 
-std::string AssignCharges(Workspace& ws, std::int64_t idab, int persons, int date) {
+RecordId AssignCharges(Workspace& ws, RecordId idab, int persons, int date) {
     Database& db = ws.db();
     Transaction tx(db);
 
     // The subscriber's subscriptions, stopped ones included, by charge.
     struct Existing {
-        std::int64_t idcon;
-        std::int64_t idserv;
+        RecordId idcon;
+        RecordId idserv; // 0 when blank
     };
     std::vector<Existing> existing;
     {
@@ -148,7 +148,7 @@ std::string AssignCharges(Workspace& ws, std::int64_t idab, int persons, int dat
         s.bind(1, idab);
         while (s.step()) {
             if (!s.isNull(0))
-                existing.push_back({s.integer(0), s.isNull(1) ? 0 : s.integer(1)});
+                existing.push_back({IdAt(s, 0), IdOrZeroAt(s, 1)});
         }
     }
     std::vector<Charge> charges;
@@ -163,9 +163,9 @@ std::string AssignCharges(Workspace& ws, std::int64_t idab, int persons, int dat
             charges.push_back(ReadCharge(s));
     }
 
-    std::string created;
+    RecordId created;
     const auto create = [&](const Charge& c) {
-        created = TakeNextIdText(ws, "IDSERV");
+        created = TakeNextRecordId(ws, "IDSERV");
         InsertSubscription(db, created, idab, c, NewSubscriptionAmount(c.rata, c.pretfix, persons),
                            std::max(date, c.datastart), c.datastop);
     };
@@ -176,7 +176,7 @@ std::string AssignCharges(Workspace& ws, std::int64_t idab, int persons, int dat
                 continue;
             found = true;
             // A subscription without a usable identifier cannot be re-priced; it gets a new one.
-            if (e.idserv > 0)
+            if (e.idserv.value() > 0)
                 db.exec(
                     "UPDATE AbOm SET RATA = ? WHERE IDSERV = ? AND IDAB = ?",
                     {RepricedSubscriptionAmount(c.rata, c.pepers, persons).text(), e.idserv, idab});

@@ -112,6 +112,10 @@ std::string TakeNextIdText(const Workspace& ws, std::string_view name) {
     return FormatSettingsNumber(TakeNextId(ws, name));
 }
 
+RecordId TakeNextRecordId(const Workspace& ws, std::string_view name) {
+    return RecordId(TakeNextId(ws, name) / kOne);
+}
+
 std::vector<std::string> TakeNextIdTexts(const Workspace& ws, std::string_view name,
                                          std::size_t count) {
     std::vector<std::string> taken;

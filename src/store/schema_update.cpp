@@ -5,6 +5,7 @@
 #include "engine/file_handle.h"
 #include "engine/store_error.h"
 #include "store/carried_files.h"
+#include "store/column_values.h"
 #include "store/column_widths.h"
 #include "store/counters.h"
 #include "store/schema.h"
@@ -38,10 +39,10 @@ bool SetAside(const std::filesystem::path& folder, const std::string& from, cons
     return !ec;
 }
 
-std::string PenaltiesChargeId(Database& db) {
+RecordId PenaltiesChargeId(Database& db) {
     Statement s = db.prepare("SELECT IDCON FROM DefCont WHERE DENUM = ?");
     s.bind(1, "Penalitati 2023");
-    return s.step() ? s.text(0) : std::string();
+    return s.step() ? IdAt(s, 0) : RecordId();
 }
 
 } // namespace
@@ -53,10 +54,10 @@ std::vector<std::string> UpdateSchema(Workspace& ws, const ExpirePenaltiesHook& 
     SetCounter(ws, "VERSIUNE", kSchemaVersion * kOne);
 
     const bool lacksPretfix = !HasColumn(db, "DefCont", "PRETFIX");
-    const std::string penaltiesCharge = PenaltiesChargeId(db);
-    if (!penaltiesCharge.empty() && expirePenalties) {
+    const RecordId penaltiesCharge = PenaltiesChargeId(db);
+    if (!penaltiesCharge.isBlank() && expirePenalties) {
         expirePenalties(ws, penaltiesCharge);
-        done.push_back("checked the 2023 penalty debits of charge " + penaltiesCharge);
+        done.push_back("checked the 2023 penalty debits of charge " + penaltiesCharge.text());
     }
     const bool lacksNrcon = !HasColumn(db, "Abonat", "NRCON");
     const bool lacksTippf = !HasColumn(db, "Abonat", "TIPPF");

@@ -15,9 +15,9 @@ namespace brendok {
 namespace {
 
 template <class Row, class Read>
-std::vector<Row> ReadRows(Workspace& ws, const char* sql, std::int64_t idab, Read read) {
+std::vector<Row> ReadRows(Workspace& ws, const char* sql, RecordId idab, Read read) {
     Statement s = ws.db().prepare(sql);
-    s.bindInteger(1, idab);
+    s.bind(1, idab);
     std::vector<Row> rows;
     while (s.step())
         rows.push_back(read(s));
@@ -82,7 +82,7 @@ bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field) {
     return true;
 }
 
-std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, std::int64_t idab) {
+std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterSubscription>(
         ws,
         "SELECT IDSERV, IDCON, DENUM, RATA, PENAL, PENALPE, PENALDELAP, MAXSOLD, PENALDELA, "
@@ -90,8 +90,8 @@ std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, std::int64_
         "ORDER BY IFNULL(DATASTOP, 0), DENUM",
         idab, [](const Statement& s) {
             RegisterSubscription r;
-            r.idserv = s.text(0);
-            r.idcon = s.text(1);
+            r.idserv = IdAt(s, 0);
+            r.idcon = IdAt(s, 1);
             r.denum = s.text(2);
             r.rata = MoneyAt(s, 3);
             r.penal = MoneyAt(s, 4);
@@ -108,16 +108,16 @@ std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, std::int64_
         });
 }
 
-std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, std::int64_t idab) {
+std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterDebit>(
         ws,
         "SELECT IDDEB, IDSERV, IDCON, DATADEB, DENUM, RATA, SOLD FROM Debite "
         "WHERE IDAB = ? AND SOLD <> 0 ORDER BY DATADEB, IDDEB",
         idab, [](const Statement& s) {
             RegisterDebit r;
-            r.iddeb = s.text(0);
-            r.idserv = s.text(1);
-            r.idcon = s.text(2);
+            r.iddeb = IdAt(s, 0);
+            r.idserv = IdAt(s, 1);
+            r.idcon = IdAt(s, 2);
             r.datadeb = WholeAt(s, 3);
             r.denum = s.text(4);
             r.rata = MoneyAt(s, 5);
@@ -126,14 +126,14 @@ std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, std::int64_t idab) {
         });
 }
 
-std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, std::int64_t idab) {
+std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterDocument>(
         ws,
         "SELECT IDCHIT, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, INCASAT, PLATIT, REPREZ "
         "FROM Chitante WHERE IDAB = ? ORDER BY DOCDATA DESC, IDCHIT DESC",
         idab, [](const Statement& s) {
             RegisterDocument r;
-            r.idchit = s.text(0);
+            r.idchit = IdAt(s, 0);
             r.anulat = s.text(1);
             r.docjus = s.text(2);
             r.docseria = s.text(3);

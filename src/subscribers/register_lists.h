@@ -36,8 +36,8 @@ bool PassesFilter(const Subscriber& s, const SubscriberFilter& filter, int today
 bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field);
 
 struct RegisterSubscription {
-    std::string idserv;
-    std::string idcon;
+    RecordId idserv;
+    RecordId idcon;
     std::string denum;
     Money rata;
     Money penal;
@@ -46,12 +46,12 @@ struct RegisterSubscription {
 };
 
 // The subscriptions of `idab`, active ones (DATASTOP 0) first, then by name.
-std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, std::int64_t idab);
+std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab);
 
 struct RegisterDebit {
-    std::string iddeb;
-    std::string idserv;
-    std::string idcon;
+    RecordId iddeb;
+    RecordId idserv;
+    RecordId idcon;
     int datadeb = 0;
     std::string denum;
     Money rata;
@@ -59,10 +59,10 @@ struct RegisterDebit {
 };
 
 // The debits of `idab` not paid in full (SOLD <> 0), by date, then IDDEB.
-std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, std::int64_t idab);
+std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab);
 
 struct RegisterDocument {
-    std::string idchit;
+    RecordId idchit;
     std::string anulat, docjus, docseria, docnr;
     int docdata = 0;
     Money incasat, platit;
@@ -70,6 +70,6 @@ struct RegisterDocument {
 };
 
 // The collection documents of `idab`, newest first (DOCDATA, then IDCHIT, descending).
-std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, std::int64_t idab);
+std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, RecordId idab);
 
 } // namespace brendok
