@@ -3,6 +3,7 @@
 // is only ever picked by hand for one debit.
 #pragma once
 
+#include "billing/billing_terms.h"
 #include "billing/debit_run.h"
 #include "store/money.h"
 #include "store/record_id.h"
@@ -15,24 +16,12 @@ namespace brendok {
 
 class Workspace;
 
-// One row of DefCont as the charges window shows it. Blank numbers read as 0.
-struct ChargeRow {
-    RecordId idcon; // blank stays blank
-    std::string denum;
-    Money rata;
+// One row of DefCont: the terms its subscriptions copy, and how it is given to subscribers.
+struct ChargeRow : BillingTerms {
     std::string pretfix; // "X" fixed price, else per person
     std::string pepers;  // "X" only the persons band, "-" everybody
     int minpers = 0;
     int maxpers = 0;
-    int perluni = 0; // 0: one-off
-    int ziuaimp = 0;
-    Money penal;         // percent, kept with its decimals as stored
-    std::string penalpe; // "luna" or "zi"
-    int penaldela = 0;
-    std::string penaldelap; // "ziua" or "luna"
-    std::string maxsold;    // "X" penalty capped at the outstanding amount
-    int datastart = 0;
-    int datastop = 0;
 
     bool periodic() const { return perluni >= 1; }
     bool activePeriodic() const { return perluni > 0 && datastop == 0; }
@@ -44,6 +33,12 @@ struct ChargeRow {
 
 // Every charge, ordered by name.
 std::vector<ChargeRow> ListCharges(Workspace& ws);
+// The charge with this IDCON.
+std::optional<ChargeRow> FindCharge(Workspace& ws, RecordId idcon);
+// The periodic charges a subscriber with `persons` persons has at day `day`: not stopped by then,
+// and either for everybody (band 0..0) or a band charge (PEPERS "X") whose band holds `persons`.
+// In the table's order.
+std::vector<ChargeRow> ListPeriodicChargesAt(Workspace& ws, int persons, int day);
 // The one-off charges that may be debited to a subscriber with `persons` persons: those for
 // everybody (band 0..0) and those whose band holds `persons`, ordered by name.
 std::vector<ChargeRow> ListOneOffCharges(Workspace& ws, int persons);

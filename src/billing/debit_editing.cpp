@@ -113,13 +113,13 @@ RecordId AddManualDebit(Workspace& ws, RecordId idab, const std::string& subscri
                         const ChargeRow& charge, int day, Money amount) {
     Database& db = ws.db();
     const RecordId iddeb = TakeNextRecordId(ws, "IDDEB");
-    const bool penalty = charge.penal != Money();
+    const bool penalty = charge.penalPercent() != Money();
     const std::string rata = amount.text();
     Transaction tx(db);
     db.exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
             "PENAL, PENALPE, PENALDATA, MAXSOLD) VALUES (?, -1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {iddeb, idab, charge.idcon, day, MonthKey(day), charge.denum, rata, rata,
-             charge.penal.text(), penalty ? charge.penalpe : "",
+             charge.penalPercent().text(), penalty ? charge.penalpe : "",
              penalty ? PenaltyStartDay(day, charge.penaldela, charge.penaldelap) : 0,
              penalty ? charge.maxsold : ""});
     WriteHistory(ws, "Adaugare debit: " + subscriberName + " - " + charge.denum);

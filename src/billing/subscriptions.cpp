@@ -1,6 +1,7 @@
 // Giving periodic charges to subscribers.
 #include "billing/subscriptions.h"
 
+#include "billing/charges.h"
 #include "engine/database.h"
 #include "store/calendar.h"
 #include "store/column_values.h"
@@ -14,61 +15,17 @@ namespace brendok {
 
 namespace {
 
-struct Charge {
-    RecordId idcon{0};
-    std::string denum;
-    Money rata;
-    std::string pretfix;
-    std::string pepers;
-    int ziuaimp = 0;
-    int perluni = 0;
-    int minpers = 0;
-    int maxpers = 0;
-    SqlValue penal; // copied to the subscription as read
-    bool hasPenalty = false;
-    std::string penalpe;
-    int penaldela = 0;
-    std::string penaldelap;
-    std::string maxsold;
-    int datastart = 0;
-    int datastop = 0;
-};
-
-constexpr const char* kChargeColumns =
-    "SELECT IDCON, DENUM, RATA, PRETFIX, PEPERS, ZIUAIMP, PERLUNI, PENAL, PENALPE, PENALDELA, "
-    "PENALDELAP, MAXSOLD, DATASTART, DATASTOP, MINPERS, MAXPERS FROM DefCont ";
-
-Charge ReadCharge(const Statement& s) {
-    Charge c;
-    c.idcon = IdOrZeroAt(s, 0);
-    c.denum = s.text(1);
-    c.rata = MoneyAt(s, 2);
-    c.pretfix = s.text(3);
-    c.pepers = s.text(4);
-    c.ziuaimp = WholeAt(s, 5);
-    c.perluni = WholeAt(s, 6);
-    c.penal = s.value(7);
-    c.hasPenalty = !s.isNull(7) && Money::FromSqlReal(s.real(7)) != Money();
-    c.penalpe = s.text(8);
-    c.penaldela = WholeAt(s, 9);
-    c.penaldelap = s.text(10);
-    c.maxsold = s.text(11);
-    c.datastart = WholeAt(s, 12);
-    c.datastop = WholeAt(s, 13);
-    c.minpers = WholeAt(s, 14);
-    c.maxpers = WholeAt(s, 15);
-    return c;
-}
-
 // A new subscription with the charge's terms; the penalty terms only when it has a penalty.
-void InsertSubscription(Database& db, RecordId idserv, RecordId idab, const Charge& c, Money rata,
-                        int datastart, int datastop) {
+void InsertSubscription(Database& db, RecordId idserv, RecordId idab, const ChargeRow& c,
+                        Money rata, int datastart, int datastop) {
+    const bool penalty = c.penalPercent() != Money();
     db.exec("INSERT INTO AbOm (IDSERV, IDAB, IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, PENAL, "
             "PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP, LUNAADD) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
-            {idserv, idab, c.idcon, c.denum, rata.text(), c.ziuaimp, c.perluni, c.penal,
-             c.hasPenalty ? c.penalpe : "", c.hasPenalty ? c.penaldela : 0,
-             c.hasPenalty ? c.penaldelap : "", c.maxsold, datastart, datastop});
+            {idserv, idab, c.idcon, c.denum, rata.text(), c.ziuaimp, c.perluni,
+             c.penal ? SqlValue(c.penal->text()) : SqlValue(), penalty ? c.penalpe : "",
+             penalty ? c.penaldela : 0, penalty ? c.penaldelap : "", c.maxsold, datastart,
+             datastop});
 }
 
 } // namespace
@@ -84,16 +41,10 @@ Money RepricedSubscriptionAmount(Money rate, std::string_view pepers, int person
 int DistributeCharge(Workspace& ws, RecordId idcon, const ProgressCallback& progress) {
     Database& db = ws.db();
     Transaction tx(db);
-    Charge charge;
-    {
-        Statement s = db.prepare(std::string(kChargeColumns) + "WHERE IDCON = ?");
-        s.bind(1, idcon);
-        if (!s.step())
-            return 0;
-        charge = ReadCharge(s);
-    }
-    if (charge.perluni < 1)
+    const std::optional<ChargeRow> found = FindCharge(ws, idcon);
+    if (!found || found->perluni < 1)
         return 0;
+    const ChargeRow& charge = *found;
 
     struct Subscriber {
         RecordId idab;
@@ -151,25 +102,19 @@ RecordId AssignCharges(Workspace& ws, RecordId idab, int persons, int date) {
                 existing.push_back({IdAt(s, 0), IdOrZeroAt(s, 1)});
         }
     }
-    std::vector<Charge> charges;
-    {
-        Statement s =
-            db.prepare(std::string(kChargeColumns) +
-                       "WHERE PERLUNI > 0 AND (DATASTOP IS NULL OR DATASTOP = 0 OR DATASTOP > ?1) "
-                       "AND ((IFNULL(MINPERS, 0) = 0 AND IFNULL(MAXPERS, 0) = 0) "
-                       "OR (PEPERS = 'X' AND MINPERS <= ?2 AND MAXPERS >= ?2))");
-        s.bindAll({date, persons});
-        while (s.step())
-            charges.push_back(ReadCharge(s));
-    }
+    std::vector<ChargeRow> charges = ListPeriodicChargesAt(ws, persons, date);
+    // A charge without an identifier gives its subscriptions IDCON 0, and finds them by it.
+    for (ChargeRow& c : charges)
+        if (c.idcon.isBlank())
+            c.idcon = RecordId(0);
 
     RecordId created;
-    const auto create = [&](const Charge& c) {
+    const auto create = [&](const ChargeRow& c) {
         created = TakeNextRecordId(ws, "IDSERV");
         InsertSubscription(db, created, idab, c, NewSubscriptionAmount(c.rata, c.pretfix, persons),
                            std::max(date, c.datastart), c.datastop);
     };
-    for (const Charge& c : charges) {
+    for (const ChargeRow& c : charges) {
         bool found = false;
         for (const Existing& e : existing) {
             if (e.idcon != c.idcon)

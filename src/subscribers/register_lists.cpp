@@ -15,7 +15,7 @@ namespace brendok {
 namespace {
 
 template <class Row, class Read>
-std::vector<Row> ReadRows(Workspace& ws, const char* sql, RecordId idab, Read read) {
+std::vector<Row> ReadRows(Workspace& ws, std::string_view sql, RecordId idab, Read read) {
     Statement s = ws.db().prepare(sql);
     s.bind(1, idab);
     std::vector<Row> rows;
@@ -85,25 +85,13 @@ bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field) {
 std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterSubscription>(
         ws,
-        "SELECT IDSERV, IDCON, DENUM, RATA, PENAL, PENALPE, PENALDELAP, MAXSOLD, PENALDELA, "
-        "DATASTART, DATASTOP, LUNAADD, ZIUAIMP, PERLUNI FROM AbOm WHERE IDAB = ? "
-        "ORDER BY IFNULL(DATASTOP, 0), DENUM",
+        "SELECT " + BillingTermsColumns() +
+            ", IDSERV, LUNAADD FROM AbOm WHERE IDAB = ? ORDER BY IFNULL(DATASTOP, 0), DENUM",
         idab, [](const Statement& s) {
             RegisterSubscription r;
-            r.idserv = IdAt(s, 0);
-            r.idcon = IdAt(s, 1);
-            r.denum = s.text(2);
-            r.rata = MoneyAt(s, 3);
-            r.penal = MoneyAt(s, 4);
-            r.penalpe = s.text(5);
-            r.penaldelap = s.text(6);
-            r.maxsold = s.text(7);
-            r.penaldela = WholeAt(s, 8);
-            r.datastart = WholeAt(s, 9);
-            r.datastop = WholeAt(s, 10);
-            r.lunaadd = WholeAt(s, 11);
-            r.ziuaimp = WholeAt(s, 12);
-            r.perluni = WholeAt(s, 13);
+            ReadBillingTerms(s, r);
+            r.idserv = IdAt(s, kBillingTermsColumnCount);
+            r.lunaadd = WholeAt(s, kBillingTermsColumnCount + 1);
             return r;
         });
 }

@@ -2,6 +2,7 @@
 // filter, and for the selected one its subscriptions, open debits and collection documents.
 #pragma once
 
+#include "billing/billing_terms.h"
 #include "store/money.h"
 #include "subscribers/subscriber_records.h"
 
@@ -35,14 +36,9 @@ bool PassesFilter(const Subscriber& s, const SubscriberFilter& filter, int today
 // equal values keep their order. False, leaving the list as it is, for an unknown field.
 bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field);
 
-struct RegisterSubscription {
+struct RegisterSubscription : BillingTerms {
     RecordId idserv;
-    RecordId idcon;
-    std::string denum;
-    Money rata;
-    Money penal;
-    std::string penalpe, penaldelap, maxsold;
-    int penaldela = 0, datastart = 0, datastop = 0, lunaadd = 0, ziuaimp = 0, perluni = 0;
+    int lunaadd = 0;
 };
 
 // The subscriptions of `idab`, active ones (DATASTOP 0) first, then by name.

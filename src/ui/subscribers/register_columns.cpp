@@ -80,7 +80,7 @@ std::vector<ListColumn<RegisterSubscription>> SubscriptionColumns() {
         Column<R>(
             "Suma -lei-", "RATA", [](const R& s) { return Q(s.rata.fixed2()); }, kRight, 8),
         Column<R>(
-            "%", "PENAL", [](const R& s) { return Q(s.penal.text()); }, kRight, 4),
+            "%", "PENAL", [](const R& s) { return Q(s.penalPercent().text()); }, kRight, 4),
         Column<R>(
             "pe", "PENALPE", [](const R& s) { return Q(s.penalpe); }, kCenter, 4),
         Column<R>(
