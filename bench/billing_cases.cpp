@@ -93,10 +93,11 @@ void TotalsDbf(benchmark::State& state, const ScaleData& data) {
     WorkFolder work(data, "totals-dbf");
     Workspace ws(PathsIn(work.path(), CopyDbfData(data, work)), clock, "BENCH");
     AddDebitsOfOneSubscriber(ws.db());
-    ComputeTotals(ws, kTotalsSubscriber, kBenchToday); // the first query reads and indexes Debite
+    ComputeTotals(ws, RecordId(kTotalsSubscriber),
+                  kBenchToday); // the first query reads and indexes Debite
     Money total;
     for (auto _ : state)
-        total = ComputeTotals(ws, kTotalsSubscriber, kBenchToday).total;
+        total = ComputeTotals(ws, RecordId(kTotalsSubscriber), kBenchToday).total;
     benchmark::DoNotOptimize(total);
 }
 

@@ -29,7 +29,7 @@ void CollectAndCancel(benchmark::State& state, const ScaleData& data) {
     for (auto _ : state) {
         auto start = Clock::now();
         const RecordedCollection recorded =
-            RecordCollection(ws, folder.subscriber(), folder.input());
+            RecordCollection(ws, RecordId(folder.subscriber()), folder.input());
         collects.push_back(MillisecondsSince(start));
         lines = recorded.lines.size();
         start = Clock::now();

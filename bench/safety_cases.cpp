@@ -52,7 +52,8 @@ void CollectAndCancelOnce(CollectionFolder& folder, bool safe, PairedTimes& coll
     Workspace& ws = folder.ws();
     ws.db().setFolderSafety(safe);
     auto start = Clock::now();
-    const RecordedCollection recorded = RecordCollection(ws, folder.subscriber(), folder.input());
+    const RecordedCollection recorded =
+        RecordCollection(ws, RecordId(folder.subscriber()), folder.input());
     collects.add(safe, MillisecondsSince(start));
     if (recorded.lines.size() != kSettledDebits)
         throw std::runtime_error("the collection settled " + std::to_string(recorded.lines.size()) +

@@ -74,7 +74,8 @@ void AddOpenDebits(Database& db, std::int64_t idab, int count) {
 
 // The amount that settles exactly the first `count` debits the breakdown reaches.
 Money AmountSettling(Workspace& ws, std::int64_t idab, int count) {
-    const auto rows = BuildDebtBreakdown(ws, idab, Money::FromLei(100'000'000), kBenchToday);
+    const auto rows =
+        BuildDebtBreakdown(ws, RecordId(idab), Money::FromLei(100'000'000), kBenchToday);
     Money amount;
     int settled = 0;
     for (const BreakdownRow& row : rows) {

@@ -96,7 +96,7 @@ AdminSettings LoadSettings(const Workspace& ws, const std::vector<fs::path>& aut
         s.serverFolder = kOff;
     s.locality = ReadDataSetting(ws, "CONST", "LOCALIT");
     s.unitName = ReadDataSetting(ws, "CONST", "UNITATE");
-    const std::int64_t county = ReadDataNumber(ws, "CONST", "JUDET") / 10000;
+    const std::int64_t county = ReadDataNumber(ws, "CONST", "JUDET") / kSettingsScale;
     s.county = county >= 0 && county < static_cast<std::int64_t>(Counties().size())
                    ? static_cast<int>(county)
                    : 0;
@@ -120,7 +120,7 @@ void SaveAdministration(const Workspace& ws, const AdminForm& form, const Docume
     admin.county = county;
     admin.receiptsAsPdf = form.receiptsAsPdf;
     WriteDataSetting(ws, "CONST", "LOCALIT", admin.locality);
-    WriteDataNumber(ws, "CONST", "JUDET", std::int64_t{county} * 10000);
+    WriteDataNumber(ws, "CONST", "JUDET", std::int64_t{county} * kSettingsScale);
     WriteDataSetting(ws, "CONST", "UNITATE", admin.unitName);
     WriteDataSetting(ws, "CONST", "CHITSERIA", form.numbering.receiptSeries);
     if (form.numbering.receiptNumber != shown.receiptNumber)

@@ -16,8 +16,8 @@ UpkeepReport PrepareDataFolder(Workspace& ws, const UpkeepHooks& hooks) {
     report.historyRowsDeleted = TrimHistory(ws);
     report.templatesWritten = WriteMissingTemplates(ws.paths().dataFolder);
     std::string penalties;
-    report.schemaChanges = UpdateSchema(ws, [&](Workspace& w, const std::string& idcon) {
-        penalties = "2023 penalty debits of charge " + idcon + ": " +
+    report.schemaChanges = UpdateSchema(ws, [&](Workspace& w, RecordId idcon) {
+        penalties = "2023 penalty debits of charge " + idcon.text() + ": " +
                     std::to_string(ExpirePenalties2023(w, idcon)) + " re-dated or removed";
     });
     if (!penalties.empty())

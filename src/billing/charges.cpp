@@ -15,47 +15,25 @@ namespace brendok {
 
 namespace {
 
-constexpr const char* kSelectCharges =
-    "SELECT IDCON, DENUM, RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, PERLUNI, ZIUAIMP, PENAL, "
-    "PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP FROM DefCont ";
-
-ChargeRow ReadChargeRow(const Statement& s) {
-    ChargeRow c;
-    c.idcon = s.text(0);
-    c.denum = s.text(1);
-    c.rata = MoneyAt(s, 2);
-    c.pretfix = s.text(3);
-    c.pepers = s.text(4);
-    c.minpers = WholeAt(s, 5);
-    c.maxpers = WholeAt(s, 6);
-    c.perluni = WholeAt(s, 7);
-    c.ziuaimp = WholeAt(s, 8);
-    c.penal = MoneyAt(s, 9);
-    c.penalpe = s.text(10);
-    c.penaldela = WholeAt(s, 11);
-    c.penaldelap = s.text(12);
-    c.maxsold = s.text(13);
-    c.datastart = WholeAt(s, 14);
-    c.datastop = WholeAt(s, 15);
-    return c;
-}
-
-std::vector<ChargeRow> QueryCharges(Workspace& ws, const std::string& where,
+// The charges `rest` (a WHERE and ORDER BY clause) chooses, with its parameters.
+std::vector<ChargeRow> QueryCharges(Workspace& ws, std::string_view rest,
                                     const std::vector<SqlValue>& params) {
-    Statement s = ws.db().prepare(kSelectCharges + where + " ORDER BY DENUM");
+    Statement s =
+        ws.db().prepare("SELECT " + BillingTermsColumns() +
+                        ", PRETFIX, PEPERS, MINPERS, MAXPERS FROM DefCont " + std::string(rest));
     s.bindAll(params);
     std::vector<ChargeRow> rows;
-    while (s.step())
-        rows.push_back(ReadChargeRow(s));
+    while (s.step()) {
+        ChargeRow c;
+        ReadBillingTerms(s, c);
+        int i = kBillingTermsColumnCount;
+        c.pretfix = s.text(i++);
+        c.pepers = s.text(i++);
+        c.minpers = WholeAt(s, i++);
+        c.maxpers = WholeAt(s, i);
+        rows.push_back(std::move(c));
+    }
     return rows;
-}
-
-std::optional<ChargeRow> FindCharge(Workspace& ws, const std::string& idcon) {
-    Statement s = ws.db().prepare(std::string(kSelectCharges) + "WHERE IDCON = ?");
-    s.bind(1, idcon);
-    if (!s.step())
-        return std::nullopt;
-    return ReadChargeRow(s);
 }
 
 std::string DayText(int day) {
@@ -73,14 +51,30 @@ std::string ChargeRow::stopText() const {
 }
 
 std::vector<ChargeRow> ListCharges(Workspace& ws) {
-    return QueryCharges(ws, "", {});
+    return QueryCharges(ws, "ORDER BY DENUM", {});
+}
+
+std::optional<ChargeRow> FindCharge(Workspace& ws, RecordId idcon) {
+    std::vector<ChargeRow> found = QueryCharges(ws, "WHERE IDCON = ? LIMIT 1", {idcon});
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
 }
 
 std::vector<ChargeRow> ListOneOffCharges(Workspace& ws, int persons) {
     return QueryCharges(ws,
                         "WHERE IFNULL(PERLUNI, 0) = 0 AND ((IFNULL(MINPERS, 0) = 0 AND "
-                        "IFNULL(MAXPERS, 0) = 0) OR (MINPERS <= ?1 AND MAXPERS >= ?1))",
+                        "IFNULL(MAXPERS, 0) = 0) OR (MINPERS <= ?1 AND MAXPERS >= ?1)) "
+                        "ORDER BY DENUM",
                         {persons});
+}
+
+std::vector<ChargeRow> ListPeriodicChargesAt(Workspace& ws, int persons, int day) {
+    return QueryCharges(ws,
+                        "WHERE PERLUNI > 0 AND (DATASTOP IS NULL OR DATASTOP = 0 OR DATASTOP > ?1) "
+                        "AND ((IFNULL(MINPERS, 0) = 0 AND IFNULL(MAXPERS, 0) = 0) "
+                        "OR (PEPERS = 'X' AND MINPERS <= ?2 AND MAXPERS >= ?2))",
+                        {day, persons});
 }
 
 PersonsBand BandOf(const NewCharge& charge) {
@@ -94,10 +88,10 @@ std::optional<std::string> FindOverlappingCharge(Workspace& ws, const NewCharge&
         return std::nullopt;
     const PersonsBand band = BandOf(charge);
     Statement s = ws.db().prepare(
-        "SELECT DENUM FROM DefCont WHERE PERLUNI > 0 AND DATASTART > 1000 "
-        "AND IFNULL(DATASTOP, 0) < 1000 AND ((IFNULL(MINPERS, 0) = 0 AND IFNULL(MAXPERS, 0) = 0) "
-        "OR (MINPERS <= ? AND MAXPERS >= ?)) LIMIT 1");
-    s.bind(1, band.max).bind(2, band.min);
+        "SELECT DENUM FROM DefCont WHERE PERLUNI > 0 AND DATASTART > ?3 "
+        "AND IFNULL(DATASTOP, 0) <= ?3 AND ((IFNULL(MINPERS, 0) = 0 AND IFNULL(MAXPERS, 0) = 0) "
+        "OR (MINPERS <= ?1 AND MAXPERS >= ?2)) LIMIT 1");
+    s.bind(1, band.max).bind(2, band.min).bind(3, kLastNonDate);
     if (!s.step())
         return std::nullopt;
     return s.text(0);
@@ -105,7 +99,7 @@ std::optional<std::string> FindOverlappingCharge(Workspace& ws, const NewCharge&
 
 AddedCharge AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback& progress) {
     Database& db = ws.db();
-    const std::string idcon = TakeNextIdText(ws, "IDCON");
+    const RecordId idcon = TakeNextRecordId(ws, "IDCON");
     Transaction tx(db);
     const bool penalty = c.penaltyPercent != 0;
     db.exec("INSERT INTO DefCont (IDCON, DENUM, RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, "
@@ -123,7 +117,7 @@ AddedCharge AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback&
     return {idcon, subscribers};
 }
 
-bool StopCharge(Workspace& ws, const std::string& idcon, int day) {
+bool StopCharge(Workspace& ws, RecordId idcon, int day) {
     const std::optional<ChargeRow> charge = FindCharge(ws, idcon);
     if (!charge || day < charge->datastart)
         return false;
@@ -137,7 +131,7 @@ bool StopCharge(Workspace& ws, const std::string& idcon, int day) {
     return true;
 }
 
-bool DeleteCharge(Workspace& ws, const std::string& idcon) {
+bool DeleteCharge(Workspace& ws, RecordId idcon) {
     const std::optional<ChargeRow> charge = FindCharge(ws, idcon);
     if (!charge)
         return false;

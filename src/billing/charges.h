@@ -3,8 +3,10 @@
 // is only ever picked by hand for one debit.
 #pragma once
 
+#include "billing/billing_terms.h"
 #include "billing/debit_run.h"
 #include "store/money.h"
+#include "store/record_id.h"
 
 #include <optional>
 #include <string>
@@ -14,24 +16,12 @@ namespace brendok {
 
 class Workspace;
 
-// One row of DefCont as the charges window shows it. Blank numbers read as 0.
-struct ChargeRow {
-    std::string idcon;
-    std::string denum;
-    Money rata;
+// One row of DefCont: the terms its subscriptions copy, and how it is given to subscribers.
+struct ChargeRow : BillingTerms {
     std::string pretfix; // "X" fixed price, else per person
     std::string pepers;  // "X" only the persons band, "-" everybody
     int minpers = 0;
     int maxpers = 0;
-    int perluni = 0; // 0: one-off
-    int ziuaimp = 0;
-    Money penal;         // percent, kept with its decimals as stored
-    std::string penalpe; // "luna" or "zi"
-    int penaldela = 0;
-    std::string penaldelap; // "ziua" or "luna"
-    std::string maxsold;    // "X" penalty capped at the outstanding amount
-    int datastart = 0;
-    int datastop = 0;
 
     bool periodic() const { return perluni >= 1; }
     bool activePeriodic() const { return perluni > 0 && datastop == 0; }
@@ -43,6 +33,12 @@ struct ChargeRow {
 
 // Every charge, ordered by name.
 std::vector<ChargeRow> ListCharges(Workspace& ws);
+// The charge with this IDCON.
+std::optional<ChargeRow> FindCharge(Workspace& ws, RecordId idcon);
+// The periodic charges a subscriber with `persons` persons has at day `day`: not stopped by then,
+// and either for everybody (band 0..0) or a band charge (PEPERS "X") whose band holds `persons`.
+// In the table's order.
+std::vector<ChargeRow> ListPeriodicChargesAt(Workspace& ws, int persons, int day);
 // The one-off charges that may be debited to a subscriber with `persons` persons: those for
 // everybody (band 0..0) and those whose band holds `persons`, ordered by name.
 std::vector<ChargeRow> ListOneOffCharges(Workspace& ws, int persons);
@@ -80,7 +76,7 @@ PersonsBand BandOf(const NewCharge& charge);
 std::optional<std::string> FindOverlappingCharge(Workspace& ws, const NewCharge& charge);
 
 struct AddedCharge {
-    std::string idcon;
+    RecordId idcon;
     int subscribers = 0; // subscribers it was given to
 };
 
@@ -94,10 +90,10 @@ AddedCharge AddCharge(Workspace& ws, const NewCharge& charge,
 // get DATASTOP `day`, and its unpaid debits dated on or after `day` are deleted. Writes the
 // history. One transaction. Returns false, changing nothing, when `day` is before the charge's
 // start or there is no such charge.
-bool StopCharge(Workspace& ws, const std::string& idcon, int day);
+bool StopCharge(Workspace& ws, RecordId idcon, int day);
 
 // Deletes charge `idcon` and its subscriptions; its debits stay as manual debits (IDSERV -1).
 // Writes the history. One transaction. Returns false when there is no such charge.
-bool DeleteCharge(Workspace& ws, const std::string& idcon);
+bool DeleteCharge(Workspace& ws, RecordId idcon);
 
 } // namespace brendok

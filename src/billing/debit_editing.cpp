@@ -20,14 +20,14 @@ namespace {
 struct StoredDebit {
     std::int64_t record = 0; // rowid in Debite, valid inside the transaction that read it
     bool fromSubscription = true;
-    SqlValue idab;
-    std::string idcon;
+    RecordId idab;
+    RecordId idcon;
     std::string denum;
     Money rata;
     Money sold;
 };
 
-std::optional<StoredDebit> FindDebit(Database& db, const std::string& iddeb) {
+std::optional<StoredDebit> FindDebit(Database& db, RecordId iddeb) {
     Statement s = db.prepare(
         "SELECT rowid, IDSERV, IDAB, IDCON, DENUM, RATA, SOLD FROM Debite WHERE IDDEB = ?");
     s.bind(1, iddeb);
@@ -36,8 +36,8 @@ std::optional<StoredDebit> FindDebit(Database& db, const std::string& iddeb) {
     StoredDebit d;
     d.record = s.integer(0);
     d.fromSubscription = s.isNull(1) || s.integer(1) != -1;
-    d.idab = s.value(2);
-    d.idcon = s.text(3);
+    d.idab = IdAt(s, 2);
+    d.idcon = IdAt(s, 3);
     d.denum = s.text(4);
     d.rata = MoneyAt(s, 5);
     d.sold = MoneyAt(s, 6);
@@ -90,7 +90,7 @@ std::vector<StoredDebit> DebitsDown(Database& db, const StoredDebit& chosen) {
         started = started || s.integer(0) == chosen.record;
         if (!started)
             continue;
-        if (s.text(1) != chosen.idcon)
+        if (IdAt(s, 1) != chosen.idcon)
             break;
         StoredDebit d;
         d.record = s.integer(0);
@@ -109,17 +109,17 @@ Money ManualDebitAmount(const ChargeRow& charge, int persons) {
     return Money::FromCents(charge.rata.cents() * persons);
 }
 
-std::string AddManualDebit(Workspace& ws, std::int64_t idab, const std::string& subscriberName,
-                           const ChargeRow& charge, int day, Money amount) {
+RecordId AddManualDebit(Workspace& ws, RecordId idab, const std::string& subscriberName,
+                        const ChargeRow& charge, int day, Money amount) {
     Database& db = ws.db();
-    const std::string iddeb = TakeNextIdText(ws, "IDDEB");
-    const bool penalty = charge.penal != Money();
+    const RecordId iddeb = TakeNextRecordId(ws, "IDDEB");
+    const bool penalty = charge.penalPercent() != Money();
     const std::string rata = amount.text();
     Transaction tx(db);
     db.exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
             "PENAL, PENALPE, PENALDATA, MAXSOLD) VALUES (?, -1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {iddeb, idab, charge.idcon, day, MonthKey(day), charge.denum, rata, rata,
-             charge.penal.text(), penalty ? charge.penalpe : "",
+             charge.penalPercent().text(), penalty ? charge.penalpe : "",
              penalty ? PenaltyStartDay(day, charge.penaldela, charge.penaldelap) : 0,
              penalty ? charge.maxsold : ""});
     WriteHistory(ws, "Adaugare debit: " + subscriberName + " - " + charge.denum);
@@ -127,7 +127,7 @@ std::string AddManualDebit(Workspace& ws, std::int64_t idab, const std::string& 
     return iddeb;
 }
 
-DebitDeletion CheckDebitDeletion(Workspace& ws, const std::string& iddeb) {
+DebitDeletion CheckDebitDeletion(Workspace& ws, RecordId iddeb) {
     return Check(FindDebit(ws.db(), iddeb));
 }
 
@@ -148,8 +148,7 @@ std::string DebitDeletionRefusal(DebitDeletion reason) {
     return {};
 }
 
-DebitDeletion DeleteManualDebit(Workspace& ws, const std::string& iddeb,
-                                const std::string& subscriberName) {
+DebitDeletion DeleteManualDebit(Workspace& ws, RecordId iddeb, const std::string& subscriberName) {
     Database& db = ws.db();
     Transaction tx(db);
     const std::optional<StoredDebit> debit = FindDebit(db, iddeb);
@@ -163,8 +162,8 @@ DebitDeletion DeleteManualDebit(Workspace& ws, const std::string& iddeb,
     return outcome;
 }
 
-void ChangeSubscriptionAmount(Workspace& ws, const std::string& idserv,
-                              const std::string& subscriberName, Money amount) {
+void ChangeSubscriptionAmount(Workspace& ws, RecordId idserv, const std::string& subscriberName,
+                              Money amount) {
     Database& db = ws.db();
     Transaction tx(db);
     Statement s = db.prepare("SELECT rowid, DENUM, RATA FROM AbOm WHERE IDSERV = ?");
@@ -178,7 +177,7 @@ void ChangeSubscriptionAmount(Workspace& ws, const std::string& idserv,
     tx.commit();
 }
 
-void ChangeDebitAmount(Workspace& ws, const std::string& iddeb, const std::string& subscriberName,
+void ChangeDebitAmount(Workspace& ws, RecordId iddeb, const std::string& subscriberName,
                        Money amount) {
     Database& db = ws.db();
     Transaction tx(db);
@@ -192,8 +191,8 @@ void ChangeDebitAmount(Workspace& ws, const std::string& iddeb, const std::strin
     tx.commit();
 }
 
-int ChangeDebitAmountsDown(Workspace& ws, const std::string& iddeb,
-                           const std::string& subscriberName, Money amount) {
+int ChangeDebitAmountsDown(Workspace& ws, RecordId iddeb, const std::string& subscriberName,
+                           Money amount) {
     Database& db = ws.db();
     Transaction tx(db);
     const std::optional<StoredDebit> chosen = FindDebit(db, iddeb);

@@ -7,6 +7,7 @@
 
 #include "billing/charges.h"
 #include "store/money.h"
+#include "store/record_id.h"
 
 #include <cstdint>
 #include <string>
@@ -23,8 +24,8 @@ Money ManualDebitAmount(const ChargeRow& charge, int persons);
 // penalty terms of one-off charge `charge`, and writes the history under `subscriberName`. A
 // charge without penalty gives a debit that never bears one (PENALDATA 0). Returns the new
 // IDDEB; the number taken is not reused when the transaction fails.
-std::string AddManualDebit(Workspace& ws, std::int64_t idab, const std::string& subscriberName,
-                           const ChargeRow& charge, int day, Money amount);
+RecordId AddManualDebit(Workspace& ws, RecordId idab, const std::string& subscriberName,
+                        const ChargeRow& charge, int day, Money amount);
 
 enum class DebitDeletion {
     Allowed,
@@ -36,32 +37,31 @@ enum class DebitDeletion {
 
 // Whether debit `iddeb` may be deleted; the first reason against it, in the order the operator
 // is told them.
-DebitDeletion CheckDebitDeletion(Workspace& ws, const std::string& iddeb);
+DebitDeletion CheckDebitDeletion(Workspace& ws, RecordId iddeb);
 
 // The text of the message that refuses a deletion; empty for Allowed and Missing.
 std::string DebitDeletionRefusal(DebitDeletion reason);
 
 // Deletes debit `iddeb` when CheckDebitDeletion allows it, writing the history under
 // `subscriberName` first. Returns the check's outcome; nothing changes unless it is Allowed.
-DebitDeletion DeleteManualDebit(Workspace& ws, const std::string& iddeb,
-                                const std::string& subscriberName);
+DebitDeletion DeleteManualDebit(Workspace& ws, RecordId iddeb, const std::string& subscriberName);
 
 // Sets the amount of subscription `idserv` (the debits it already produced keep theirs) and
 // writes the history. Nothing happens when there is no such subscription.
-void ChangeSubscriptionAmount(Workspace& ws, const std::string& idserv,
-                              const std::string& subscriberName, Money amount);
+void ChangeSubscriptionAmount(Workspace& ws, RecordId idserv, const std::string& subscriberName,
+                              Money amount);
 
 // Sets the amount of debit `iddeb`, keeping what was collected on it collected: SOLD becomes
 // amount - (RATA - SOLD), negative when less is now owed than was paid. Writes the history.
 // Nothing happens when there is no such debit.
-void ChangeDebitAmount(Workspace& ws, const std::string& iddeb, const std::string& subscriberName,
+void ChangeDebitAmount(Workspace& ws, RecordId iddeb, const std::string& subscriberName,
                        Money amount);
 
 // Changes debit `iddeb` as ChangeDebitAmount does, then each following open debit (SOLD <> 0) of
 // the same subscriber in the order DATADEB, IDDEB, up to the first one of another charge (IDCON).
 // Writes one history record for the run. Returns how many debits changed (0 when there is no
 // such debit).
-int ChangeDebitAmountsDown(Workspace& ws, const std::string& iddeb,
-                           const std::string& subscriberName, Money amount);
+int ChangeDebitAmountsDown(Workspace& ws, RecordId iddeb, const std::string& subscriberName,
+                           Money amount);
 
 } // namespace brendok

@@ -1,6 +1,7 @@
 // The debit run and the immediate billing of a new subscription.
 #include "billing/debit_run.h"
 
+#include "billing/billing_terms.h"
 #include "engine/database.h"
 #include "engine/ini_file.h"
 #include "store/calendar.h"
@@ -20,24 +21,12 @@ namespace brendok {
 
 namespace {
 
-constexpr std::int64_t kCounterOne = 10000; // counters are fixed-point x 10000
+constexpr std::int64_t kCounterOne = kSettingsScale; // counters are settings numbers
 
 // A subscription with the dates of its subscriber, as both operations read it.
-struct Subscription {
-    SqlValue idserv;
-    SqlValue idab;
-    SqlValue idcon;
-    std::string denum;
-    Money rata;
-    int ziuaimp = 0;
-    int perluni = 0;
-    SqlValue penal; // copied to the debit as read
-    std::string penalpe;
-    int penaldela = 0;
-    std::string penaldelap;
-    std::string maxsold;
-    int datastart = 0;
-    int datastop = 0;
+struct Subscription : BillingTerms {
+    RecordId idserv;
+    RecordId idab;
     int lunaadd = 0;
     int datain = 0;
     int dataout = 0;
@@ -45,42 +34,33 @@ struct Subscription {
     std::int64_t record = -1; // rowid in AbOm, when read by the run
 };
 
-constexpr const char* kTermColumns =
-    "o.IDSERV, o.IDAB, o.IDCON, o.DENUM, o.RATA, o.ZIUAIMP, o.PERLUNI, o.PENAL, o.PENALPE, "
-    "o.PENALDELA, o.PENALDELAP, o.MAXSOLD, o.DATASTART, o.DATASTOP, o.LUNAADD";
+// A subscription's columns of AbOm (named o): its terms, then these.
+std::string SubscriptionColumns() {
+    return BillingTermsColumns("o.") + ", o.IDSERV, o.IDAB, o.LUNAADD";
+}
+constexpr int kIdabColumn = kBillingTermsColumnCount + 1;
+constexpr int kAfterSubscription = kBillingTermsColumnCount + 3; // what a query adds
 
 std::string SubscriptionsWithDates(std::string_view where) {
-    return std::string("SELECT ") + kTermColumns +
+    return "SELECT " + SubscriptionColumns() +
            ", a.DATAIN, a.DATAOUT, a.DATASCUT FROM AbOm o JOIN Abonat a ON a.IDAB = o.IDAB " +
            std::string(where);
 }
 
 // The columns of AbOm, without the subscriber's dates.
-Subscription ReadSubscriptionTerms(const Statement& s) {
-    Subscription r;
-    r.idserv = s.value(0);
-    r.idab = s.value(1);
-    r.idcon = s.value(2);
-    r.denum = s.text(3);
-    r.rata = MoneyAt(s, 4);
-    r.ziuaimp = WholeAt(s, 5);
-    r.perluni = WholeAt(s, 6);
-    r.penal = s.value(7);
-    r.penalpe = s.text(8);
-    r.penaldela = WholeAt(s, 9);
-    r.penaldelap = s.text(10);
-    r.maxsold = s.text(11);
-    r.datastart = WholeAt(s, 12);
-    r.datastop = WholeAt(s, 13);
-    r.lunaadd = WholeAt(s, 14);
-    return r;
+void ReadSubscriptionTerms(const Statement& s, Subscription& r) {
+    ReadBillingTerms(s, r);
+    r.idserv = IdAt(s, kBillingTermsColumnCount);
+    r.idab = IdAt(s, kIdabColumn);
+    r.lunaadd = WholeAt(s, kBillingTermsColumnCount + 2);
 }
 
 Subscription ReadSubscription(const Statement& s) {
-    Subscription r = ReadSubscriptionTerms(s);
-    r.datain = WholeAt(s, 15);
-    r.dataout = WholeAt(s, 16);
-    r.datascut = WholeAt(s, 17);
+    Subscription r;
+    ReadSubscriptionTerms(s, r);
+    r.datain = WholeAt(s, kAfterSubscription);
+    r.dataout = WholeAt(s, kAfterSubscription + 1);
+    r.datascut = WholeAt(s, kAfterSubscription + 2);
     return r;
 }
 
@@ -107,17 +87,17 @@ public:
                               "DENUM, RATA, SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {}
 
-    // `iddeb` is a counter value (fixed point, x10000).
+    // `iddeb` is a counter value (a settings number, x kSettingsScale).
     void write(std::int64_t iddeb, const Subscription& sub, int day) {
         if (&sub != m_bound) {
             const std::string rata = sub.rata.text();
             m_insert.bind(2, sub.idserv).bind(3, sub.idab).bind(4, sub.idcon);
             m_insert.bindText(8, rata).bindText(9, rata);
             // As a decimal text: the column takes it without a detour through binary.
-            if (const auto* penal = std::get_if<double>(&sub.penal.value()))
-                m_insert.bindText(10, Money::FromSqlReal(*penal).text());
+            if (sub.penal)
+                m_insert.bindText(10, sub.penal->text());
             else
-                m_insert.bind(10, sub.penal);
+                m_insert.bind(10, SqlValue());
             m_insert.bindText(11, sub.penalpe).bindText(13, sub.maxsold);
             m_bound = &sub;
         }
@@ -195,7 +175,7 @@ std::vector<Subscription> DueSubscriptions(Database& db, int today, int current)
         if (count.step())
             due.reserve(static_cast<std::size_t>(count.integer(0)));
     }
-    Statement s = db.prepare(std::string("SELECT ") + kTermColumns +
+    Statement s = db.prepare("SELECT " + SubscriptionColumns() +
                              ", o.rowid FROM AbOm o "
                              "WHERE (IFNULL(o.DATASTOP, 0) = 0 OR o.DATASTOP > ?1) "
                              "AND IFNULL(o.LUNAADD, 0) < ?2 "
@@ -204,11 +184,12 @@ std::vector<Subscription> DueSubscriptions(Database& db, int today, int current)
                              "AND o.IDSERV IS NOT NULL AND o.IDAB IS NOT NULL");
     s.bindAll({today, current});
     while (s.step()) {
-        const auto subscriber = subscribers.find(s.integer(1));
+        const auto subscriber = subscribers.find(s.integer(kIdabColumn));
         if (subscriber == subscribers.end())
             continue;
-        Subscription sub = ReadSubscriptionTerms(s);
-        sub.record = s.integer(15);
+        Subscription sub;
+        ReadSubscriptionTerms(s, sub);
+        sub.record = s.integer(kAfterSubscription);
         sub.datain = subscriber->second.datain;
         sub.datascut = subscriber->second.datascut;
         due.push_back(std::move(sub));
@@ -270,7 +251,7 @@ DebitRunResult RunMonthlyDebits(Workspace& ws, const ProgressCallback& progress)
     return result;
 }
 
-int AddSubscriptionDebits(Workspace& ws, const std::string& idserv) {
+int AddSubscriptionDebits(Workspace& ws, RecordId idserv) {
     Database& db = ws.db();
     const int today = ws.clock().today();
     Transaction tx(db);
@@ -290,9 +271,9 @@ int AddSubscriptionDebits(Workspace& ws, const std::string& idserv) {
     if (start < sub.datascut)
         start = sub.datascut + 1;
     int end = today;
-    if (sub.datastop > 1000 && sub.datastop < end)
+    if (HasDate(sub.datastop) && sub.datastop < end)
         end = sub.datastop;
-    if (sub.dataout > 1000 && sub.dataout < end)
+    if (HasDate(sub.dataout) && sub.dataout < end)
         end = sub.dataout;
 
     DebitWriter writer(db);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/progress.h"
+#include "store/record_id.h"
 
 #include <string>
 #include <string_view>
@@ -31,6 +32,6 @@ DebitRunResult RunMonthlyDebits(Workspace& ws, const ProgressCallback& progress 
 // Bills subscription `idserv` from its start up to the day before today (or before its stop
 // day or its subscriber's leaving day, when earlier) and sets its LUNAADD. Returns the number of
 // debits written; 0 also when there is no such subscription or its subscriber has no DATAIN.
-int AddSubscriptionDebits(Workspace& ws, const std::string& idserv);
+int AddSubscriptionDebits(Workspace& ws, RecordId idserv);
 
 } // namespace brendok

@@ -40,7 +40,7 @@ std::int64_t PenaltyAmount(std::string_view penaltyUnit, std::string_view capped
     return static_cast<std::int64_t>(FloorDiv(p + kMillion / 2, kMillion));
 }
 
-Totals ComputeTotals(Workspace& ws, std::int64_t idab, int day) {
+Totals ComputeTotals(Workspace& ws, RecordId idab, int day) {
     Statement debits = ws.db().prepare(
         "SELECT SOLD, PENALPE, MAXSOLD, PENALDATA, PENAL FROM Debite WHERE IDAB = ? AND "
         "SOLD <> 0 ORDER BY DATADEB, IDDEB");

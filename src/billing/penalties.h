@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/money.h"
+#include "store/record_id.h"
 
 #include <cstdint>
 #include <string_view>
@@ -29,6 +30,6 @@ struct Totals {
 
 // The outstanding totals of one subscriber at `day`, over its debits with SOLD <> 0 in the
 // order of their due day and identifier. An advance covers only the debits after it.
-Totals ComputeTotals(Workspace& ws, std::int64_t idab, int day);
+Totals ComputeTotals(Workspace& ws, RecordId idab, int day);
 
 } // namespace brendok

@@ -3,6 +3,8 @@
 
 #include "billing/penalties.h"
 #include "store/calendar.h"
+#include "store/column_values.h"
+#include "store/column_widths.h"
 #include "store/counters.h"
 #include "store/settings.h"
 #include "store/workspace.h"
@@ -17,12 +19,12 @@ namespace {
 // Attached only while it is written: the file is the result, not a table of the folder.
 constexpr const char* kListTable = "SettlementList";
 
-std::string ChargeId(Workspace& ws) {
+RecordId ChargeId(Workspace& ws) {
     Statement find = ws.db().prepare("SELECT IDCON FROM DefCont WHERE DENUM = ?");
     find.bind(1, kSettlement2023Name);
     if (find.step())
-        return find.text(0);
-    const std::string id = TakeNextIdText(ws, "IDCON");
+        return IdAt(find, 0);
+    const RecordId id = TakeNextRecordId(ws, "IDCON");
     ws.db().exec(
         "INSERT INTO DefCont (IDCON, DENUM, RATA, PRETFIX, PEPERS, ZIUAIMP, PERLUNI, "
         "MINPERS, MAXPERS, PENAL, PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, "
@@ -67,8 +69,8 @@ std::map<std::int64_t, Frozen> FrozenPenalties(Workspace& ws, const PassProgress
 void WriteList(Workspace& ws, const std::filesystem::path& file,
                const std::map<std::int64_t, Frozen>& frozen) {
     const std::string name = kListTable;
-    ws.db().createTable(name, {{"NUME", 'C', 68, 0}, {"IDAB", 'N', 10, 0}, {"PEN2023", 'N', 10, 2}},
-                        file);
+    ws.db().createTable(
+        name, {{"NUME", 'C', kNumeWidth, 0}, {"IDAB", 'N', 10, 0}, {"PEN2023", 'N', 10, 2}}, file);
     for (const auto& [idab, f] : frozen)
         ws.db().exec("INSERT INTO " + name + " VALUES (?, ?, ?)",
                      {f.name, idab, Money::FromCents(f.cents).text()});
@@ -76,7 +78,7 @@ void WriteList(Workspace& ws, const std::filesystem::path& file,
 
 } // namespace
 
-long long ExpirePenalties2023(Workspace& ws, const std::string& idcon) {
+long long ExpirePenalties2023(Workspace& ws, RecordId idcon) {
     const int today = ws.clock().today();
     if (today <= DayNumber(2024, 11, 29))
         return ws.db().exec("UPDATE Debite SET DATADEB = ? WHERE IDCON = ? AND SOLD > 0",
@@ -102,7 +104,7 @@ SettlementResult SettlePenalties2023(Workspace& ws, const std::filesystem::path&
     for (const auto& [idab, f] : frozen) {
         const std::string amount = Money::FromCents(f.cents).text();
         add.reset();
-        add.bindAll({TakeNextIdText(ws, "IDDEB"), idab, result.idcon, ws.clock().today(),
+        add.bindAll({TakeNextRecordId(ws, "IDDEB"), idab, result.idcon, ws.clock().today(),
                      kSettlement2023Name, amount, amount})
             .run();
         if (++result.settlementDebits % 10 == 0 && progress.step)

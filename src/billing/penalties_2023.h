@@ -6,6 +6,7 @@
 #pragma once
 
 #include "store/progress.h"
+#include "store/record_id.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,10 +21,10 @@ inline constexpr const char* kSettlement2023Name = "Penalitati 2023";
 
 // Applies the rule for today to the debits of charge `idcon`. Returns the number of debits it
 // re-dated or deleted.
-long long ExpirePenalties2023(Workspace& ws, const std::string& idcon);
+long long ExpirePenalties2023(Workspace& ws, RecordId idcon);
 
 struct SettlementResult {
-    std::string idcon;          // the settlement charge
+    RecordId idcon;             // the settlement charge
     int settlementDebits = 0;   // debits written, one per subscriber
     std::filesystem::path list; // the table of subscribers and their frozen penalties
 };

@@ -5,6 +5,7 @@
 
 #include "billing/debit_run.h"
 #include "store/money.h"
+#include "store/record_id.h"
 
 #include <cstdint>
 #include <string>
@@ -29,13 +30,12 @@ Money RepricedSubscriptionAmount(Money rate, std::string_view pepers, int person
 // yesterday. Returns the number of subscribers it was given to; 0 without doing anything when
 // there is no such charge or it is a one-off charge. One transaction. `progress` (may be empty)
 // counts in hundreds of subscribers.
-int DistributeCharge(Workspace& ws, const std::string& idcon,
-                     const ProgressCallback& progress = {});
+int DistributeCharge(Workspace& ws, RecordId idcon, const ProgressCallback& progress = {});
 
 // Gives subscriber `idab`, now with `persons` persons, every periodic charge that applies at
 // day `date`: a charge it has already (even stopped) is only re-priced, any other gets a new
 // subscription starting at `date` or at the charge's start when later. Writes no debits.
-// Returns the IDSERV of the last subscription created, empty when none. One transaction.
-std::string AssignCharges(Workspace& ws, std::int64_t idab, int persons, int date);
+// Returns the IDSERV of the last subscription created, blank when none. One transaction.
+RecordId AssignCharges(Workspace& ws, RecordId idab, int persons, int date);
 
 } // namespace brendok

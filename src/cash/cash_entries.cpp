@@ -43,9 +43,9 @@ std::vector<std::string> CashDocumentTypes(Workspace& ws, CashEntryKind kind) {
     return types;
 }
 
-std::string AddCashEntry(Workspace& ws, const CashEntry& e) {
+RecordId AddCashEntry(Workspace& ws, const CashEntry& e) {
     Database& db = ws.db();
-    const std::string idchit = TakeNextIdText(ws, "IDCHIT");
+    const RecordId idchit = TakeNextRecordId(ws, "IDCHIT");
     const bool payment = e.kind == CashEntryKind::Payment;
     const std::string amount = e.amount.text();
     Transaction tx(db);
@@ -58,7 +58,7 @@ std::string AddCashEntry(Workspace& ws, const CashEntry& e) {
     return idchit;
 }
 
-bool DeleteCashEntry(Workspace& ws, std::int64_t idchit) {
+bool DeleteCashEntry(Workspace& ws, RecordId idchit) {
     Database& db = ws.db();
     Transaction tx(db);
     const std::int64_t deleted =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/money.h"
+#include "store/record_id.h"
 
 #include <cstdint>
 #include <string>
@@ -34,13 +35,13 @@ struct CashEntry {
 std::vector<std::string> CashDocumentTypes(Workspace& ws, CashEntryKind kind);
 
 // Stores the entry under the next IDCHIT (the counter collections use too) in one transaction
-// and returns that IDCHIT as the counter gives it ("15"). The texts are cleaned and bound, never
-// spliced into the SQL. No history record is written for the register. Throws StoreError; nothing
-// is stored then (the IDCHIT taken is not reused).
-std::string AddCashEntry(Workspace& ws, const CashEntry& entry);
+// and returns that IDCHIT. The texts are cleaned and bound, never spliced into the SQL. No
+// history record is written for the register. Throws StoreError; nothing is stored then (the
+// IDCHIT taken is not reused).
+RecordId AddCashEntry(Workspace& ws, const CashEntry& entry);
 
 // Deletes the entry `idchit` in one transaction. Only the cashier's own entries (IDAB -1) go:
 // a receipt of collections is cancelled there, never deleted here. Returns whether a row went.
-bool DeleteCashEntry(Workspace& ws, std::int64_t idchit);
+bool DeleteCashEntry(Workspace& ws, RecordId idchit);
 
 } // namespace brendok

@@ -27,8 +27,8 @@ std::int64_t WholeNumberAt(const Statement& s, int i) {
 
 CashRow ReadCashRow(const Statement& s) {
     CashRow r;
-    r.idchit = WholeNumberAt(s, 0);
-    r.idab = WholeNumberAt(s, 1);
+    r.idchit = IdOrZeroAt(s, 0);
+    r.idab = IdOrZeroAt(s, 1);
     r.docjus = s.text(2);
     r.docseria = s.text(3);
     r.docnr = WholeNumberAt(s, 4);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/money.h"
+#include "store/record_id.h"
 
 #include <cstdint>
 #include <string>
@@ -15,12 +16,12 @@ namespace brendok {
 class Workspace;
 
 // IDAB of a row the cashier recorded in the register rather than a subscriber's document.
-inline constexpr std::int64_t kCashEntryIdab = -1;
+inline constexpr RecordId kCashEntryIdab{-1};
 
 // One row of the register as the window lists it. Blank numbers read as 0.
 struct CashRow {
-    std::int64_t idchit = 0;
-    std::int64_t idab = 0;
+    RecordId idchit{0};
+    RecordId idab{0};
     std::string docjus;
     std::string docseria;
     std::int64_t docnr = 0;

@@ -4,9 +4,9 @@
 #include "cli/data_folder.h"
 #include "cli/options.h"
 #include "collections/collection_documents.h"
-#include "engine/field_codec.h"
 #include "store/workspace.h"
 
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -25,18 +25,18 @@ std::string MessageText(std::string text) {
 
 int CancelCommand(const Args& args, std::ostream& out, std::ostream& err) {
     const Options options(args, {"--today"});
-    Decimal idchit;
-    if (!options.ok() || options.positional().size() != 2 ||
-        !ParseDecimal(options.positional()[1], idchit) || idchit.scale != 0) {
+    const std::optional<RecordId> idchit =
+        options.positional().size() == 2 ? RecordId::Parse(options.positional()[1]) : std::nullopt;
+    if (!options.ok() || !idchit) {
         err << "usage: brendok-cli cancel FOLDER IDCHIT [--today YYYY-MM-DD]\n";
         return 2;
     }
-    const std::string id = options.positional()[1];
+    const std::string& typed = options.positional()[1];
     return RunOnDataFolder(options.positional()[0], options, MissingFolder::Refuse, err,
                            [&](Workspace& ws, const Clock&) {
-                               switch (CancelCollection(ws, id)) {
+                               switch (CancelCollection(ws, *idchit)) {
                                case Cancellation::Missing:
-                                   throw std::runtime_error("no document " + id);
+                                   throw std::runtime_error("no document " + typed);
                                case Cancellation::NotMostRecent:
                                    throw std::runtime_error(MessageText(CancellationRefusal()));
                                case Cancellation::Cancelled:

@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "[--date YYYY-MM-DD] [--today YYYY-MM-DD]\n";
 
 struct Request {
-    std::int64_t idab = 0;
+    RecordId idab;
     Money amount;
     DocumentKind kind = DocumentKind::Receipt;
     std::optional<std::string> series, number;
@@ -43,9 +43,11 @@ bool WholeNumber(const std::string& text, std::int64_t& value) {
 std::optional<Request> ParseRequest(const Options& options) {
     Request r;
     const Args& p = options.positional();
+    std::int64_t idab = 0;
     std::int64_t number = 0;
-    if (!options.ok() || p.size() != 3 || !WholeNumber(p[1], r.idab))
+    if (!options.ok() || p.size() != 3 || !WholeNumber(p[1], idab))
         return std::nullopt;
+    r.idab = RecordId(idab);
     const std::optional<Money> amount = Money::Parse(p[2]);
     if (!amount)
         return std::nullopt;
@@ -76,7 +78,7 @@ void Number(Workspace& ws, const Request& r, CollectionInput& in) {
 RecordedCollection Collect(Workspace& ws, const Request& r, int today) {
     const std::optional<Subscriber> subscriber = ReadSubscriber(ws, r.idab);
     if (!subscriber)
-        throw std::runtime_error("no subscriber " + std::to_string(r.idab));
+        throw std::runtime_error("no subscriber " + r.idab.text());
     CollectionInput in;
     in.kind = r.kind;
     in.day = r.day.value_or(today);
@@ -93,7 +95,7 @@ RecordedCollection Collect(Workspace& ws, const Request& r, int today) {
     return RecordCollection(ws, r.idab, in);
 }
 
-void Print(Workspace& ws, const std::string& idchit, std::ostream& out) {
+void Print(Workspace& ws, RecordId idchit, std::ostream& out) {
     Statement document = ws.db().prepare("SELECT * FROM Chitante WHERE IDCHIT = ?");
     document.bind(1, idchit);
     WriteRows(out, document);

@@ -3,9 +3,9 @@
 #include "cli/commands.h"
 #include "cli/data_folder.h"
 #include "cli/options.h"
-#include "engine/field_codec.h"
 #include "store/workspace.h"
 
+#include <optional>
 #include <ostream>
 
 namespace brendok::cli {
@@ -21,15 +21,15 @@ std::string Shown(Money value) {
 
 int TotalsCommand(const Args& args, std::ostream& out, std::ostream& err) {
     Options options(args, {"--today"});
-    Decimal idab;
-    if (!options.ok() || options.positional().size() != 2 ||
-        !ParseDecimal(options.positional()[1], idab) || idab.scale != 0) {
+    const std::optional<RecordId> idab =
+        options.positional().size() == 2 ? RecordId::Parse(options.positional()[1]) : std::nullopt;
+    if (!options.ok() || !idab) {
         err << "usage: brendok-cli totals FOLDER IDAB [--today YYYY-MM-DD]\n";
         return 2;
     }
     return RunOnDataFolder(options.positional()[0], options, MissingFolder::Refuse, err,
                            [&](Workspace& ws, const Clock& clock) {
-                               const Totals t = ComputeTotals(ws, idab.mantissa, clock.today());
+                               const Totals t = ComputeTotals(ws, *idab, clock.today());
                                out << "debit\tpenalitati\tavans\ttotal\n"
                                    << Shown(t.debt) << '\t' << Shown(Money::FromLei(t.penalties))
                                    << '\t' << Shown(t.advance) << '\t' << t.total.text() << '\n';

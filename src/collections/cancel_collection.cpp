@@ -16,13 +16,13 @@ namespace {
 
 struct StoredDocument {
     std::int64_t record = 0; // rowid in Chitante, valid inside the transaction that read it
-    std::int64_t idab = 0;
-    SqlValue idchit;
+    RecordId idab{0};
+    RecordId idchit;
     std::string docjus, docnr, nume;
     int docdata = 0;
 };
 
-std::optional<StoredDocument> FindDocument(Database& db, const std::string& idchit) {
+std::optional<StoredDocument> FindDocument(Database& db, RecordId idchit) {
     Statement s = db.prepare(
         "SELECT rowid, IDAB, IDCHIT, DOCJUS, DOCNR, DOCDATA, NUME FROM Chitante WHERE IDCHIT = ?");
     s.bind(1, idchit);
@@ -30,8 +30,8 @@ std::optional<StoredDocument> FindDocument(Database& db, const std::string& idch
         return std::nullopt;
     StoredDocument d;
     d.record = s.integer(0);
-    d.idab = s.isNull(1) ? 0 : s.integer(1);
-    d.idchit = s.value(2);
+    d.idab = IdOrZeroAt(s, 1);
+    d.idchit = IdAt(s, 2);
     d.docjus = s.text(3);
     d.docnr = s.text(4);
     d.docdata = WholeAt(s, 5);
@@ -40,22 +40,22 @@ std::optional<StoredDocument> FindDocument(Database& db, const std::string& idch
 }
 
 // The rowid of the subscriber's most recent document that is not cancelled.
-std::optional<std::int64_t> MostRecentValid(Database& db, std::int64_t idab) {
+std::optional<std::int64_t> MostRecentValid(Database& db, RecordId idab) {
     Statement s = db.prepare("SELECT rowid FROM Chitante WHERE IDAB = ? AND "
                              "COALESCE(ANULAT, '') <> 'X' ORDER BY DOCDATA DESC, IDCHIT DESC");
-    s.bindInteger(1, idab);
+    s.bind(1, idab);
     if (!s.step())
         return std::nullopt;
     return s.integer(0);
 }
 
-void RestoreBalances(Database& db, const SqlValue& idchit) {
+void RestoreBalances(Database& db, RecordId idchit) {
     Statement archived = db.prepare("SELECT IDDEB, IDAB, SOLD FROM DebiteArh WHERE IDCHIT = ?");
     archived.bind(1, idchit);
     Statement restore = db.prepare("UPDATE Debite SET SOLD = ? WHERE IDDEB = ?");
     Statement remove = db.prepare("DELETE FROM Debite WHERE IDDEB = ?");
     while (archived.step()) {
-        const SqlValue iddeb = archived.value(0);
+        const RecordId iddeb = IdAt(archived, 0);
         if (WholeAt(archived, 1) == 0) {
             remove.reset();
             remove.bind(1, iddeb).run();
@@ -87,8 +87,7 @@ void Undo(Workspace& ws, const StoredDocument& d, const std::function<void()>& s
 
 } // namespace
 
-Cancellation CancelCollection(Workspace& ws, const std::string& idchit,
-                              const std::function<void()>& step) {
+Cancellation CancelCollection(Workspace& ws, RecordId idchit, const std::function<void()>& step) {
     Database& db = ws.db();
     Transaction tx(db);
     const std::optional<StoredDocument> document = FindDocument(db, idchit);

@@ -6,6 +6,7 @@
 
 #include "collections/debt_breakdown.h"
 #include "store/money.h"
+#include "store/record_id.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,7 +42,7 @@ std::string SettleDocumentNumber(Workspace& ws, DocumentKind kind, bool automati
 
 // DOCDATA of the subscriber's newest document, cancelled ones included; 0 when there is none.
 // A new document may not be dated before it.
-int LatestDocumentDay(Workspace& ws, std::int64_t idab);
+int LatestDocumentDay(Workspace& ws, RecordId idab);
 
 struct CollectionInput {
     DocumentKind kind = DocumentKind::Receipt;
@@ -53,14 +54,14 @@ struct CollectionInput {
 };
 
 struct RecordedCollection {
-    std::string idchit;
+    RecordId idchit;
     std::vector<BreakdownRow> lines; // as written to DetChit, with the advance's new IDDEB
 };
 
 // Spreads the amount over subscriber idab's debits at the workspace's today and writes the
 // document, its lines, the new balances, the old ones for a later cancellation and the
 // history. Throws StoreError when there is no such subscriber.
-RecordedCollection RecordCollection(Workspace& ws, std::int64_t idab, const CollectionInput& in);
+RecordedCollection RecordCollection(Workspace& ws, RecordId idab, const CollectionInput& in);
 
 enum class Cancellation { Cancelled, NotMostRecent, Missing };
 
@@ -69,7 +70,7 @@ enum class Cancellation { Cancelled, NotMostRecent, Missing };
 // balances and an advance the collection created goes away; a receipt stays, marked "X", any
 // other kind is deleted with its lines. `step`, when given, is called after each of the three
 // stages, for a progress display.
-Cancellation CancelCollection(Workspace& ws, const std::string& idchit,
+Cancellation CancelCollection(Workspace& ws, RecordId idchit,
                               const std::function<void()>& step = {});
 
 // The message that refuses to cancel a document that is not the most recent.

@@ -14,10 +14,10 @@ namespace {
 // A row of the breakdown as read from an open debit; a credit moves into the running credit.
 BreakdownRow ReadRow(const Statement& s, Money& credit) {
     BreakdownRow r;
-    r.iddeb = s.text(0);
-    r.idserv = s.text(1);
-    r.idab = s.isNull(2) ? 0 : s.integer(2);
-    r.idcon = s.text(3);
+    r.iddeb = IdAt(s, 0);
+    r.idserv = IdAt(s, 1);
+    r.idab = IdOrZeroAt(s, 2);
+    r.idcon = IdAt(s, 3);
     r.datadeb = WholeAt(s, 4);
     r.lunadeb = WholeAt(s, 5);
     r.denum = s.text(6);
@@ -37,11 +37,11 @@ BreakdownRow ReadRow(const Statement& s, Money& credit) {
     return r;
 }
 
-std::vector<BreakdownRow> ReadOpenDebits(Database& db, std::int64_t idab, Money& credit) {
+std::vector<BreakdownRow> ReadOpenDebits(Database& db, RecordId idab, Money& credit) {
     Statement s = db.prepare("SELECT IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, "
                              "SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD FROM Debite WHERE IDAB = ? "
                              "AND SOLD <> 0 ORDER BY DATADEB, IDDEB");
-    s.bindInteger(1, idab);
+    s.bind(1, idab);
     std::vector<BreakdownRow> rows;
     while (s.step())
         rows.push_back(ReadRow(s, credit));
@@ -105,12 +105,12 @@ void ApplyAmount(BreakdownRow& r, bool arrears, int today, Money& amount) {
     amount -= b + p;
 }
 
-BreakdownRow AdvancePaymentRow(std::int64_t idab, Money credit, int today) {
+BreakdownRow AdvancePaymentRow(RecordId idab, Money credit, int today) {
     BreakdownRow r;
-    r.iddeb = "0";
-    r.idserv = "-1";
+    r.iddeb = RecordId(0);
+    r.idserv = RecordId(-1);
     r.idab = idab;
-    r.idcon = "-1";
+    r.idcon = RecordId(-1);
     r.datadeb = today;
     r.lunadeb = MonthKey(today);
     r.denum = kAdvancePaymentName;
@@ -125,7 +125,7 @@ BreakdownRow AdvancePaymentRow(std::int64_t idab, Money credit, int today) {
 
 } // namespace
 
-std::vector<BreakdownRow> BuildDebtBreakdown(Workspace& ws, std::int64_t idab, Money amount,
+std::vector<BreakdownRow> BuildDebtBreakdown(Workspace& ws, RecordId idab, Money amount,
                                              int today) {
     Money credit;
     std::vector<BreakdownRow> rows = ReadOpenDebits(ws.db(), idab, credit);

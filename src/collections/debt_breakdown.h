@@ -6,6 +6,7 @@
 #pragma once
 
 #include "store/money.h"
+#include "store/record_id.h"
 
 #include <cstdint>
 #include <string>
@@ -17,9 +18,9 @@ class Workspace;
 
 // One row of the breakdown: the columns of a debit plus how the collection settles it.
 struct BreakdownRow {
-    std::string iddeb; // "0" on the new advance-payment row
-    std::string idserv, idcon;
-    std::int64_t idab = 0;
+    RecordId iddeb; // 0 on the new advance-payment row
+    RecordId idserv, idcon;
+    RecordId idab{0};
     int datadeb = 0, lunadeb = 0;
     std::string denum;
     Money rata, sold; // sold: the balance the debit keeps afterwards
@@ -39,7 +40,6 @@ inline constexpr const char* kAdvancePaymentName = "PLATA IN AVANS";
 // Spreads `amount` (above 0) over the open debits (SOLD <> 0) of subscriber `idab`, in the order
 // DATADEB, IDDEB. Arrears and penalties are judged at `today`. Over all rows RESTI + PENALI +
 // CURENTI adds up to `amount`.
-std::vector<BreakdownRow> BuildDebtBreakdown(Workspace& ws, std::int64_t idab, Money amount,
-                                             int today);
+std::vector<BreakdownRow> BuildDebtBreakdown(Workspace& ws, RecordId idab, Money amount, int today);
 
 } // namespace brendok

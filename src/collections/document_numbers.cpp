@@ -89,7 +89,7 @@ std::string SettleDocumentNumber(Workspace& ws, DocumentKind kind, bool automati
     return std::to_string(typed);
 }
 
-int LatestDocumentDay(Workspace& ws, std::int64_t idab) {
+int LatestDocumentDay(Workspace& ws, RecordId idab) {
     const std::vector<RegisterDocument> documents = ReadDocumentsOf(ws, idab);
     return documents.empty() ? 0 : documents.front().docdata;
 }

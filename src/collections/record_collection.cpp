@@ -22,23 +22,24 @@ namespace {
 // was paid (the principal share rounded to 0) keeps its line, or the money would vanish from
 // the document.
 bool Reached(const BreakdownRow& r) {
-    return r.iddeb == "0" || r.resti != Money() || r.curenti != Money() || r.penali != Money();
+    return r.iddeb == RecordId(0) || r.resti != Money() || r.curenti != Money() ||
+           r.penali != Money();
 }
 
-void ArchiveAndUpdate(Database& db, const std::string& idchit, const BreakdownRow& r) {
+void ArchiveAndUpdate(Database& db, RecordId idchit, const BreakdownRow& r) {
     Statement old = db.prepare("SELECT IDAB, SOLD FROM Debite WHERE IDDEB = ?");
     old.bind(1, r.iddeb);
     if (!old.step())
-        throw StoreError("debit " + r.iddeb + " disappeared during the collection");
+        throw StoreError("debit " + r.iddeb.text() + " disappeared during the collection");
     db.exec("INSERT INTO DebiteArh (IDCHIT, IDDEB, IDAB, SOLD) VALUES (?, ?, ?, ?)",
             {idchit, r.iddeb, old.value(0), MoneyAt(old, 1).text()});
     db.exec("UPDATE Debite SET SOLD = ? WHERE IDDEB = ?", {r.sold.text(), r.iddeb});
 }
 
 // The advance payment becomes a debit of its own; the archive marks it as created (IDAB 0).
-void AddAdvanceDebit(Workspace& ws, const std::string& idchit, BreakdownRow& r) {
+void AddAdvanceDebit(Workspace& ws, RecordId idchit, BreakdownRow& r) {
     Database& db = ws.db();
-    r.iddeb = TakeNextIdText(ws, "IDDEB");
+    r.iddeb = TakeNextRecordId(ws, "IDDEB");
     db.exec("INSERT INTO DebiteArh (IDCHIT, IDDEB, IDAB, SOLD) VALUES (?, ?, 0, 0)",
             {idchit, r.iddeb});
     db.exec(
@@ -48,8 +49,7 @@ void AddAdvanceDebit(Workspace& ws, const std::string& idchit, BreakdownRow& r) 
         {r.iddeb, r.idab, r.datadeb, r.lunadeb, kAdvancePaymentName, r.rata.text(), r.sold.text()});
 }
 
-void InsertDocument(Database& db, const std::string& idchit, const Subscriber& s,
-                    const CollectionInput& in) {
+void InsertDocument(Database& db, RecordId idchit, const Subscriber& s, const CollectionInput& in) {
     db.exec(
         "INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, "
         "CNP, ROL, STRADA, NR, NUMEPLAT, INCASAT, PLATIT, REPREZ) VALUES (?, ?, '', ?, ?, ?, ?, "
@@ -59,8 +59,7 @@ void InsertDocument(Database& db, const std::string& idchit, const Subscriber& s
 }
 
 // Credit and advance lines first, then the debits oldest first.
-void InsertLines(Workspace& ws, const std::string& idchit, std::int64_t idab,
-                 std::vector<BreakdownRow>& lines) {
+void InsertLines(Workspace& ws, RecordId idchit, RecordId idab, std::vector<BreakdownRow>& lines) {
     std::stable_sort(lines.begin(), lines.end(), [](const BreakdownRow& a, const BreakdownRow& b) {
         if (a.credit != b.credit)
             return a.credit;
@@ -82,18 +81,18 @@ void InsertLines(Workspace& ws, const std::string& idchit, std::int64_t idab,
 
 } // namespace
 
-RecordedCollection RecordCollection(Workspace& ws, std::int64_t idab, const CollectionInput& in) {
+RecordedCollection RecordCollection(Workspace& ws, RecordId idab, const CollectionInput& in) {
     Database& db = ws.db();
     Transaction tx(db);
     const std::optional<Subscriber> subscriber = ReadSubscriber(ws, idab);
     if (!subscriber)
-        throw StoreError("no subscriber " + std::to_string(idab));
+        throw StoreError("no subscriber " + idab.text());
     std::vector<BreakdownRow> rows = BuildDebtBreakdown(ws, idab, in.amount, ws.clock().today());
     RecordedCollection done;
-    done.idchit = TakeNextIdText(ws, "IDCHIT");
+    done.idchit = TakeNextRecordId(ws, "IDCHIT");
     std::erase_if(rows, [](const BreakdownRow& r) { return !Reached(r); });
     for (BreakdownRow& r : rows) {
-        if (r.iddeb == "0")
+        if (r.iddeb == RecordId(0))
             AddAdvanceDebit(ws, done.idchit, r);
         else
             ArchiveAndUpdate(db, done.idchit, r);

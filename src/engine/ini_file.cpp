@@ -382,9 +382,10 @@ std::int64_t ParseSettingsNumber(std::string_view text) {
         return 0;
     for (; place < 4; ++place)
         fraction *= 10;
-    if (whole > (kLimit - fraction - roundUp) / 10000)
+    constexpr auto kScale = static_cast<std::uint64_t>(kSettingsScale);
+    if (whole > (kLimit - fraction - roundUp) / kScale)
         return 0;
-    const std::uint64_t magnitude = whole * 10000 + fraction + roundUp;
+    const std::uint64_t magnitude = whole * kScale + fraction + roundUp;
     return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
@@ -392,8 +393,9 @@ std::string FormatSettingsNumber(std::int64_t scaled) {
     const std::uint64_t magnitude =
         scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
     std::string text = scaled < 0 ? "-" : "";
-    text += std::to_string(magnitude / 10000);
-    std::uint64_t fraction = magnitude % 10000;
+    constexpr auto kScale = static_cast<std::uint64_t>(kSettingsScale);
+    text += std::to_string(magnitude / kScale);
+    std::uint64_t fraction = magnitude % kScale;
     if (fraction != 0) {
         std::string digits(4, '0');
         for (int place = 3; place >= 0; --place, fraction /= 10)

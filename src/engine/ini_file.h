@@ -63,8 +63,9 @@ private:
     std::shared_ptr<FolderLock> m_lock;
 };
 
-// Settings numbers are decimal text handled as value x 10000: "1.0049" <-> 10049. Text that
-// is not a number reads as 0; the value is rounded half away from zero to four decimals.
+// Settings numbers are decimal text handled as value x kSettingsScale: "1.0049" <-> 10049. Text
+// that is not a number reads as 0; the value is rounded half away from zero to four decimals.
+inline constexpr std::int64_t kSettingsScale = 10000;
 std::int64_t ParseSettingsNumber(std::string_view text);
 // The shortest text that holds the value: 490000 -> "49", 10049 -> "1.0049", -5000 -> "-0.5".
 std::string FormatSettingsNumber(std::int64_t scaled);

@@ -21,6 +21,14 @@ int DaysInMonth(int year, int month);
 int DayNumber(int year, int month, int day);
 CivilDate DateOfDayNumber(int dayNumber);
 
+// Whether a day number read from the tables is a date at all. Old data holds small numbers where
+// no date was ever set, so everything up to kLastNonDate counts as none; every real date is far
+// above it (45292 is 1 January 2024).
+inline constexpr int kLastNonDate = 1000;
+constexpr bool HasDate(int dayNumber) {
+    return dayNumber > kLastNonDate;
+}
+
 // The same day `months` months later (or earlier), clipped to the last day of the target
 // month: 31 January + 1 month is 28 or 29 February. No date (0) stays 0.
 int AddMonths(int dayNumber, int months);

@@ -15,7 +15,7 @@ namespace brendok {
 
 namespace {
 
-constexpr std::int64_t kOne = 10000;
+constexpr std::int64_t kOne = kSettingsScale; // a counter's step, 1
 // Identifiers live in DECIMAL(10,0) columns.
 constexpr std::int64_t kLargestIdentifier = 9'999'999'999;
 
@@ -110,6 +110,10 @@ std::int64_t TakeNextId(const Workspace& ws, std::string_view name) {
 
 std::string TakeNextIdText(const Workspace& ws, std::string_view name) {
     return FormatSettingsNumber(TakeNextId(ws, name));
+}
+
+RecordId TakeNextRecordId(const Workspace& ws, std::string_view name) {
+    return RecordId(TakeNextId(ws, name) / kOne);
 }
 
 std::vector<std::string> TakeNextIdTexts(const Workspace& ws, std::string_view name,

@@ -9,6 +9,8 @@
 // from the table (its largest identifier plus one), and the repair is noted on the workspace.
 #pragma once
 
+#include "store/record_id.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +27,8 @@ inline constexpr const char* kCounterSection = "INDEX";
 std::int64_t TakeNextId(const Workspace& ws, std::string_view name);
 // The same, as text without decimals when whole ("15").
 std::string TakeNextIdText(const Workspace& ws, std::string_view name);
+// The same for an identifier counter (IDAB, IDCON, IDDEB ...), whose values are always whole.
+RecordId TakeNextRecordId(const Workspace& ws, std::string_view name);
 // Hands out `count` consecutive values in one change of the settings file (as many calls of
 // TakeNextIdText would, one after the other): their texts, in order.
 std::vector<std::string> TakeNextIdTexts(const Workspace& ws, std::string_view name,

@@ -5,6 +5,8 @@
 #include "engine/file_handle.h"
 #include "engine/store_error.h"
 #include "store/carried_files.h"
+#include "store/column_values.h"
+#include "store/column_widths.h"
 #include "store/counters.h"
 #include "store/schema.h"
 #include "store/settings.h"
@@ -19,7 +21,7 @@ namespace brendok {
 
 namespace {
 
-constexpr std::int64_t kOne = 10000;
+constexpr std::int64_t kOne = kSettingsScale;
 
 bool HasColumn(Database& db, const std::string& table, const std::string& column) {
     const auto names = db.columnNames(table);
@@ -37,10 +39,10 @@ bool SetAside(const std::filesystem::path& folder, const std::string& from, cons
     return !ec;
 }
 
-std::string PenaltiesChargeId(Database& db) {
+RecordId PenaltiesChargeId(Database& db) {
     Statement s = db.prepare("SELECT IDCON FROM DefCont WHERE DENUM = ?");
     s.bind(1, "Penalitati 2023");
-    return s.step() ? s.text(0) : std::string();
+    return s.step() ? IdAt(s, 0) : RecordId();
 }
 
 } // namespace
@@ -52,26 +54,26 @@ std::vector<std::string> UpdateSchema(Workspace& ws, const ExpirePenaltiesHook& 
     SetCounter(ws, "VERSIUNE", kSchemaVersion * kOne);
 
     const bool lacksPretfix = !HasColumn(db, "DefCont", "PRETFIX");
-    const std::string penaltiesCharge = PenaltiesChargeId(db);
-    if (!penaltiesCharge.empty() && expirePenalties) {
+    const RecordId penaltiesCharge = PenaltiesChargeId(db);
+    if (!penaltiesCharge.isBlank() && expirePenalties) {
         expirePenalties(ws, penaltiesCharge);
-        done.push_back("checked the 2023 penalty debits of charge " + penaltiesCharge);
+        done.push_back("checked the 2023 penalty debits of charge " + penaltiesCharge.text());
     }
     const bool lacksNrcon = !HasColumn(db, "Abonat", "NRCON");
     const bool lacksTippf = !HasColumn(db, "Abonat", "TIPPF");
     const bool lacksObs2 = !HasColumn(db, "Abonat", "OBS2");
 
     if (lacksPretfix) {
-        db.addColumns("DefCont", {{"PRETFIX", 'C', 1, 0}});
+        db.addColumns("DefCont", {{"PRETFIX", 'C', kPretfixWidth, 0}});
         done.push_back("added PRETFIX to DefCont");
     }
     if (lacksNrcon) {
-        db.addColumns("Abonat", {{"NRCON", 'C', 16, 0}, {"DATACON", 'N', 6, 0}});
+        db.addColumns("Abonat", {{"NRCON", 'C', kNrconWidth, 0}, {"DATACON", 'N', 6, 0}});
         db.exec("UPDATE Abonat SET DATACON = 0");
         done.push_back("added NRCON and DATACON to Abonat");
     }
     if (lacksTippf) {
-        db.addColumns("Abonat", {{"TIPPF", 'C', 1, 0}});
+        db.addColumns("Abonat", {{"TIPPF", 'C', kTippfWidth, 0}});
         db.exec("UPDATE Abonat SET TIPPF = 'F'");
         done.push_back("added TIPPF to Abonat");
     }
@@ -85,7 +87,7 @@ std::vector<std::string> UpdateSchema(Workspace& ws, const ExpirePenaltiesHook& 
             done.push_back("wrote template " + name);
     }
     if (lacksObs2) {
-        db.addColumns("Abonat", {{"OBS2", 'C', 200, 0}});
+        db.addColumns("Abonat", {{"OBS2", 'C', kObs2Width, 0}});
         done.push_back("added OBS2 to Abonat");
     }
     // Older versions left the code page unstated: other readers of the tables need to know it.

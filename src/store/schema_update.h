@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/clock.h"
+#include "store/record_id.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +20,7 @@ class Workspace;
 inline constexpr std::int64_t kSchemaVersion = 49;
 
 // Called with the IDCON of the charge named "Penalitati 2023" when DefCont holds one.
-using ExpirePenaltiesHook = std::function<void(Workspace&, const std::string& idcon)>;
+using ExpirePenaltiesHook = std::function<void(Workspace&, RecordId idcon)>;
 
 // Adds the columns later versions introduced (filling them in the rows present) and renews
 // the letter templates of folders older than schema version 37. Returns one line per action.

@@ -1,7 +1,9 @@
 // The eight ways the program reads and writes its settings. Each opens its file, reads or
 // writes one value and closes it again, so a value written is seen at once by the next read,
-// also from another workstation. Numbers are handled as value x 10000.
+// also from another workstation. Numbers are handled as value x kSettingsScale.
 #pragma once
+
+#include "engine/ini_file.h"
 
 #include <cstdint>
 #include <string>

@@ -15,9 +15,9 @@ namespace brendok {
 namespace {
 
 template <class Row, class Read>
-std::vector<Row> ReadRows(Workspace& ws, const char* sql, std::int64_t idab, Read read) {
+std::vector<Row> ReadRows(Workspace& ws, std::string_view sql, RecordId idab, Read read) {
     Statement s = ws.db().prepare(sql);
-    s.bindInteger(1, idab);
+    s.bind(1, idab);
     std::vector<Row> rows;
     while (s.step())
         rows.push_back(read(s));
@@ -53,13 +53,14 @@ SubscriberLess SortOrderOf(std::string_view field) {
 } // namespace
 
 std::string RegisterDate(int dayNumber) {
-    return dayNumber > 999 ? DateText(dayNumber) : "-";
+    return HasDate(dayNumber) ? DateText(dayNumber) : "-";
 }
 
 bool PassesFilter(const Subscriber& s, const SubscriberFilter& f, int today) {
     if (!f.namePrefix.empty() && s.nume.compare(0, f.namePrefix.size(), f.namePrefix) != 0)
         return false;
-    if (f.activeOnly && (!(s.dataout >= today || s.dataout < 1000) || !(s.datain > 1000)))
+    const bool active = HasDate(s.datain) && (!HasDate(s.dataout) || s.dataout >= today);
+    if (f.activeOnly && !active)
         return false;
     if (!f.locality.empty() && s.loc != f.locality)
         return false;
@@ -81,42 +82,30 @@ bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field) {
     return true;
 }
 
-std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, std::int64_t idab) {
+std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterSubscription>(
         ws,
-        "SELECT IDSERV, IDCON, DENUM, RATA, PENAL, PENALPE, PENALDELAP, MAXSOLD, PENALDELA, "
-        "DATASTART, DATASTOP, LUNAADD, ZIUAIMP, PERLUNI FROM AbOm WHERE IDAB = ? "
-        "ORDER BY IFNULL(DATASTOP, 0), DENUM",
+        "SELECT " + BillingTermsColumns() +
+            ", IDSERV, LUNAADD FROM AbOm WHERE IDAB = ? ORDER BY IFNULL(DATASTOP, 0), DENUM",
         idab, [](const Statement& s) {
             RegisterSubscription r;
-            r.idserv = s.text(0);
-            r.idcon = s.text(1);
-            r.denum = s.text(2);
-            r.rata = MoneyAt(s, 3);
-            r.penal = MoneyAt(s, 4);
-            r.penalpe = s.text(5);
-            r.penaldelap = s.text(6);
-            r.maxsold = s.text(7);
-            r.penaldela = WholeAt(s, 8);
-            r.datastart = WholeAt(s, 9);
-            r.datastop = WholeAt(s, 10);
-            r.lunaadd = WholeAt(s, 11);
-            r.ziuaimp = WholeAt(s, 12);
-            r.perluni = WholeAt(s, 13);
+            ReadBillingTerms(s, r);
+            r.idserv = IdAt(s, kBillingTermsColumnCount);
+            r.lunaadd = WholeAt(s, kBillingTermsColumnCount + 1);
             return r;
         });
 }
 
-std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, std::int64_t idab) {
+std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterDebit>(
         ws,
         "SELECT IDDEB, IDSERV, IDCON, DATADEB, DENUM, RATA, SOLD FROM Debite "
         "WHERE IDAB = ? AND SOLD <> 0 ORDER BY DATADEB, IDDEB",
         idab, [](const Statement& s) {
             RegisterDebit r;
-            r.iddeb = s.text(0);
-            r.idserv = s.text(1);
-            r.idcon = s.text(2);
+            r.iddeb = IdAt(s, 0);
+            r.idserv = IdAt(s, 1);
+            r.idcon = IdAt(s, 2);
             r.datadeb = WholeAt(s, 3);
             r.denum = s.text(4);
             r.rata = MoneyAt(s, 5);
@@ -125,14 +114,14 @@ std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, std::int64_t idab) {
         });
 }
 
-std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, std::int64_t idab) {
+std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterDocument>(
         ws,
         "SELECT IDCHIT, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, INCASAT, PLATIT, REPREZ "
         "FROM Chitante WHERE IDAB = ? ORDER BY DOCDATA DESC, IDCHIT DESC",
         idab, [](const Statement& s) {
             RegisterDocument r;
-            r.idchit = s.text(0);
+            r.idchit = IdAt(s, 0);
             r.anulat = s.text(1);
             r.docjus = s.text(2);
             r.docseria = s.text(3);

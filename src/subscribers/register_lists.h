@@ -2,6 +2,7 @@
 // filter, and for the selected one its subscriptions, open debits and collection documents.
 #pragma once
 
+#include "billing/billing_terms.h"
 #include "store/money.h"
 #include "subscribers/subscriber_records.h"
 
@@ -14,7 +15,7 @@ namespace brendok {
 
 class Workspace;
 
-// "dd.MM.yyyy" for a day number above 999, "-" otherwise.
+// "dd.MM.yyyy" for a day number that HasDate, "-" otherwise.
 std::string RegisterDate(int dayNumber);
 
 // The filter of the register; an empty text or kAny leaves its criterion out.
@@ -35,23 +36,18 @@ bool PassesFilter(const Subscriber& s, const SubscriberFilter& filter, int today
 // equal values keep their order. False, leaving the list as it is, for an unknown field.
 bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field);
 
-struct RegisterSubscription {
-    std::string idserv;
-    std::string idcon;
-    std::string denum;
-    Money rata;
-    Money penal;
-    std::string penalpe, penaldelap, maxsold;
-    int penaldela = 0, datastart = 0, datastop = 0, lunaadd = 0, ziuaimp = 0, perluni = 0;
+struct RegisterSubscription : BillingTerms {
+    RecordId idserv;
+    int lunaadd = 0;
 };
 
 // The subscriptions of `idab`, active ones (DATASTOP 0) first, then by name.
-std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, std::int64_t idab);
+std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab);
 
 struct RegisterDebit {
-    std::string iddeb;
-    std::string idserv;
-    std::string idcon;
+    RecordId iddeb;
+    RecordId idserv;
+    RecordId idcon;
     int datadeb = 0;
     std::string denum;
     Money rata;
@@ -59,10 +55,10 @@ struct RegisterDebit {
 };
 
 // The debits of `idab` not paid in full (SOLD <> 0), by date, then IDDEB.
-std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, std::int64_t idab);
+std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab);
 
 struct RegisterDocument {
-    std::string idchit;
+    RecordId idchit;
     std::string anulat, docjus, docseria, docnr;
     int docdata = 0;
     Money incasat, platit;
@@ -70,6 +66,6 @@ struct RegisterDocument {
 };
 
 // The collection documents of `idab`, newest first (DOCDATA, then IDCHIT, descending).
-std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, std::int64_t idab);
+std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, RecordId idab);
 
 } // namespace brendok

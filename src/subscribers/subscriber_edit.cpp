@@ -18,7 +18,7 @@ namespace {
 // that day on; manual debits (IDSERV -1) stay. Clearing it restarts exactly the subscriptions
 // that the old leaving day stopped. The deleted debits are not restored: the debit run bills
 // again from the month after each subscription's LUNAADD.
-void ApplyLeavingDay(Database& db, std::int64_t idab, int leavingDay, int oldLeavingDay) {
+void ApplyLeavingDay(Database& db, RecordId idab, int leavingDay, int oldLeavingDay) {
     if (leavingDay != 0) {
         db.exec("UPDATE AbOm SET DATASTOP = ? WHERE IDAB = ? AND PERLUNI > 0 "
                 "AND IFNULL(DATASTOP, 0) = 0",
@@ -42,7 +42,7 @@ struct FirstActive {
     Money rata; // the charge's amount
 };
 
-std::optional<FirstActive> FindFirstActive(Database& db, std::int64_t idab) {
+std::optional<FirstActive> FindFirstActive(Database& db, RecordId idab) {
     Statement s = db.prepare("SELECT o.rowid, c.PEPERS, c.MINPERS, c.MAXPERS, c.RATA, c.IDCON "
                              "FROM AbOm o LEFT JOIN DefCont c ON c.IDCON = o.IDCON "
                              "WHERE o.IDAB = ? AND IFNULL(o.DATASTOP, 0) = 0 "
@@ -63,7 +63,7 @@ std::optional<FirstActive> FindFirstActive(Database& db, std::int64_t idab) {
 // out of the band it stops today, inside it is priced for the new number of persons. A
 // subscription stopped before it was ever billed is of no use to anyone, so those of every
 // subscriber go with it.
-void RebandFirstActive(Workspace& ws, std::int64_t idab, int persons) {
+void RebandFirstActive(Workspace& ws, RecordId idab, int persons) {
     Database& db = ws.db();
     const std::optional<FirstActive> first = FindFirstActive(db, idab);
     if (!first || !first->bandCharge)
@@ -86,8 +86,8 @@ void ApplyPersons(Workspace& ws, const Subscriber& stored, int persons) {
                          std::to_string(stored.nrpers) + " la " + std::to_string(persons));
     RebandFirstActive(ws, stored.idab, persons);
     const int today = ws.clock().today();
-    const std::string created = AssignCharges(ws, stored.idab, persons, today);
-    if (!created.empty())
+    const RecordId created = AssignCharges(ws, stored.idab, persons, today);
+    if (!created.isBlank())
         ws.db().exec("UPDATE AbOm SET LUNAADD = ? WHERE IDSERV = ?", {MonthKey(today), created});
 }
 
@@ -96,7 +96,7 @@ void ApplyPersons(Workspace& ws, const Subscriber& stored, int persons) {
 void EditSubscriber(Workspace& ws, const Subscriber& v) {
     const std::optional<Subscriber> stored = ReadSubscriber(ws, v.idab);
     if (!stored)
-        throw StoreError("Abonat: no subscriber " + std::to_string(v.idab));
+        throw StoreError("Abonat: no subscriber " + v.idab.text());
     Database& db = ws.db();
     Transaction tx(db);
     ApplyLeavingDay(db, v.idab, v.dataout, stored->dataout);

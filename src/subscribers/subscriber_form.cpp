@@ -1,6 +1,7 @@
 // Checking the subscriber dialog.
 #include "subscribers/subscriber_form.h"
 
+#include "store/column_widths.h"
 #include "subscribers/personal_codes.h"
 #include "text/clean_text.h"
 #include "text/upper_text.h"
@@ -10,7 +11,8 @@ namespace brendok {
 
 namespace {
 
-constexpr std::size_t kObsWidth = 200;
+constexpr auto kObsCharacters = static_cast<std::size_t>(kObsWidth);
+constexpr auto kObs2Characters = static_cast<std::size_t>(kObs2Width);
 
 // Fewer than two characters is no text at all. Quotes and blanks alone clean to one blank at
 // most, so they count as missing too.
@@ -54,8 +56,8 @@ Subscriber RecordOf(const SubscriberForm& f) {
     r.strada = UpperText(f.strada);
     r.nr = UpperText(f.nr);
     r.nrcon = UpperText(f.nrcon);
-    r.obs = FirstCharacters(f.obs, kObsWidth);
-    r.obs2 = FirstCharacters(AfterCharacters(f.obs, kObsWidth), kObsWidth);
+    r.obs = FirstCharacters(f.obs, kObsCharacters);
+    r.obs2 = FirstCharacters(AfterCharacters(f.obs, kObsCharacters), kObs2Characters);
     r.datain = f.datain;
     r.dataout = f.leaves ? f.dataout : 0;
     r.datascut = f.exempt ? f.datascut : 0;

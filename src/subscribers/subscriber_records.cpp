@@ -5,40 +5,34 @@
 #include "billing/subscriptions.h"
 #include "engine/database.h"
 #include "store/column_values.h"
+#include "store/column_widths.h"
 #include "store/counters.h"
 #include "store/history.h"
 #include "store/workspace.h"
 #include "text/utf8_text.h"
 
-#include <charconv>
 #include <vector>
 
 namespace brendok {
 
 namespace {
 
-constexpr std::size_t kObsWidth = 200; // characters of OBS; the rest of the notes go to OBS2
+// The notes fill OBS first; the rest of them goes to OBS2.
+constexpr auto kObsCharacters = static_cast<std::size_t>(kObsWidth);
 
 bool IsBlank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
 }
 
-// The whole part of a counter's text ("15", or "15.5" from a hand-edited settings file).
-std::int64_t WholeOf(const std::string& text) {
-    std::int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 // The subscriptions of a subscriber in the order the register lists them: active ones first,
 // then by name.
-std::vector<std::string> SubscriptionsOf(Database& db, std::int64_t idab) {
+std::vector<RecordId> SubscriptionsOf(Database& db, RecordId idab) {
     Statement s = db.prepare("SELECT IDSERV FROM AbOm WHERE IDAB = ? AND IDSERV IS NOT NULL "
                              "ORDER BY IFNULL(DATASTOP, 0), DENUM, rowid");
     s.bind(1, idab);
-    std::vector<std::string> idservs;
+    std::vector<RecordId> idservs;
     while (s.step())
-        idservs.push_back(s.text(0));
+        idservs.push_back(IdAt(s, 0));
     return idservs;
 }
 
@@ -48,7 +42,7 @@ constexpr const char* kSubscriberColumns =
 
 Subscriber SubscriberOf(const Statement& s) {
     Subscriber r;
-    r.idab = s.isNull(0) ? 0 : s.integer(0);
+    r.idab = IdOrZeroAt(s, 0);
     r.nume = s.text(1);
     r.tippf = s.text(2);
     r.cnp = s.text(3);
@@ -69,7 +63,7 @@ Subscriber SubscriberOf(const Statement& s) {
 
 } // namespace
 
-std::optional<Subscriber> ReadSubscriber(Workspace& ws, std::int64_t idab) {
+std::optional<Subscriber> ReadSubscriber(Workspace& ws, RecordId idab) {
     Statement s =
         ws.db().prepare(std::string(kSubscriberColumns) + "WHERE IDAB = ? ORDER BY rowid LIMIT 1");
     s.bind(1, idab);
@@ -89,36 +83,35 @@ std::vector<Subscriber> ReadSubscribersByName(Workspace& ws) {
 std::string NotesText(const Subscriber& s) {
     if (IsBlank(s.obs2))
         return s.obs;
-    return PadToCharacters(s.obs, kObsWidth) + s.obs2;
+    return PadToCharacters(s.obs, kObsCharacters) + s.obs2;
 }
 
 AddedSubscriber AddSubscriber(Workspace& ws, const Subscriber& v) {
     Database& db = ws.db();
     Transaction tx(db);
-    const std::string idabText = TakeNextIdText(ws, "IDAB");
+    AddedSubscriber added;
+    added.idab = TakeNextRecordId(ws, "IDAB");
     db.exec("INSERT INTO Abonat (IDAB, TIPPF, NUME, ROL, CNP, LOC, STRADA, NR, DATAIN, DATAOUT, "
             "DATASCUT, NRPERS, NRCON, DATACON, OBS, OBS2) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?)",
-            {idabText, v.tippf, v.nume, v.rol, v.cnp, v.loc, v.strada, v.nr, v.datain, v.nrpers,
+            {added.idab, v.tippf, v.nume, v.rol, v.cnp, v.loc, v.strada, v.nr, v.datain, v.nrpers,
              v.nrcon, v.datacon, v.obs, v.obs2});
     WriteHistory(ws, "Adaugare Abonat: " + v.nume);
 
-    AddedSubscriber added;
-    added.idab = WholeOf(idabText);
     added.lastIdserv = AssignCharges(ws, added.idab, v.nrpers, v.datain);
-    for (const std::string& idserv : SubscriptionsOf(db, added.idab))
+    for (const RecordId idserv : SubscriptionsOf(db, added.idab))
         AddSubscriptionDebits(ws, idserv);
     tx.commit();
     return added;
 }
 
-bool SubscriberHasDocuments(Workspace& ws, std::int64_t idab) {
+bool SubscriberHasDocuments(Workspace& ws, RecordId idab) {
     Statement s = ws.db().prepare("SELECT 1 FROM Chitante WHERE IDAB = ? LIMIT 1");
     s.bind(1, idab);
     return s.step();
 }
 
-void DeleteSubscriber(Workspace& ws, std::int64_t idab) {
+void DeleteSubscriber(Workspace& ws, RecordId idab) {
     const std::optional<Subscriber> s = ReadSubscriber(ws, idab);
     if (!s)
         return;

@@ -4,6 +4,8 @@
 // the counters are not handed out again).
 #pragma once
 
+#include "store/record_id.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,13 +17,13 @@ class Workspace;
 
 // One Abonat row as stored; blank numbers read as 0. Dates are day numbers (0: none).
 struct Subscriber {
-    std::int64_t idab = 0;
+    RecordId idab{0};
     std::string nume, tippf, cnp, rol, loc, strada, nr, nrcon, obs, obs2;
     int datain = 0, dataout = 0, datascut = 0, nrpers = 0, datacon = 0;
 };
 
 // The first Abonat row with this IDAB.
-std::optional<Subscriber> ReadSubscriber(Workspace& ws, std::int64_t idab);
+std::optional<Subscriber> ReadSubscriber(Workspace& ws, RecordId idab);
 // Every subscriber, ordered by name.
 std::vector<Subscriber> ReadSubscribersByName(Workspace& ws);
 
@@ -30,8 +32,8 @@ std::vector<Subscriber> ReadSubscribersByName(Workspace& ws);
 std::string NotesText(const Subscriber& s);
 
 struct AddedSubscriber {
-    std::int64_t idab = 0;
-    std::string lastIdserv; // the last subscription created; empty when none
+    RecordId idab{0};
+    RecordId lastIdserv; // the last subscription created; blank when none
 };
 
 // Stores `values` (its idab, dataout and datascut are not used) under the next IDAB, still
@@ -47,11 +49,11 @@ AddedSubscriber AddSubscriber(Workspace& ws, const Subscriber& values);
 void EditSubscriber(Workspace& ws, const Subscriber& values);
 
 // Whether the subscriber has collection documents (rows of Chitante).
-bool SubscriberHasDocuments(Workspace& ws, std::int64_t idab);
+bool SubscriberHasDocuments(Workspace& ws, RecordId idab);
 
 // Writes the history and deletes the subscriber and every row that carries its IDAB: its
 // subscriptions, debits, archived balances, documents and their lines, and enforcement acts.
 // Does nothing when there is no such subscriber.
-void DeleteSubscriber(Workspace& ws, std::int64_t idab);
+void DeleteSubscriber(Workspace& ws, RecordId idab);
 
 } // namespace brendok

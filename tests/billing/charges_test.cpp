@@ -73,7 +73,7 @@ TEST_F(ChargesTest, PeriodicChargeIsStoredDistributedAndBilledUpToYesterday) {
     c.penaltyCapped = true;
 
     const AddedCharge added = AddCharge(t.ws(), c);
-    EXPECT_EQ(added.idcon, "7");
+    EXPECT_EQ(added.idcon, RecordId(7));
     EXPECT_EQ(added.subscribers, 2);
     EXPECT_EQ(PeekCounterText(t.ws(), "IDCON"), "8");
 
@@ -287,7 +287,7 @@ protected:
 
 TEST_F(StopChargeTest, StopsChargeSubscriptionsAndUnpaidDebitsFromTheDay) {
     const int day = Day(2024, 2, 10);
-    ASSERT_TRUE(StopCharge(t.ws(), "5", day));
+    ASSERT_TRUE(StopCharge(t.ws(), RecordId(5), day));
     const std::string d = std::to_string(day);
     EXPECT_EQ(Rows(db(), "SELECT DATASTOP FROM DefCont"), d + ";");
     EXPECT_EQ(Rows(db(), "SELECT IDSERV, DATASTOP FROM AbOm ORDER BY IDSERV"),
@@ -297,18 +297,18 @@ TEST_F(StopChargeTest, StopsChargeSubscriptionsAndUnpaidDebitsFromTheDay) {
 }
 
 TEST_F(StopChargeTest, StartDayIsTheEarliestStop) {
-    EXPECT_FALSE(StopCharge(t.ws(), "5", Day(2024, 1, 9)));
+    EXPECT_FALSE(StopCharge(t.ws(), RecordId(5), Day(2024, 1, 9)));
     EXPECT_EQ(Rows(db(), "SELECT DATASTOP FROM DefCont"), "0;");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Debite"), "6;");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Log"), "0;");
 
-    EXPECT_TRUE(StopCharge(t.ws(), "5", Day(2024, 1, 10)));
+    EXPECT_TRUE(StopCharge(t.ws(), RecordId(5), Day(2024, 1, 10)));
     EXPECT_EQ(Rows(db(), "SELECT IDDEB FROM Debite ORDER BY IDDEB"), "3;4;6;");
 }
 
 TEST_F(StopChargeTest, DeletingKeepsTheDebitsAsManualDebits) {
-    EXPECT_FALSE(DeleteCharge(t.ws(), "99"));
-    ASSERT_TRUE(DeleteCharge(t.ws(), "5"));
+    EXPECT_FALSE(DeleteCharge(t.ws(), RecordId(99)));
+    ASSERT_TRUE(DeleteCharge(t.ws(), RecordId(5)));
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM DefCont"), "0;");
     EXPECT_EQ(Rows(db(), "SELECT IDSERV FROM AbOm"), "3;");
     EXPECT_EQ(Rows(db(), "SELECT IDDEB, IDSERV, IDCON FROM Debite ORDER BY IDDEB"),

@@ -48,7 +48,7 @@ void Store(Database& db, const StoredDebit& d) {
 
 ChargeRow OneOff(const char* pepers, const char* rata) {
     ChargeRow c;
-    c.idcon = "7";
+    c.idcon = RecordId(7);
     c.denum = "Container";
     c.rata = M(rata);
     c.pepers = pepers;
@@ -95,9 +95,9 @@ TEST(ManualDebitAmount, BandChargesArePricedPerPerson) {
 TEST_F(DebitEditingTest, ManualDebitCarriesTheChargeAndItsPenaltyTerms) {
     SetCounterText(t.ws(), "IDDEB", "41");
     const int day = Day(2024, 3, 10);
-    const std::string iddeb =
-        AddManualDebit(t.ws(), 3, "Pop Ion", OneOff("X", "50"), day, M("150"));
-    EXPECT_EQ(iddeb, "41");
+    const RecordId iddeb =
+        AddManualDebit(t.ws(), RecordId(3), "Pop Ion", OneOff("X", "50"), day, M("150"));
+    EXPECT_EQ(iddeb, RecordId(41));
     EXPECT_EQ(PeekCounterText(t.ws(), "IDDEB"), "42");
     EXPECT_EQ(Rows(db(), "SELECT IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
                          "PENAL, PENALPE, PENALDATA, MAXSOLD FROM Debite"),
@@ -132,7 +132,7 @@ TEST_F(DebitEditingTest, PenaltyStartOfAManualDebit) {
         charge.penal = M(c.penal);
         charge.penaldela = c.delay;
         charge.penaldelap = c.unit;
-        AddManualDebit(t.ws(), 1, "Pop Ion", charge, c.day, M("10"));
+        AddManualDebit(t.ws(), RecordId(1), "Pop Ion", charge, c.day, M("10"));
         EXPECT_EQ(Rows(db(), "SELECT PENAL, PENALPE, PENALDATA, MAXSOLD FROM Debite"),
                   std::string(c.terms) + "|" + N(c.penaltyStart) + "|" + c.maxsold + ";");
     }
@@ -141,16 +141,16 @@ TEST_F(DebitEditingTest, PenaltyStartOfAManualDebit) {
 TEST_F(DebitEditingTest, ManualDebitWithoutPenaltyNeverBearsOne) {
     ChargeRow charge = OneOff("-", "10");
     charge.penal = Money();
-    AddManualDebit(t.ws(), 1, "Pop Ion", charge, Day(2024, 3, 10), M("100"));
-    const Totals totals = ComputeTotals(t.ws(), 1, Day(2030, 1, 1));
+    AddManualDebit(t.ws(), RecordId(1), "Pop Ion", charge, Day(2024, 3, 10), M("100"));
+    const Totals totals = ComputeTotals(t.ws(), RecordId(1), Day(2030, 1, 1));
     EXPECT_EQ(totals.debt.text(), "100");
     EXPECT_EQ(totals.penalties, 0);
 }
 
 TEST_F(DebitEditingTest, AnAddedDebitIsUndoneWhenTheHistoryFails) {
     db().exec("DROP TABLE Log");
-    EXPECT_ANY_THROW(
-        AddManualDebit(t.ws(), 1, "Pop Ion", OneOff("-", "10"), Day(2024, 3, 10), M("10")));
+    EXPECT_ANY_THROW(AddManualDebit(t.ws(), RecordId(1), "Pop Ion", OneOff("-", "10"),
+                                    Day(2024, 3, 10), M("10")));
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Debite"), "0;");
 }
 
@@ -187,8 +187,8 @@ TEST_F(DebitEditingTest, DeletionChecksInTheirOrder) {
         db().exec("DELETE FROM Log");
         Store(db(), c.debit);
         const std::string before = amounts();
-        EXPECT_EQ(CheckDebitDeletion(t.ws(), "1"), c.expected);
-        EXPECT_EQ(DeleteManualDebit(t.ws(), "1", "Pop Ion"), c.expected);
+        EXPECT_EQ(CheckDebitDeletion(t.ws(), RecordId(1)), c.expected);
+        EXPECT_EQ(DeleteManualDebit(t.ws(), RecordId(1), "Pop Ion"), c.expected);
         if (c.expected == DebitDeletion::Allowed) {
             EXPECT_EQ(amounts(), "");
             EXPECT_EQ(log(), std::string("Stergere debit: Pop Ion - ") + c.debit.denum + "=" +
@@ -203,9 +203,9 @@ TEST_F(DebitEditingTest, DeletionChecksInTheirOrder) {
 TEST_F(DebitEditingTest, DeletingTouchesOnlyThatDebit) {
     Store(db(), {.iddeb = 9});
     Store(db(), {.iddeb = 10, .denum = "Taxa", .rata = "12.5", .sold = "12.5"});
-    EXPECT_EQ(CheckDebitDeletion(t.ws(), "11"), DebitDeletion::Missing);
-    EXPECT_EQ(DeleteManualDebit(t.ws(), "11", "Pop Ion"), DebitDeletion::Missing);
-    EXPECT_EQ(DeleteManualDebit(t.ws(), "10", "Pop Ion"), DebitDeletion::Allowed);
+    EXPECT_EQ(CheckDebitDeletion(t.ws(), RecordId(11)), DebitDeletion::Missing);
+    EXPECT_EQ(DeleteManualDebit(t.ws(), RecordId(11), "Pop Ion"), DebitDeletion::Missing);
+    EXPECT_EQ(DeleteManualDebit(t.ws(), RecordId(10), "Pop Ion"), DebitDeletion::Allowed);
     EXPECT_EQ(amounts(), "9|50.0|50.0;");
     EXPECT_EQ(log(), "Stergere debit: Pop Ion - Taxa=12.5;");
 }
@@ -226,7 +226,7 @@ TEST_F(DebitEditingTest, RefusalTexts) {
 TEST_F(DebitEditingTest, ADeletionIsUndoneWhenTheHistoryFails) {
     Store(db(), {});
     db().exec("DROP TABLE Log");
-    EXPECT_ANY_THROW(DeleteManualDebit(t.ws(), "1", "Pop Ion"));
+    EXPECT_ANY_THROW(DeleteManualDebit(t.ws(), RecordId(1), "Pop Ion"));
     EXPECT_EQ(amounts(), "1|50.0|50.0;");
 }
 
@@ -252,7 +252,7 @@ TEST_F(DebitEditingTest, NewDebitAmountKeepsWhatWasCollected) {
         db().exec("DELETE FROM Log");
         Store(db(), {.iddeb = 1, .denum = "Salubrizare - 01.2024", .rata = c.rata, .sold = c.sold});
         Store(db(), {.iddeb = 2});
-        ChangeDebitAmount(t.ws(), "1", "Pop Ion", M(c.amount));
+        ChangeDebitAmount(t.ws(), RecordId(1), "Pop Ion", M(c.amount));
         EXPECT_EQ(amounts(), std::string("1|") + c.expected + ";2|50.0|50.0;");
         EXPECT_EQ(log(), std::string("Modificare debit: Pop Ion - Salubrizare - 01.2024 de la ") +
                              M(c.rata).text() + " la " + M(c.amount).text() + " lei.;");
@@ -262,16 +262,16 @@ TEST_F(DebitEditingTest, NewDebitAmountKeepsWhatWasCollected) {
 TEST_F(DebitEditingTest, ADebitChangeIsUndoneWhenTheAmountCannotBeStored) {
     // Nothing collected on it would fit: SOLD 10000009.99 is wider than the column.
     Store(db(), {.rata = "0", .sold = "9999999.99"});
-    EXPECT_ANY_THROW(ChangeDebitAmount(t.ws(), "1", "Pop Ion", M("10")));
+    EXPECT_ANY_THROW(ChangeDebitAmount(t.ws(), RecordId(1), "Pop Ion", M("10")));
     EXPECT_EQ(amounts(), "1|0.0|9999999.99;");
     EXPECT_EQ(log(), "");
 }
 
 TEST_F(DebitEditingTest, NoSuchDebitChangesNothing) {
     Store(db(), {});
-    ChangeDebitAmount(t.ws(), "2", "Pop Ion", M("10"));
-    EXPECT_EQ(ChangeDebitAmountsDown(t.ws(), "2", "Pop Ion", M("10")), 0);
-    ChangeSubscriptionAmount(t.ws(), "2", "Pop Ion", M("10"));
+    ChangeDebitAmount(t.ws(), RecordId(2), "Pop Ion", M("10"));
+    EXPECT_EQ(ChangeDebitAmountsDown(t.ws(), RecordId(2), "Pop Ion", M("10")), 0);
+    ChangeSubscriptionAmount(t.ws(), RecordId(2), "Pop Ion", M("10"));
     EXPECT_EQ(amounts(), "1|50.0|50.0;");
     EXPECT_EQ(log(), "");
 }
@@ -292,7 +292,7 @@ protected:
 };
 
 TEST_F(SubscriptionAmountTest, LaterDebitsUseTheNewAmount) {
-    ChangeSubscriptionAmount(t.ws(), "5", "Pop Ion", M("40"));
+    ChangeSubscriptionAmount(t.ws(), RecordId(5), "Pop Ion", M("40"));
     EXPECT_EQ(Rows(db(), "SELECT RATA FROM AbOm"), "40.0;");
     EXPECT_EQ(log(), "Modificare suma abonament: Pop Ion - Salubrizare de la 37.5 la 40 lei.;");
     EXPECT_EQ(amounts(), "1|37.5|37.5;");
@@ -304,7 +304,7 @@ TEST_F(SubscriptionAmountTest, LaterDebitsUseTheNewAmount) {
 }
 
 TEST_F(SubscriptionAmountTest, IsUndoneWhenTheAmountCannotBeStored) {
-    EXPECT_ANY_THROW(ChangeSubscriptionAmount(t.ws(), "5", "Pop Ion", M("123456789")));
+    EXPECT_ANY_THROW(ChangeSubscriptionAmount(t.ws(), RecordId(5), "Pop Ion", M("123456789")));
     EXPECT_EQ(Rows(db(), "SELECT RATA FROM AbOm"), "37.5;");
     EXPECT_EQ(log(), "");
 }
@@ -328,23 +328,23 @@ protected:
 TEST_F(AmountsDownTest, RunsDownTheListUpToAnotherCharge) {
     const struct {
         const char* name;
-        const char* from;
+        int from;
         int changed;
         const char* expected; // IDDEB|RATA|SOLD in IDDEB order
     } cases[] = {
-        {"from the first: up to the debit of another charge", "1", 3,
+        {"from the first: up to the debit of another charge", 1, 3,
          "1|60.0|60.0;2|60.0|40.0;3|50.0|0.0;4|50.0|50.0;9|60.0|60.0;10|100.0|100.0;"
          "11|50.0|50.0;"},
-        {"from the middle", "2", 2,
+        {"from the middle", 2, 2,
          "1|50.0|50.0;2|60.0|40.0;3|50.0|0.0;4|50.0|50.0;9|60.0|60.0;10|100.0|100.0;"
          "11|50.0|50.0;"},
-        {"the next debit is of another charge", "10", 1,
+        {"the next debit is of another charge", 10, 1,
          "1|50.0|50.0;2|50.0|30.0;3|50.0|0.0;4|50.0|50.0;9|50.0|50.0;10|60.0|60.0;"
          "11|50.0|50.0;"},
-        {"a paid debit chosen: the run starts at its place", "3", 2,
+        {"a paid debit chosen: the run starts at its place", 3, 2,
          "1|50.0|50.0;2|50.0|30.0;3|60.0|10.0;4|50.0|50.0;9|60.0|60.0;10|100.0|100.0;"
          "11|50.0|50.0;"},
-        {"the last debit of the list", "11", 1,
+        {"the last debit of the list", 11, 1,
          "1|50.0|50.0;2|50.0|30.0;3|50.0|0.0;4|50.0|50.0;9|50.0|50.0;10|100.0|100.0;"
          "11|60.0|60.0;"},
     };
@@ -352,7 +352,7 @@ TEST_F(AmountsDownTest, RunsDownTheListUpToAnotherCharge) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Transaction undo(db()); // each case starts from the same debits
-        EXPECT_EQ(ChangeDebitAmountsDown(t.ws(), c.from, "Pop Ion", M("60")), c.changed);
+        EXPECT_EQ(ChangeDebitAmountsDown(t.ws(), RecordId(c.from), "Pop Ion", M("60")), c.changed);
         EXPECT_EQ(amounts(), c.expected);
     }
     EXPECT_EQ(amounts(), start);
@@ -361,7 +361,7 @@ TEST_F(AmountsDownTest, RunsDownTheListUpToAnotherCharge) {
 TEST_F(AmountsDownTest, WritesOneHistoryRecordWithTheChosenDebit) {
     Store(db(),
           {.iddeb = 20, .datadeb = Day(2024, 5, 10), .denum = "Taxa - 05.2024", .rata = "12.5"});
-    ChangeDebitAmountsDown(t.ws(), "20", "Pop Ion", M("7.25"));
+    ChangeDebitAmountsDown(t.ws(), RecordId(20), "Pop Ion", M("7.25"));
     EXPECT_EQ(log(), "Modificare debite: Pop Ion - Taxa - 05.2024 de la 12.5 la 7.25 lei.;");
 }
 
@@ -369,7 +369,7 @@ TEST_F(AmountsDownTest, AnErrorPartWayLeavesEveryDebitAsItWas) {
     // Debit 2 comes second in the run and its new balance is too wide for the column.
     db().exec("UPDATE Debite SET RATA = 0, SOLD = 9999999.99 WHERE IDDEB = 2");
     const std::string before = amounts();
-    EXPECT_ANY_THROW(ChangeDebitAmountsDown(t.ws(), "1", "Pop Ion", M("60")));
+    EXPECT_ANY_THROW(ChangeDebitAmountsDown(t.ws(), RecordId(1), "Pop Ion", M("60")));
     EXPECT_EQ(amounts(), before);
     EXPECT_EQ(log(), "");
 }
@@ -377,7 +377,7 @@ TEST_F(AmountsDownTest, AnErrorPartWayLeavesEveryDebitAsItWas) {
 TEST_F(AmountsDownTest, AMissingHistoryTableChangesNothing) {
     const std::string before = amounts();
     db().exec("DROP TABLE Log");
-    EXPECT_ANY_THROW(ChangeDebitAmountsDown(t.ws(), "1", "Pop Ion", M("60")));
+    EXPECT_ANY_THROW(ChangeDebitAmountsDown(t.ws(), RecordId(1), "Pop Ion", M("60")));
     EXPECT_EQ(amounts(), before);
 }
 

@@ -311,7 +311,7 @@ TEST(DebitRun, AddSubscriptionDebitsBillsFromTheStartUpToBeforeToday) {
         Database& db = t.ws().db();
         Add(db, c.subscriber);
         Add(db, c.subscription);
-        AddSubscriptionDebits(t.ws(), "7");
+        AddSubscriptionDebits(t.ws(), RecordId(7));
         EXPECT_EQ(DebitDates(db), c.dates);
         EXPECT_EQ(LunaAdd(db), c.lunaadd);
     }
@@ -324,10 +324,10 @@ TEST(DebitRun, WhatAddSubscriptionDebitsLeavesOutTheNextRunBills) {
     Add(db, Subscriber{});
     Add(db, Subscription{.datastart = Day(2024, 3, 1)});
     SetCounter(t.ws(), "IDDEB", 50000);
-    EXPECT_EQ(AddSubscriptionDebits(t.ws(), "7"), 1);
+    EXPECT_EQ(AddSubscriptionDebits(t.ws(), RecordId(7)), 1);
     EXPECT_EQ(Rows(db, "SELECT IDDEB, DENUM FROM Debite"), "5|Salubrizare - 03.2024;");
     EXPECT_EQ(PeekCounterText(t.ws(), "IDDEB"), "6");
-    EXPECT_EQ(AddSubscriptionDebits(t.ws(), "99"), 0) << "no such subscription";
+    EXPECT_EQ(AddSubscriptionDebits(t.ws(), RecordId(99)), 0) << "no such subscription";
 
     EXPECT_EQ(RunMonthlyDebits(t.ws()).debits, 1);
     EXPECT_EQ(DebitDates(db), "2024-03-20 2024-04-20");

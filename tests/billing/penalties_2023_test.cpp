@@ -29,19 +29,19 @@ TEST(ExpirePenalties2023, RedatesUntil29NovemberAndRemovesTheUnpaidOnceAfter) {
             "(4, 5, 45000, 30, 30)");
     const int nov29 = DayNumber(2024, 11, 29);
     t.clock().set({nov29, 0});
-    EXPECT_EQ(ExpirePenalties2023(t.ws(), "9"), 2);
+    EXPECT_EQ(ExpirePenalties2023(t.ws(), RecordId(9)), 2);
     EXPECT_EQ(Debits(db), "1|" + std::to_string(nov29) + "|30;2|" + std::to_string(nov29) +
                               "|20;3|45000|0;4|45000|30;");
     EXPECT_EQ(ReadDataSetting(t.ws(), "CONST", "FaraPen2023"), "");
 
     t.clock().set({nov29 + 1, 0});
-    EXPECT_EQ(ExpirePenalties2023(t.ws(), "9"), 1);
+    EXPECT_EQ(ExpirePenalties2023(t.ws(), RecordId(9)), 1);
     EXPECT_EQ(ReadDataSetting(t.ws(), "CONST", "FaraPen2023"), "X");
     EXPECT_EQ(Debits(db), "2|" + std::to_string(nov29) + "|20;3|45000|0;4|45000|30;");
 
     db.exec("INSERT INTO Debite (IDDEB, IDCON, DATADEB, RATA, SOLD) VALUES (5, 9, 45000, 8, 8)");
     t.clock().set({nov29 + 2, 0});
-    EXPECT_EQ(ExpirePenalties2023(t.ws(), "9"), 0);
+    EXPECT_EQ(ExpirePenalties2023(t.ws(), RecordId(9)), 0);
     EXPECT_EQ(db.prepare("SELECT COUNT(*) FROM Debite WHERE IDDEB = 5").step(), true);
     EXPECT_NE(Debits(db).find("5|45000|8;"), std::string::npos) << "later starts do nothing";
 }
@@ -69,10 +69,10 @@ TEST(SettlePenalties2023, FreezesNaturalPersonsOldPenaltiesIntoOneDebitEach) {
     EXPECT_EQ(test::Rows(db, "SELECT IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, "
                              "CAST(RATA AS TEXT), CAST(SOLD AS TEXT), PENAL FROM Debite WHERE "
                              "IDDEB >= 6 ORDER BY IDDEB"),
-              "6|-1|1|" + result.idcon + "|" + std::to_string(DayNumber(2024, 2, 10)) +
+              "6|-1|1|" + result.idcon.text() + "|" + std::to_string(DayNumber(2024, 2, 10)) +
                   "|202401|Penalitati 2023|32.0|32.0|0.0;"
                   "7|-1|4|" +
-                  result.idcon + "|" + std::to_string(DayNumber(2024, 2, 10)) +
+                  result.idcon.text() + "|" + std::to_string(DayNumber(2024, 2, 10)) +
                   "|202401|Penalitati 2023|1.0|1.0|0.0;");
     // The clock restarts for subscribers who got a settlement debit, on their 2023 debits only.
     EXPECT_EQ(test::Rows(db, "SELECT IDDEB, PENALDATA FROM Debite WHERE IDDEB <= 5 ORDER BY 1"),

@@ -71,7 +71,7 @@ Totals TotalsOf(const std::vector<Row>& rows, int day) {
                          "PENALDATA, MAXSOLD) VALUES (?, 1, ?, ?, 1, 'zi', ?, '-')",
                          {++id, r.datadeb, r.sold, r.datadeb});
     t.ws().db().exec("INSERT INTO Debite (IDDEB, IDAB, DATADEB, SOLD) VALUES (99, 2, 1, 500)");
-    return ComputeTotals(t.ws(), 1, day);
+    return ComputeTotals(t.ws(), RecordId(1), day);
 }
 
 TEST(ComputeTotals, AnAdvanceCoversOnlyTheDebitsAfterIt) {

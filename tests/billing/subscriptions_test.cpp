@@ -97,7 +97,7 @@ TEST(Subscriptions, DistributeChargeGivesItToWhoeverIsThereAtItsStartAndBillsToY
     AddSubscriber(db, 5, 2, Day(2023, 1, 1), start);            // left on the day
     SetCounter(t.ws(), "IDSERV", 110000);
 
-    EXPECT_EQ(DistributeCharge(t.ws(), "3"), 3);
+    EXPECT_EQ(DistributeCharge(t.ws(), RecordId(3)), 3);
 
     const std::string terms = "|3|Salubrizare 3|";
     const std::string noPenalty = "|20|1|0.0||0||-|";
@@ -134,7 +134,7 @@ TEST(Subscriptions, DistributeChargeKeepsToTheBandAndCopiesTermsAndARealStopDate
                        .datastop = c.chargeStop});
         for (int persons = 1; persons <= 4; ++persons)
             AddSubscriber(db, persons, persons, Day(2023, 1, 1));
-        EXPECT_EQ(DistributeCharge(t.ws(), "3"), 2);
+        EXPECT_EQ(DistributeCharge(t.ws(), RecordId(3)), 2);
         const std::string row = "|3|Salubrizare 3|12.5|20|1|5.0|zi|2|luna|X|" +
                                 N(Day(2024, 1, 15)) + "|" + N(c.subscriptionStop) + "|202401;";
         EXPECT_EQ(Rows(db, kSubscriptionColumns), "1|2" + row + "2|3" + row);
@@ -151,8 +151,8 @@ TEST(Subscriptions, DistributeChargeLeavesOneOffAndUnknownChargesAlone) {
     Database& db = t.ws().db();
     Add(db, Charge{.perluni = 0, .ziuaimp = 0});
     AddSubscriber(db, 1, 2, Day(2023, 1, 1));
-    EXPECT_EQ(DistributeCharge(t.ws(), "3"), 0);
-    EXPECT_EQ(DistributeCharge(t.ws(), "4"), 0);
+    EXPECT_EQ(DistributeCharge(t.ws(), RecordId(3)), 0);
+    EXPECT_EQ(DistributeCharge(t.ws(), RecordId(4)), 0);
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM AbOm"), "0;");
     EXPECT_EQ(PeekCounterText(t.ws(), "IDSERV"), "1");
 }
@@ -169,7 +169,7 @@ TEST(Subscriptions, DistributeChargeStepsProgressEveryHundredSubscribers) {
         tx.commit();
     }
     std::vector<std::pair<int, int>> steps;
-    EXPECT_EQ(DistributeCharge(t.ws(), "3",
+    EXPECT_EQ(DistributeCharge(t.ws(), RecordId(3),
                                [&](int done, int total) { steps.emplace_back(done, total); }),
               250);
     EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
@@ -195,7 +195,7 @@ TEST(Subscriptions, AssignChargesRepricesWhatTheSubscriberHasAndAddsWhatApplies)
             "(50, 1, 1, 10, 0, 202402), (51, 1, 2, 37.5, 45000, 202401), (52, 2, 3, 1, 0, 0)");
     SetCounter(t.ws(), "IDSERV", 600000);
 
-    EXPECT_EQ(AssignCharges(t.ws(), 1, 3, d), "61");
+    EXPECT_EQ(AssignCharges(t.ws(), RecordId(1), 3, d), RecordId(61));
 
     EXPECT_EQ(Rows(db, "SELECT IDSERV, IDAB, IDCON, RATA, PENAL, PENALPE, PENALDELA, PENALDELAP, "
                        "DATASTART, DATASTOP, LUNAADD FROM AbOm ORDER BY IDSERV"),
@@ -207,7 +207,7 @@ TEST(Subscriptions, AssignChargesRepricesWhatTheSubscriberHasAndAddsWhatApplies)
                   "61|1|4|12.5|0.0||0||" + N(later) + "|" + N(d + 10) + "|0;");
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM Debite"), "0;");
 
-    EXPECT_EQ(AssignCharges(t.ws(), 1, 4, d), "") << "everything there already";
+    EXPECT_EQ(AssignCharges(t.ws(), RecordId(1), 4, d), RecordId()) << "everything there already";
     EXPECT_EQ(Rows(db, "SELECT IDSERV, RATA FROM AbOm WHERE IDAB = 1 ORDER BY IDSERV"),
               "50|40.0;51|12.5;60|12.5;61|12.5;");
 }

@@ -51,8 +51,8 @@ protected:
 TEST_F(CashEntriesTest, EntriesAreStoredUnderTheNextIdWithTheAmountOnTheirSide) {
     SetCounterText(t.ws(), "IDCHIT", "41");
     EXPECT_EQ(AddCashEntry(t.ws(), Entry(CashEntryKind::Payment, "DEPUNERE NUMERAR", "1500.75")),
-              "41");
-    EXPECT_EQ(AddCashEntry(t.ws(), Entry(CashEntryKind::Receipt, "INCASARE", "20")), "42");
+              RecordId(41));
+    EXPECT_EQ(AddCashEntry(t.ws(), Entry(CashEntryKind::Receipt, "INCASARE", "20")), RecordId(42));
     EXPECT_EQ(PeekCounterText(t.ws(), "IDCHIT"), "43");
     EXPECT_EQ(Rows(db(), kAllColumns), "41|-1||DEPUNERE NUMERAR|CS|1234567890|" + kDayText +
                                            "|||||||0.0|1500.75|Depunere la banca;"
@@ -81,7 +81,7 @@ TEST_F(CashEntriesTest, AnEngineErrorLeavesNoEntry) {
     SetCounterText(t.ws(), "IDCHIT", "5");
     db().exec("DROP TABLE Chitante"); // the engine forgets the table; the file stays
     EXPECT_THROW(AddCashEntry(t.ws(), Entry(CashEntryKind::Payment, "X", "1")), StoreError);
-    EXPECT_THROW(DeleteCashEntry(t.ws(), 5), StoreError);
+    EXPECT_THROW(DeleteCashEntry(t.ws(), RecordId(5)), StoreError);
     Database& reopened = t.reopen().db();
     EXPECT_EQ(Rows(reopened, "SELECT COUNT(*) FROM Chitante"), "0;");
     // The identifier handed out is not taken back: another workstation may hold the next one.
@@ -92,11 +92,12 @@ TEST_F(CashEntriesTest, OnlyTheCashiersOwnEntriesAreDeleted) {
     StoreDoc(1, -1, "DEPUNERE NUMERAR", "0", "30");
     StoreDoc(2, 5, "CHITANTA", "40", "0");
     StoreDoc(3, -1, "INCASARE", "8", "0");
-    EXPECT_FALSE(DeleteCashEntry(t.ws(), 2)); // a receipt of collections is cancelled, not here
-    EXPECT_FALSE(DeleteCashEntry(t.ws(), 99));
-    EXPECT_TRUE(DeleteCashEntry(t.ws(), 1));
+    EXPECT_FALSE(
+        DeleteCashEntry(t.ws(), RecordId(2))); // a receipt of collections is cancelled, not here
+    EXPECT_FALSE(DeleteCashEntry(t.ws(), RecordId(99)));
+    EXPECT_TRUE(DeleteCashEntry(t.ws(), RecordId(1)));
     EXPECT_EQ(Rows(db(), "SELECT IDCHIT FROM Chitante ORDER BY IDCHIT"), "2;3;");
-    EXPECT_FALSE(DeleteCashEntry(t.ws(), 1));
+    EXPECT_FALSE(DeleteCashEntry(t.ws(), RecordId(1)));
 }
 
 TEST_F(CashEntriesTest, DocumentTypesOfferedLeaveOutTheKindsThatMoveNoCash) {

@@ -101,9 +101,9 @@ TEST_F(CashRegisterTest, TheDayListsItsRowsInIdOrderWithExactTotals) {
     EXPECT_EQ(day.day, kDay);
     EXPECT_EQ(day.previousBalance.fixed2(), "0.06");
     ASSERT_EQ(day.rows.size(), 3u);
-    EXPECT_EQ(day.rows[0].idchit, 4);
-    EXPECT_EQ(day.rows[1].idchit, 6);
-    EXPECT_EQ(day.rows[2].idchit, 9);
+    EXPECT_EQ(day.rows[0].idchit, RecordId(4));
+    EXPECT_EQ(day.rows[1].idchit, RecordId(6));
+    EXPECT_EQ(day.rows[2].idchit, RecordId(9));
     EXPECT_EQ(day.totalIn.fixed2(), "0.30");
     EXPECT_EQ(day.totalOut.fixed2(), "0.30");
     EXPECT_EQ(day.finalBalance().fixed2(), "0.06");

@@ -51,7 +51,7 @@ protected:
         in.reprez = "INCASARE DEBITE";
         in.amount = *Money::Parse(amount);
         in.amountText = amount;
-        return RecordCollection(t.ws(), 7, in);
+        return RecordCollection(t.ws(), RecordId(7), in);
     }
 
     std::string debits() {
@@ -82,7 +82,7 @@ TEST_F(CollectionTest, SurplusBecomesOneAdvanceDebitListedWithTheCreditFirst) {
     Debit(1, kToday - 90, "-30");
     Debit(2, kToday - 60, "100", kToday - 9); // penalty on the 70 the credit leaves: 7
     const RecordedCollection done = Collect("100");
-    EXPECT_EQ(done.idchit, "1");
+    EXPECT_EQ(done.idchit, RecordId(1));
     EXPECT_EQ(lines(), "1|1|1|3|SOLD Container 1|0.0|0.0|-30.0;"
                        "1|2|100|-1|PLATA IN AVANS|0.0|0.0|23.0;"
                        "1|3|2|3|Container 2|100.0|7.0|0.0;");
@@ -96,7 +96,7 @@ TEST_F(CollectionTest, SurplusBecomesOneAdvanceDebitListedWithTheCreditFirst) {
             "|POPESCU ION|1800101123456|R12|FLORILOR|3|POPESCU ION|INCASARE DEBITE|100.0|0.0;");
     EXPECT_EQ(log(), "Eliberat CHITANTA nr.15 = 100 lei, POPESCU ION C.N.P. 1800101123456;");
     ASSERT_EQ(done.lines.size(), 3u);
-    EXPECT_EQ(done.lines[1].iddeb, "100");
+    EXPECT_EQ(done.lines[1].iddeb, RecordId(100));
 }
 
 TEST_F(CollectionTest, DebitsTheAmountDoesNotReachGetNoLineNorArchive) {
@@ -120,7 +120,7 @@ TEST_F(CollectionTest, PenaltyPaidAloneStillGetsItsLine) {
 
 TEST_F(CollectionTest, UnknownSubscriberIsAnErrorAndWritesNothing) {
     const std::string before = everything();
-    EXPECT_THROW(RecordCollection(t.ws(), 8, {}), StoreError);
+    EXPECT_THROW(RecordCollection(t.ws(), RecordId(8), {}), StoreError);
     EXPECT_EQ(everything(), before);
 }
 
@@ -190,14 +190,14 @@ TEST_F(CollectionTest, ManualNumbersAreRememberedByTheWorkstation) {
 }
 
 TEST_F(CollectionTest, LatestDocumentDayCountsCancelledDocuments) {
-    EXPECT_EQ(LatestDocumentDay(t.ws(), 7), 0);
+    EXPECT_EQ(LatestDocumentDay(t.ws(), RecordId(7)), 0);
     Debit(1, kToday - 5, "50");
     Collect("10", DocumentKind::Receipt, kToday - 3);
     Collect("10", DocumentKind::Receipt, kToday - 2);
-    EXPECT_EQ(LatestDocumentDay(t.ws(), 7), kToday - 2);
-    ASSERT_EQ(CancelCollection(t.ws(), "2"), Cancellation::Cancelled);
-    ASSERT_EQ(CancelCollection(t.ws(), "1"), Cancellation::Cancelled);
-    EXPECT_EQ(LatestDocumentDay(t.ws(), 7), kToday - 2);
+    EXPECT_EQ(LatestDocumentDay(t.ws(), RecordId(7)), kToday - 2);
+    ASSERT_EQ(CancelCollection(t.ws(), RecordId(2)), Cancellation::Cancelled);
+    ASSERT_EQ(CancelCollection(t.ws(), RecordId(1)), Cancellation::Cancelled);
+    EXPECT_EQ(LatestDocumentDay(t.ws(), RecordId(7)), kToday - 2);
 }
 
 TEST_F(CollectionTest, OnlyTheMostRecentValidDocumentCanBeCancelled) {
@@ -207,18 +207,18 @@ TEST_F(CollectionTest, OnlyTheMostRecentValidDocumentCanBeCancelled) {
     Collect("10", DocumentKind::Receipt, kToday - 1); // 3: same day, higher IDCHIT
     Collect("10", DocumentKind::Receipt, kToday - 2); // 4: older by date
     const struct {
-        const char* idchit;
+        int idchit;
         Cancellation outcome;
     } steps[] = {
-        {"2", Cancellation::NotMostRecent}, {"4", Cancellation::NotMostRecent},
-        {"9", Cancellation::Missing},       {"3", Cancellation::Cancelled},
-        {"3", Cancellation::NotMostRecent}, {"4", Cancellation::NotMostRecent},
-        {"2", Cancellation::Cancelled},     {"1", Cancellation::NotMostRecent},
-        {"4", Cancellation::Cancelled},     {"1", Cancellation::Cancelled},
+        {2, Cancellation::NotMostRecent}, {4, Cancellation::NotMostRecent},
+        {9, Cancellation::Missing},       {3, Cancellation::Cancelled},
+        {3, Cancellation::NotMostRecent}, {4, Cancellation::NotMostRecent},
+        {2, Cancellation::Cancelled},     {1, Cancellation::NotMostRecent},
+        {4, Cancellation::Cancelled},     {1, Cancellation::Cancelled},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.idchit);
-        EXPECT_EQ(CancelCollection(t.ws(), s.idchit), s.outcome);
+        EXPECT_EQ(CancelCollection(t.ws(), RecordId(s.idchit)), s.outcome);
     }
     EXPECT_EQ(Rows(db(), "SELECT IDCHIT, ANULAT FROM Chitante ORDER BY IDCHIT"),
               "1|X;2|X;3|X;4|X;");
@@ -235,7 +235,7 @@ TEST_F(CollectionTest, CancellingRestoresEveryDebitAndRemovesTheAdvance) {
     Collect("500");
     ASSERT_NE(debits(), before);
     int steps = 0;
-    EXPECT_EQ(CancelCollection(t.ws(), "1", [&] { ++steps; }), Cancellation::Cancelled);
+    EXPECT_EQ(CancelCollection(t.ws(), RecordId(1), [&] { ++steps; }), Cancellation::Cancelled);
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(debits(), before);
     EXPECT_EQ(archive(), "");
@@ -267,7 +267,7 @@ TEST_F(CollectionTest, RecordedThenCancelledLeavesTheDebitsFileAsItWas) {
     ASSERT_EQ(before.back(), '\x1A');
     before.pop_back(); // the end-of-file mark moves behind the records added since
     Collect("500");
-    ASSERT_EQ(CancelCollection(t.ws(), "1"), Cancellation::Cancelled);
+    ASSERT_EQ(CancelCollection(t.ws(), RecordId(1)), Cancellation::Cancelled);
     const std::string after = RecordBytes(file, length);
     // The same records, then the advance debit the collection added, now marked deleted.
     ASSERT_EQ(after.size(), before.size() + length + 1);
@@ -285,8 +285,8 @@ TEST_F(CollectionTest, CancelledBankTransferLeavesOnlyTheHistory) {
     in.day = kToday;
     in.amount = Money::FromLei(100);
     in.amountText = "100.00";
-    RecordCollection(t.ws(), 7, in);
-    EXPECT_EQ(CancelCollection(t.ws(), "1"), Cancellation::Cancelled);
+    RecordCollection(t.ws(), RecordId(7), in);
+    EXPECT_EQ(CancelCollection(t.ws(), RecordId(1)), Cancellation::Cancelled);
     EXPECT_EQ(debits(), before);
     EXPECT_EQ(documents() + lines() + archive(), "");
     EXPECT_EQ(log(), "Eliberat VIRAMENT BANCAR nr.88 = 100.00 lei, POPESCU ION C.N.P. "
@@ -300,10 +300,10 @@ TEST_F(CollectionTest, RefusalOrInterruptionWhileCancellingChangesNothing) {
     Collect("10", DocumentKind::Receipt, kToday - 1);
     Collect("10");
     const std::string before = everything();
-    EXPECT_EQ(CancelCollection(t.ws(), "1"), Cancellation::NotMostRecent);
+    EXPECT_EQ(CancelCollection(t.ws(), RecordId(1)), Cancellation::NotMostRecent);
     EXPECT_EQ(everything(), before);
     // Interrupted after the document was marked: the mark goes too.
-    EXPECT_THROW(CancelCollection(t.ws(), "2", [] { throw StoreError("interrupted"); }),
+    EXPECT_THROW(CancelCollection(t.ws(), RecordId(2), [] { throw StoreError("interrupted"); }),
                  StoreError);
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(CancellationRefusal(), "\rNu puteti anula decat cea mai recenta incasare "

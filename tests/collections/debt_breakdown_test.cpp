@@ -35,8 +35,8 @@ struct Case {
 std::string Render(const std::vector<BreakdownRow>& rows) {
     std::string out;
     for (const BreakdownRow& r : rows)
-        out += r.iddeb + "|" + r.sold.text() + "|" + r.resti.text() + "|" + r.penali.text() + "|" +
-               r.curenti.text() + "|" + (r.credit ? "D" : "N") + ";";
+        out += r.iddeb.text() + "|" + r.sold.text() + "|" + r.resti.text() + "|" + r.penali.text() +
+               "|" + r.curenti.text() + "|" + (r.credit ? "D" : "N") + ";";
     return out;
 }
 
@@ -118,7 +118,8 @@ TEST_F(DebtBreakdownTest, SpreadsTheAmountAsTheRulesSay) {
         Store(7, {90, kToday - 10, "0"});  // settled: not open
         Store(8, {91, kToday - 10, "40"}); // another subscriber's
         const Money amount = *Money::Parse(c.amount);
-        const std::vector<BreakdownRow> rows = BuildDebtBreakdown(t.ws(), 7, amount, kToday);
+        const std::vector<BreakdownRow> rows =
+            BuildDebtBreakdown(t.ws(), RecordId(7), amount, kToday);
         EXPECT_EQ(Render(rows), c.expected);
         EXPECT_EQ(Sum(rows), amount);
     }
@@ -126,15 +127,17 @@ TEST_F(DebtBreakdownTest, SpreadsTheAmountAsTheRulesSay) {
 
 TEST_F(DebtBreakdownTest, CreditAndAdvanceRowsAreNamedAndDatedForTheDebits) {
     Store(7, {1, kToday - 40, "-30"});
-    const std::vector<BreakdownRow> rows = BuildDebtBreakdown(t.ws(), 7, Money::FromLei(5), kToday);
+    const std::vector<BreakdownRow> rows =
+        BuildDebtBreakdown(t.ws(), RecordId(7), Money::FromLei(5), kToday);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].denum, "SOLD Container");
-    EXPECT_EQ(rows[0].idserv, "3");
+    EXPECT_EQ(rows[0].idserv, RecordId(3));
     EXPECT_EQ(rows[0].rata.text(), "-30");
     const BreakdownRow& advance = rows[1];
     EXPECT_EQ(advance.denum, "PLATA IN AVANS");
-    EXPECT_EQ(advance.idserv + advance.idcon, "-1-1");
-    EXPECT_EQ(advance.idab, 7);
+    EXPECT_EQ(advance.idserv, RecordId(-1));
+    EXPECT_EQ(advance.idcon, RecordId(-1));
+    EXPECT_EQ(advance.idab, RecordId(7));
     EXPECT_EQ(advance.datadeb, kToday);
     EXPECT_EQ(advance.lunadeb, 202403);
     EXPECT_EQ(advance.rata.text() + "/" + advance.sold.text(), "-35/-35");

@@ -103,17 +103,17 @@ void Prepare(const test::ProgramFolder& folder, const Clock& clock) {
     }
     ResyncCounters(*ws);
     SetCounter(*ws, "IDLOG", 10 * 10000);
-    RecordCollection(*ws, 1, Payment(*ws, DocumentKind::WriteOff, "50"));
+    RecordCollection(*ws, RecordId(1), Payment(*ws, DocumentKind::WriteOff, "50"));
 }
 
 // ---- The operations ----
 
 void Collect(Workspace& ws) {
-    RecordCollection(ws, 2, Payment(ws, DocumentKind::Receipt, "55"));
+    RecordCollection(ws, RecordId(2), Payment(ws, DocumentKind::Receipt, "55"));
 }
 
 void Cancel(Workspace& ws) {
-    CancelCollection(ws, "1");
+    CancelCollection(ws, RecordId(1));
 }
 
 void BillTheMonth(Workspace& ws) {
@@ -121,7 +121,7 @@ void BillTheMonth(Workspace& ws) {
 }
 
 void DistributeSelectiveCollection(Workspace& ws) {
-    DistributeCharge(ws, "3");
+    DistributeCharge(ws, RecordId(3));
 }
 
 void AddNewSubscriber(Workspace& ws) {
@@ -139,7 +139,7 @@ void AddNewSubscriber(Workspace& ws) {
 
 // Subscriber 3 leaves at the start of January and is now alone in the household.
 void EditLeavingSubscriber(Workspace& ws) {
-    Subscriber s = *ReadSubscriber(ws, 3);
+    Subscriber s = *ReadSubscriber(ws, RecordId(3));
     s.dataout = DayNumber(2024, 1, 1);
     s.nrpers = 1;
     s.obs = "plecat";

@@ -144,5 +144,19 @@ TEST(Calendar, DateTexts) {
     }
 }
 
+// The small numbers old data holds for "no date" are none; the first days of 1900 are too, which
+// no table of this program can mean.
+TEST(Calendar, HasDateOnlyAboveTheNumbersOldDataLeavesForNone) {
+    const struct {
+        int dayNumber;
+        bool hasDate;
+    } cases[] = {{-5, false},  {0, false},    {999, false},  {1000, false},
+                 {1001, true}, {30000, true}, {45292, true}, {2958465, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dayNumber);
+        EXPECT_EQ(HasDate(c.dayNumber), c.hasDate);
+    }
+}
+
 } // namespace
 } // namespace brendok

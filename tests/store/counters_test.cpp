@@ -31,6 +31,15 @@ TEST(Counters, AMissingOrZeroCounterHandsOutOne) {
     EXPECT_EQ(PeekCounterText(t.ws(), "INSTIINTARE DE PLATA"), "17");
 }
 
+TEST(Counters, AnIdentifierCounterHandsOutRecordIds) {
+    TestWorkspace t;
+    CreateTables(t.ws());
+    SetCounterText(t.ws(), "IDCON", "41");
+    EXPECT_EQ(TakeNextRecordId(t.ws(), "IDCON"), RecordId(41));
+    EXPECT_EQ(TakeNextRecordId(t.ws(), "idcon"), RecordId(42));
+    EXPECT_EQ(PeekCounterText(t.ws(), "IDCON"), "43");
+}
+
 TEST(Counters, ABlockOfIdentifiersIsTakenAtOnce) {
     TestWorkspace t;
     CreateTables(t.ws());

@@ -29,7 +29,7 @@ TEST(UpdateSchema, AnOldFolderGetsTheNewColumnsFilledAndKeepsItsRows) {
                                                  "FROM Abonat ORDER BY IDAB");
     CreateTables(t.ws());
     int hookCalls = 0;
-    const auto lines = UpdateSchema(t.ws(), [&](Workspace&, const std::string&) { ++hookCalls; });
+    const auto lines = UpdateSchema(t.ws(), [&](Workspace&, RecordId) { ++hookCalls; });
     EXPECT_EQ(hookCalls, 0) << "a name that differs in letter case is not the 2023 charge";
     EXPECT_EQ(t.ws().db().columnNames("Abonat"),
               (std::vector<std::string>{"IDAB", "NUME", "ROL", "CNP", "LOC", "STRADA", "NR",
@@ -52,9 +52,9 @@ TEST(UpdateSchema, TheExactChargeNameRunsThePenaltyRuleWithItsId) {
     TestWorkspace t;
     CreateTables(t.ws());
     t.ws().db().exec("INSERT INTO DefCont (IDCON, DENUM) VALUES (7, 'Penalitati 2023')");
-    std::string seen;
-    UpdateSchema(t.ws(), [&](Workspace&, const std::string& idcon) { seen = idcon; });
-    EXPECT_EQ(seen, "7");
+    RecordId seen;
+    UpdateSchema(t.ws(), [&](Workspace&, RecordId idcon) { seen = idcon; });
+    EXPECT_EQ(seen, RecordId(7));
 }
 
 TEST(UpdateSchema, OldFoldersSetTheirLetterTemplatesAsideOnce) {

@@ -129,20 +129,20 @@ TEST_F(RegisterListsTest, DetailListsOfOneSubscriberInTheirOrder) {
     EXPECT_EQ(names, "ANA;MIHAI;ZOE;");
 
     std::string subscriptions;
-    for (const auto& s : ReadSubscriptionsOf(t.ws(), 1))
+    for (const auto& s : ReadSubscriptionsOf(t.ws(), RecordId(1)))
         subscriptions += s.denum + ";";
     EXPECT_EQ(subscriptions, "Beta;Gama;Zeta;Alfa;"); // active ones first, then by name
 
     std::string debits;
-    for (const auto& d : ReadOpenDebitsOf(t.ws(), 1))
-        debits += d.iddeb + "=" + d.sold.text() + ";";
+    for (const auto& d : ReadOpenDebitsOf(t.ws(), RecordId(1)))
+        debits += d.iddeb.text() + "=" + d.sold.text() + ";";
     EXPECT_EQ(debits, "8=10;11=4.5;9=10;13=-5;"); // the paid one is left out
 
     std::string documents;
-    for (const auto& d : ReadDocumentsOf(t.ws(), 1))
-        documents += d.idchit + ";";
+    for (const auto& d : ReadDocumentsOf(t.ws(), RecordId(1)))
+        documents += d.idchit.text() + ";";
     EXPECT_EQ(documents, "3;2;1;");
-    EXPECT_TRUE(ReadOpenDebitsOf(t.ws(), -1).empty());
+    EXPECT_TRUE(ReadOpenDebitsOf(t.ws(), RecordId(-1)).empty());
 }
 
 } // namespace

@@ -196,7 +196,7 @@ TEST(SubscriberForm, RecordHoldsCleanedCapitalsAndTheNotesInTwoHalves) {
     const SubscriberCheck check = CheckSubscriberForm(f);
     ASSERT_FALSE(check.problem.has_value());
     const Subscriber& r = check.record;
-    EXPECT_EQ(r.idab, 0);
+    EXPECT_EQ(r.idab, RecordId(0));
     EXPECT_EQ(r.nume, "POP ION ȘTEFAN");
     EXPECT_EQ(r.tippf, "J");
     EXPECT_EQ(r.cnp, "RO 18547290");

@@ -113,7 +113,7 @@ protected:
         brendok::StoreSubscriber(db(), idab, nume, persons, dataout);
     }
     // The stored subscriber, for the test to change what the dialog would change.
-    Subscriber Stored(std::int64_t idab) { return *ReadSubscriber(ws(), idab); }
+    Subscriber Stored(std::int64_t idab) { return *ReadSubscriber(ws(), RecordId(idab)); }
 
     test::TestWorkspace t;
 };
@@ -146,7 +146,7 @@ TEST_F(SubscriberRecordsTest, AddingStoresAssignsTheChargesAndBillsThemUpToYeste
 
     const AddedSubscriber added = AddSubscriber(ws(), NewSubscriber());
 
-    EXPECT_EQ(added.idab, 7);
+    EXPECT_EQ(added.idab, RecordId(7));
     EXPECT_EQ(PeekCounterText(ws(), "IDAB"), "8");
     EXPECT_EQ(Rows(db(), "SELECT IDAB, TIPPF, NUME, ROL, CNP, LOC, STRADA, NR, DATAIN, DATAOUT, "
                          "DATASCUT, NRPERS, NRCON, DATACON, OBS, OBS2 FROM Abonat"),
@@ -158,7 +158,7 @@ TEST_F(SubscriberRecordsTest, AddingStoresAssignsTheChargesAndBillsThemUpToYeste
     EXPECT_EQ(Rows(db(), "SELECT IDSERV, IDAB, IDCON, RATA, DATASTART, DATASTOP, LUNAADD FROM AbOm "
                          "ORDER BY IDSERV"),
               "1|7|1|20.0|" + start + "|0|202403;2|7|2|25.0|" + start + "|0|202403;");
-    EXPECT_EQ(added.lastIdserv, "2");
+    EXPECT_EQ(added.lastIdserv, RecordId(2));
     // February (its billing day before the entry day, billed whole) and March.
     EXPECT_EQ(Rows(db(), "SELECT IDCON, DATADEB, RATA, SOLD FROM Debite ORDER BY IDCON, DATADEB"),
               "1|" + D(2024, 2, 5) + "|20.0|20.0;1|" + D(2024, 3, 5) + "|20.0|20.0;2|" +
@@ -167,8 +167,8 @@ TEST_F(SubscriberRecordsTest, AddingStoresAssignsTheChargesAndBillsThemUpToYeste
 
 TEST_F(SubscriberRecordsTest, AddingWithoutAnyChargeCreatesNoSubscription) {
     const AddedSubscriber added = AddSubscriber(ws(), NewSubscriber());
-    EXPECT_EQ(added.idab, 1);
-    EXPECT_EQ(added.lastIdserv, "");
+    EXPECT_EQ(added.idab, RecordId(1));
+    EXPECT_EQ(added.lastIdserv, RecordId());
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM AbOm"), "0;");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Abonat"), "1;");
 }
@@ -260,7 +260,7 @@ TEST(SubscriberPersons, MovingToAnotherBandStopsTheOldChargeAndAddsTheNewOne) {
         Store(db, Debit{1, 12, 2, Day(2023, 12, 5), "20", "20"});
         SetCounterText(t.ws(), "IDSERV", "20");
 
-        Subscriber s = *ReadSubscriber(t.ws(), 1);
+        Subscriber s = *ReadSubscriber(t.ws(), RecordId(1));
         s.nrpers = 4;
         s.nume = "POP ION MIHAI";
         EditSubscriber(t.ws(), s);
@@ -339,7 +339,7 @@ TEST_F(SubscriberRecordsTest, ChangingOnlyTheRecordTouchesNoSubscriptionNorDebit
 
 TEST_F(SubscriberRecordsTest, EditingAMissingSubscriberThrows) {
     Subscriber s;
-    s.idab = 5;
+    s.idab = RecordId(5);
     EXPECT_ANY_THROW(EditSubscriber(ws(), s));
     EXPECT_EQ(History(db()), "");
 }
@@ -352,10 +352,10 @@ TEST_F(SubscriberRecordsTest, DeletingRemovesTheSubscriberFromEveryTable) {
         for (int idab : {1, 1, 2})
             db().exec("INSERT INTO " + std::string(table) + " (IDAB) VALUES (?)", {idab});
     }
-    EXPECT_TRUE(SubscriberHasDocuments(ws(), 1));
-    EXPECT_FALSE(SubscriberHasDocuments(ws(), 3));
+    EXPECT_TRUE(SubscriberHasDocuments(ws(), RecordId(1)));
+    EXPECT_FALSE(SubscriberHasDocuments(ws(), RecordId(3)));
 
-    DeleteSubscriber(ws(), 1);
+    DeleteSubscriber(ws(), RecordId(1));
 
     EXPECT_EQ(Rows(db(), "SELECT IDAB FROM Abonat"), "2;");
     for (const char* table : tables) {
@@ -363,9 +363,9 @@ TEST_F(SubscriberRecordsTest, DeletingRemovesTheSubscriberFromEveryTable) {
         EXPECT_EQ(Rows(db(), "SELECT IDAB FROM " + std::string(table)), "2;");
     }
     EXPECT_EQ(History(db()), "Stergere Abonat: POP ION;Stergere Chitante Abonat: POP ION;");
-    EXPECT_FALSE(SubscriberHasDocuments(ws(), 1));
+    EXPECT_FALSE(SubscriberHasDocuments(ws(), RecordId(1)));
 
-    DeleteSubscriber(ws(), 7); // nobody: nothing happens
+    DeleteSubscriber(ws(), RecordId(7)); // nobody: nothing happens
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Log"), "2;");
 }
 
@@ -387,18 +387,19 @@ TEST(SubscriberAtomicity, AnEngineErrorMidwayLeavesEveryTableAsItWas) {
          }},
         {"leaving, at the last history record", "Log",
          [](Workspace& ws) {
-             Subscriber s = *ReadSubscriber(ws, 1);
+             Subscriber s = *ReadSubscriber(ws, RecordId(1));
              s.dataout = Day(2024, 2, 1);
              EditSubscriber(ws, s);
          }},
         {"persons, at the assignment", "DefCont",
          [](Workspace& ws) {
-             Subscriber s = *ReadSubscriber(ws, 1);
+             Subscriber s = *ReadSubscriber(ws, RecordId(1));
              s.dataout = Day(2024, 2, 1);
              s.nrpers = 4;
              EditSubscriber(ws, s);
          }},
-        {"deleting, at the last table", "Urmarire", [](Workspace& ws) { DeleteSubscriber(ws, 1); }},
+        {"deleting, at the last table", "Urmarire",
+         [](Workspace& ws) { DeleteSubscriber(ws, RecordId(1)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include "ui/app/admin_window.h"
 
 #include "app/access_control.h"
+#include "store/column_widths.h"
 #include "ui/key_navigation.h"
 #include "ui/show_errors.h"
 #include "ui/widget_text.h"
@@ -50,9 +51,9 @@ QLineEdit* UpperCaseEdit(const char* name, QWidget* parent) {
 QLineEdit* NumberEdit(const char* name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setMaxLength(10);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), edit));
+    edit->setMaxLength(kDocnrDigits);
+    const QString digits = QStringLiteral("[0-9]{0,%1}").arg(kDocnrDigits);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), edit));
     return edit;
 }
 
@@ -108,7 +109,7 @@ void TForm4::buildControls() {
     auto* numbering = new QGroupBox(QStringLiteral("Numerotare automata acte:"), this);
     auto* numberingForm = new QFormLayout(numbering);
     m_series = UpperCaseEdit("DocSeria", numbering);
-    m_series->setMaxLength(20);
+    m_series->setMaxLength(kDocseriaWidth);
     m_receiptNumber = NumberEdit("DocNr", numbering);
     m_noteNumber = NumberEdit("NCNr", numbering);
     numberingForm->addRow(QStringLiteral("Urmeaza Chitanta Seria"), m_series);

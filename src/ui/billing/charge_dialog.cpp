@@ -1,5 +1,6 @@
 #include "ui/billing/charge_dialog.h"
 
+#include "store/column_widths.h"
 #include "ui/day_date.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
@@ -67,7 +68,7 @@ void TAddCont::buildControls() {
 
     m_denum = new QLineEdit(this);
     m_denum->setObjectName("Denum");
-    m_denum->setMaxLength(60);
+    m_denum->setMaxLength(kDenumWidth);
     m_rata = NumericField(this, "Rata", 8, 2);
     m_rata->setMaxLength(11);
     auto* nameRow = new QGridLayout;

@@ -41,7 +41,7 @@ std::vector<ListColumn<R>> ChargeColumns() {
         Column(
             "Perioada luni", "PERLUNI", [](const R& r) { return Number(r.perluni); }, kRight),
         Column(
-            "%", "PENAL", [](const R& r) { return Q(r.penal.text()); }, kRight),
+            "%", "PENAL", [](const R& r) { return Q(r.penalPercent().text()); }, kRight),
         Column("Pe", "PENALPE", [](const R& r) { return Q(r.penalpe); }),
         Column("Incepand cu", "PENALDELAP", [](const R& r) { return Q(r.penaldelap); }),
         Column(

@@ -5,8 +5,6 @@
 #include "billing/charges.h"
 #include "ui/list_model.h"
 
-#include <string>
-
 namespace brendok {
 
 class ChargesModel : public ListModel<ChargeRow> {
@@ -36,7 +34,7 @@ public:
     explicit ChargesModel(QObject* parent = nullptr);
 
     // The row of charge `idcon`, -1 when not listed.
-    int rowOf(const std::string& idcon) const {
+    int rowOf(RecordId idcon) const {
         return find([&](const ChargeRow& r) { return r.idcon == idcon; });
     }
 };

@@ -83,16 +83,16 @@ void TContListF::ShowCharges() {
     ShowModally(this, m_modalShowing, [this] { closeList(); });
 }
 
-QString TContListF::PickOneOffCharge(int persons) {
+RecordId TContListF::PickOneOffCharge(int persons) {
     m_mode = Mode::OneOff;
     m_persons = persons;
-    m_chosen.clear();
+    m_chosen = RecordId();
     for (QPushButton* b : {m_addConB, m_editConB, m_delConB})
         b->setVisible(false);
     m_alesBut->setVisible(true);
     openList();
     exec();
-    if (m_chosen.isEmpty())
+    if (m_chosen.isBlank())
         closeList();
     return m_chosen;
 }
@@ -120,7 +120,7 @@ void TContListF::positionOn(int row) {
     updateButtons();
 }
 
-void TContListF::positionOn(const std::string& idcon) {
+void TContListF::positionOn(RecordId idcon) {
     positionOn(std::max(0, m_model->rowOf(idcon)));
 }
 
@@ -208,7 +208,7 @@ void TContListF::choose() {
             kError);
         return;
     }
-    m_chosen = Q(row->idcon);
+    m_chosen = row->idcon;
     accept();
 }
 

@@ -28,9 +28,9 @@ public:
     // setModalShowing(false) (window tests).
     void ShowCharges();
     // The one-off charges a subscriber with `persons` persons may get. Returns the chosen IDCON,
-    // the list then staying on it (currentCharge()) until closeList(); empty when the window
+    // the list then staying on it (currentCharge()) until closeList(); blank when the window
     // was closed without a choice, the list then already closed.
-    QString PickOneOffCharge(int persons);
+    RecordId PickOneOffCharge(int persons);
     void closeList();
     const ChargeRow* currentCharge() const;
 
@@ -51,7 +51,7 @@ private:
     void buildControls();
     void openList();
     void positionOn(int row);
-    void positionOn(const std::string& idcon);
+    void positionOn(RecordId idcon);
     void updateButtons();
     void doubleClicked();
 
@@ -59,7 +59,7 @@ private:
     Mode m_mode = Mode::Administration;
     int m_persons = 0;
     bool m_modalShowing = true;
-    QString m_chosen;
+    RecordId m_chosen;
 
     ChargesModel* m_model = nullptr;
     QTableView* m_grid = nullptr;

@@ -1,6 +1,7 @@
 // Asking the cashier for one entry of the register.
 #include "ui/cash/cash_entry_dialog.h"
 
+#include "store/column_widths.h"
 #include "text/clean_text.h"
 #include "ui/capitals.h"
 #include "ui/day_date.h"
@@ -56,18 +57,18 @@ void TRegCasaChitPlataF::buildControls() {
     m_docJus->setObjectName("DocJus");
     m_docJus->setEditable(true);
     m_docJus->setInsertPolicy(QComboBox::NoInsert);
-    m_docJus->lineEdit()->setMaxLength(16);
+    m_docJus->lineEdit()->setMaxLength(kDocjusWidth);
     TypeInCapitals(m_docJus);
-    m_docSeria = TextField(this, "DocSeria", 20);
+    m_docSeria = TextField(this, "DocSeria", kDocseriaWidth);
     TypeInCapitals(m_docSeria);
-    m_docNr = NumericField(this, "DocNr", 10, 0);
+    m_docNr = NumericField(this, "DocNr", kDocnrDigits, 0);
     m_docData = new QDateEdit(this);
     m_docData->setObjectName("DocData");
     m_docData->setDisplayFormat("dd.MM.yyyy");
     m_docData->setCalendarPopup(true);
     // The column holds 10 characters with the point and two decimals.
     m_suma = NumericField(this, "Suma", 7, 2);
-    m_reprez = TextField(this, "Reprez", 120);
+    m_reprez = TextField(this, "Reprez", kReprezWidth);
     m_reprez->setMinimumWidth(m_reprez->fontMetrics().horizontalAdvance(QString(50, u'x')));
 
     auto* memo = NamedButton(this, "MemoBut", "&Adauga");

@@ -1,5 +1,6 @@
 #include "ui/collections/collection_dialog.h"
 
+#include "store/column_widths.h"
 #include "text/clean_text.h"
 #include "ui/capitals.h"
 #include "ui/day_date.h"
@@ -46,12 +47,12 @@ void TAddChit::buildControls() {
         m_docJus->addItem(QString::fromLatin1(KindText(k)));
     m_docSeria = new QLineEdit(this);
     m_docSeria->setObjectName("DocSeria");
-    m_docSeria->setMaxLength(20);
+    m_docSeria->setMaxLength(kDocseriaWidth);
     m_docSeria->setEnabled(false);
     TypeInCapitals(m_docSeria);
     m_docNr = new TNumericF(this);
     m_docNr->setObjectName("DocNr");
-    m_docNr->setMaskInt(10);
+    m_docNr->setMaskInt(kDocnrDigits);
     m_docNr->setEnabled(false);
     m_autoNr = new QCheckBox("Numerotare automata", this);
     m_autoNr->setObjectName("AutoNr");
@@ -62,11 +63,11 @@ void TAddChit::buildControls() {
     m_docData->setCalendarPopup(true);
     m_reprez = new QLineEdit(this);
     m_reprez->setObjectName("Reprez");
-    m_reprez->setMaxLength(120);
+    m_reprez->setMaxLength(kReprezWidth);
     TypeInCapitals(m_reprez);
     m_platitor = new QLineEdit(this);
     m_platitor->setObjectName("Platitor");
-    m_platitor->setMaxLength(120);
+    m_platitor->setMaxLength(kNumeplatWidth);
     TypeInCapitals(m_platitor);
     m_suma = new TNumericF(this);
     m_suma->setObjectName("Suma");

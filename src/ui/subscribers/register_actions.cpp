@@ -34,14 +34,14 @@ void TEvidenta::addSubscriber() {
     readSubscribers();
     showFiltered(ok ? added.idab : currentIdab());
     if (ok)
-        refreshSubscriptions(Q(added.lastIdserv));
+        refreshSubscriptions(added.lastIdserv);
 }
 
 void TEvidenta::editSubscriber() {
     const Subscriber* selected = currentSubscriber();
     if (selected == nullptr)
         return;
-    const std::int64_t idab = selected->idab;
+    const RecordId idab = selected->idab;
     const std::optional<Subscriber> stored = ReadSubscriber(m_ctx.ws, idab);
     if (!stored)
         return;
@@ -62,7 +62,7 @@ void TEvidenta::deleteSubscriber() {
     const Subscriber* selected = currentSubscriber();
     if (selected == nullptr)
         return;
-    const std::int64_t idab = selected->idab;
+    const RecordId idab = selected->idab;
     if (m_ctx.prompter.Mesaj("Stergere Abonat",
                              "\rDoriti sa stergeti pe " + Q(selected->nume) + "?", kYesNo,
                              kWarning) != kResultYes)
@@ -76,7 +76,7 @@ void TEvidenta::deleteSubscriber() {
     // The one before it in the list, or the one after when it is the first.
     const int row = m_subscribersGrid->currentIndex().row();
     const SubscriberRef* neighbour = m_subscribersModel->rowAt(row > 0 ? row - 1 : row + 1);
-    const std::int64_t next = neighbour ? (*neighbour)->idab : 0;
+    const RecordId next = neighbour ? (*neighbour)->idab : RecordId(0);
     RunShowingErrors(m_ctx.prompter, "Abonatul nu a fost sters",
                      [&] { DeleteSubscriber(m_ctx.ws, idab); });
     readSubscribers();
@@ -89,7 +89,7 @@ void TEvidenta::addDebit() {
     const Subscriber* s = currentSubscriber();
     if (s == nullptr || s->dataout != 0)
         return;
-    if (m_charges.PickOneOffCharge(s->nrpers).isEmpty())
+    if (m_charges.PickOneOffCharge(s->nrpers).isBlank())
         return;
     const ChargeRow charge = *m_charges.currentCharge();
     m_amountDialog->setDate(m_ctx.ws.clock().today());
@@ -98,12 +98,12 @@ void TEvidenta::addDebit() {
         m_charges.closeList();
         return;
     }
-    std::string iddeb;
+    RecordId iddeb;
     RunShowingErrors(m_ctx.prompter, "Debitul nu a fost adaugat", [&] {
         iddeb = AddManualDebit(m_ctx.ws, s->idab, s->nume, charge, m_amountDialog->date(),
                                m_amountDialog->amount());
     });
-    refreshDebits(Q(iddeb));
+    refreshDebits(iddeb);
     m_charges.closeList();
 }
 
@@ -134,14 +134,14 @@ void TEvidenta::changeSubscriptionAmount() {
     const RegisterSubscription* sub = currentSubscription();
     if (s == nullptr || sub == nullptr)
         return;
-    const std::string idserv = sub->idserv;
+    const RecordId idserv = sub->idserv;
     m_amountDialog->setDate(sub->datastart);
     if (!m_amountDialog->AskAmount("Modificare Abonament", false))
         return;
     RunShowingErrors(m_ctx.prompter, "Suma abonamentului nu a fost modificata", [&] {
         ChangeSubscriptionAmount(m_ctx.ws, idserv, s->nume, m_amountDialog->amount());
     });
-    refreshSubscriptions(Q(idserv));
+    refreshSubscriptions(idserv);
     refreshDebits();
 }
 
@@ -151,8 +151,9 @@ void TEvidenta::changeDebitAmount() {
 
 void TEvidenta::changeDebitAmountsDown() {
     askNewDebitAmount("Modificare Debite in jos", "Sumele debitelor nu au fost modificate",
-                      [](Workspace& ws, const std::string& iddeb, const std::string& name,
-                         Money amount) { ChangeDebitAmountsDown(ws, iddeb, name, amount); });
+                      [](Workspace& ws, RecordId iddeb, const std::string& name, Money amount) {
+                          ChangeDebitAmountsDown(ws, iddeb, name, amount);
+                      });
 }
 
 void TEvidenta::askNewDebitAmount(const QString& caption, const QString& failed,
@@ -161,13 +162,13 @@ void TEvidenta::askNewDebitAmount(const QString& caption, const QString& failed,
     const RegisterDebit* d = currentDebit();
     if (s == nullptr || d == nullptr)
         return;
-    const std::string iddeb = d->iddeb;
+    const RecordId iddeb = d->iddeb;
     m_amountDialog->setDate(d->datadeb);
     if (!m_amountDialog->AskAmount(caption, false))
         return;
     RunShowingErrors(m_ctx.prompter, failed,
                      [&] { change(m_ctx.ws, iddeb, s->nume, m_amountDialog->amount()); });
-    refreshDebits(Q(iddeb));
+    refreshDebits(iddeb);
 }
 
 } // namespace brendok

@@ -23,13 +23,13 @@ void TEvidenta::addCollection() {
     const QString header = Q(s->nume) + " C.N.P. " + Q(s->cnp);
     if (!m_collectionDialog->ShowCollectionDialog(header, m_totalL->text(), latestDay))
         return;
-    const std::int64_t idab = s->idab;
+    const RecordId idab = s->idab;
     RecordedCollection recorded;
     const bool ok = RunShowingErrors(m_ctx.prompter, "Incasarea nu a fost inregistrata", [&] {
         recorded = RecordCollection(m_ctx.ws, idab, m_collectionDialog->input());
     });
     refreshDebits();
-    refreshDocuments(ok ? Q(recorded.idchit) : QString());
+    refreshDocuments(ok ? recorded.idchit : RecordId());
 }
 
 void TEvidenta::cancelCollection() {
@@ -57,7 +57,7 @@ void TEvidenta::cancelCollection() {
         progress.popup().BeginProgress();
         CancelCollection(m_ctx.ws, document.idchit, [&] { progress.popup().StepProgress(); });
     });
-    refreshDocuments(Q(document.idchit));
+    refreshDocuments(document.idchit);
     refreshDebits();
     if (cancelled)
         m_ctx.prompter.Mesaj("Anulare incasare", "\rIncasarea/plata a fost anulata!", kOk,

@@ -32,7 +32,7 @@ std::vector<ListColumn<SubscriberRef>> SubscriberColumns() {
     using R = SubscriberRef;
     return {
         Column<R>(
-            "Oprit", "INACTIV", [](R s) { return s->dataout > 999 ? "X" : ""; }, kCenter, 4),
+            "Oprit", "INACTIV", [](R s) { return HasDate(s->dataout) ? "X" : ""; }, kCenter, 4),
         Column<R>(
             "Nume si prenume", "NUME", [](R s) { return Q(s->nume); }, kLeft, 28),
         Column<R>(
@@ -80,7 +80,7 @@ std::vector<ListColumn<RegisterSubscription>> SubscriptionColumns() {
         Column<R>(
             "Suma -lei-", "RATA", [](const R& s) { return Q(s.rata.fixed2()); }, kRight, 8),
         Column<R>(
-            "%", "PENAL", [](const R& s) { return Q(s.penal.text()); }, kRight, 4),
+            "%", "PENAL", [](const R& s) { return Q(s.penalPercent().text()); }, kRight, 4),
         Column<R>(
             "pe", "PENALPE", [](const R& s) { return Q(s.penalpe); }, kCenter, 4),
         Column<R>(

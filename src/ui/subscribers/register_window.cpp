@@ -287,7 +287,7 @@ QWidget* TEvidenta::buildDocumentsPanel() {
 void TEvidenta::ShowRegister() {
     prepareFilterFields();
     readSubscribers();
-    showFiltered(0);
+    showFiltered(RecordId(0));
     ShowModally(this, m_modalShowing, [this] { closeLists(); });
 }
 
@@ -362,7 +362,7 @@ void TEvidenta::applyFilter() {
     } while (m_filterAgain);
 }
 
-void TEvidenta::showFiltered(std::int64_t keepIdab) {
+void TEvidenta::showFiltered(RecordId keepIdab) {
     const SubscriberFilter filter = currentFilter();
     const int today = m_ctx.ws.clock().today();
     std::vector<SubscriberRef> shown;
@@ -372,7 +372,7 @@ void TEvidenta::showFiltered(std::int64_t keepIdab) {
             shown.push_back(&s);
     m_subscribersModel->setRows(std::move(shown));
     m_shownCount->setText(QString::number(m_subscribersModel->rowCount()));
-    if (keepIdab == 0 || !selectSubscriber(keepIdab)) {
+    if (keepIdab == RecordId(0) || !selectSubscriber(keepIdab)) {
         if (m_subscribersModel->rowCount() > 0)
             m_subscribersGrid->setCurrentIndex(m_subscribersModel->index(0, 1));
         else
@@ -380,7 +380,7 @@ void TEvidenta::showFiltered(std::int64_t keepIdab) {
     }
 }
 
-bool TEvidenta::selectSubscriber(std::int64_t idab) {
+bool TEvidenta::selectSubscriber(RecordId idab) {
     const int row = m_subscribersModel->find([idab](SubscriberRef s) { return s->idab == idab; });
     if (row < 0)
         return false;
@@ -396,7 +396,7 @@ bool TEvidenta::selectSubscriber(std::int64_t idab) {
 void TEvidenta::sortByColumn(int column) {
     if (m_subscribers.size() < 2)
         return;
-    const std::int64_t keep = currentIdab();
+    const RecordId keep = currentIdab();
     Running held(m_filterHeld);
     m_subscribersModel->setRows({});
     SortSubscribers(m_subscribers, m_subscribersModel->fieldOf(column).toStdString());
@@ -417,32 +417,32 @@ void TEvidenta::subscriberChanged() {
     refreshDebits();
 }
 
-void TEvidenta::refreshSubscriptions(const QString& selectIdserv) {
+void TEvidenta::refreshSubscriptions(RecordId selectIdserv) {
     m_subscriptionsModel->setRows(ReadSubscriptionsOf(m_ctx.ws, currentIdab()));
-    int row = selectIdserv.isEmpty() ? 0 : m_subscriptionsModel->find([&](const auto& r) {
-        return Q(r.idserv) == selectIdserv;
+    int row = selectIdserv.isBlank() ? 0 : m_subscriptionsModel->find([&](const auto& r) {
+        return r.idserv == selectIdserv;
     });
     if (m_subscriptionsModel->rowCount() > 0)
         m_subscriptionsGrid->setCurrentIndex(m_subscriptionsModel->index(std::max(row, 0), 0));
 }
 
-void TEvidenta::refreshDocuments(const QString& selectIdchit) {
+void TEvidenta::refreshDocuments(RecordId selectIdchit) {
     m_documentsModel->setRows(ReadDocumentsOf(m_ctx.ws, currentIdab()));
-    const int row = selectIdchit.isEmpty() ? 0 : m_documentsModel->find([&](const auto& d) {
-        return Q(d.idchit) == selectIdchit;
+    const int row = selectIdchit.isBlank() ? 0 : m_documentsModel->find([&](const auto& d) {
+        return d.idchit == selectIdchit;
     });
     if (m_documentsModel->rowCount() > 0)
         m_documentsGrid->setCurrentIndex(m_documentsModel->index(std::max(row, 0), 0));
     updateDocumentButtons();
 }
 
-void TEvidenta::refreshDebits(const QString& selectIddeb, bool last) {
+void TEvidenta::refreshDebits(RecordId selectIddeb, bool last) {
     m_debitsModel->setRows(ReadOpenDebitsOf(m_ctx.ws, currentIdab()));
     const int count = m_debitsModel->rowCount();
     int row = last ? count - 1 : 0;
-    if (!selectIddeb.isEmpty())
-        row = std::max(
-            0, m_debitsModel->find([&](const auto& d) { return Q(d.iddeb) == selectIddeb; }));
+    if (!selectIddeb.isBlank())
+        row =
+            std::max(0, m_debitsModel->find([&](const auto& d) { return d.iddeb == selectIddeb; }));
     if (count > 0)
         m_debitsGrid->setCurrentIndex(m_debitsModel->index(row, 0));
     updateDebitButtons();
@@ -491,9 +491,9 @@ const RegisterDocument* TEvidenta::currentDocument() const {
     return m_documentsModel->rowAt(m_documentsGrid->currentIndex().row());
 }
 
-std::int64_t TEvidenta::currentIdab() const {
+RecordId TEvidenta::currentIdab() const {
     const Subscriber* s = currentSubscriber();
-    return s ? s->idab : -1;
+    return s ? s->idab : RecordId(-1);
 }
 
 int TEvidenta::shownCount() const {

@@ -45,7 +45,7 @@ public:
     const RegisterDebit* currentDebit() const;
     const RegisterDocument* currentDocument() const;
     // Moves to the subscriber shown with that IDAB; false when it is not shown.
-    bool selectSubscriber(std::int64_t idab);
+    bool selectSubscriber(RecordId idab);
     int shownCount() const;
 
     QTableView* subscribersGrid() const { return m_subscribersGrid; }
@@ -91,17 +91,20 @@ private:
     void prepareFilterFields();
     void fillLocalityList(const QString& keep);
     void readSubscribers();
-    void showFiltered(std::int64_t keepIdab);
+    // Moves to `keepIdab` when shown, else to the first row; RecordId(0) keeps nobody.
+    void showFiltered(RecordId keepIdab);
     void subscriberChanged();
-    void refreshSubscriptions(const QString& selectIdserv = {});
-    void refreshDebits(const QString& selectIddeb = {}, bool last = false);
-    void refreshDocuments(const QString& selectIdchit = {});
+    // Each list moves to the row given (blank: none) or else to its first row.
+    void refreshSubscriptions(RecordId selectIdserv = {});
+    void refreshDebits(RecordId selectIddeb = {}, bool last = false);
+    void refreshDocuments(RecordId selectIdchit = {});
     void updateDocumentButtons();
     void computeTotals();
     void updateDebitButtons();
     SubscriberFilter currentFilter() const;
-    std::int64_t currentIdab() const;
-    using DebitChange = std::function<void(Workspace&, const std::string& iddeb,
+    // The current subscriber's IDAB; -1 when there is none.
+    RecordId currentIdab() const;
+    using DebitChange = std::function<void(Workspace&, RecordId iddeb,
                                            const std::string& subscriberName, Money amount)>;
     // Asks the new amount of the selected debit under `caption` and makes the change; an
     // error is shown as `failed` (what the clerk reads did not happen).

@@ -2,6 +2,7 @@
 // and the save that checks the form and points at the field at fault.
 #include "ui/subscribers/subscriber_dialog.h"
 
+#include "store/column_widths.h"
 #include "ui/capitals.h"
 #include "ui/combo_helpers.h"
 #include "ui/day_date.h"
@@ -88,12 +89,12 @@ TAddAbon::TAddAbon(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ct
 
 void TAddAbon::buildControls() {
     m_header = HeaderLabel("Adaugare Abonat", this);
-    m_nume = CapitalsField(this, "Nume", 68);
+    m_nume = CapitalsField(this, "Nume", kNumeWidth);
     m_tipPfc = new QComboBox(this);
     m_tipPfc->setObjectName("TipPFC");
     m_tipPfc->addItems({"FIZICA", "JURIDICA"});
-    m_cnpCui = CapitalsField(this, "CNPCUI", 13);
-    m_rol = CapitalsField(this, "ROL", 9);
+    m_cnpCui = CapitalsField(this, "CNPCUI", kCnpWidth);
+    m_rol = CapitalsField(this, "ROL", kRolWidth);
     auto* identity = new QGridLayout;
     identity->addWidget(new QLabel("Nume si prenume", this), 0, 0);
     identity->addWidget(m_nume, 0, 1, 1, 3);
@@ -115,7 +116,7 @@ void TAddAbon::buildControls() {
     m_dataScut = DateField(this, "DataScut");
     m_obs = new QLineEdit(this);
     m_obs->setObjectName("Obs");
-    m_obs->setMaxLength(400);
+    m_obs->setMaxLength(kObsWidth + kObs2Width);
     auto* dates = new QGridLayout;
     dates->addWidget(new QLabel("Numar de persoane", this), 0, 0);
     dates->addWidget(m_nrPers, 0, 1, Qt::AlignLeft);
@@ -162,9 +163,9 @@ void TAddAbon::buildControls() {
 
 QWidget* TAddAbon::buildAddress() {
     auto* address = new QGroupBox("Adresa", this);
-    m_loc = CapitalsList(address, "Loc", 32);
-    m_strada = CapitalsList(address, "Strada", 32);
-    m_nr = CapitalsField(address, "Nr", 32);
+    m_loc = CapitalsList(address, "Loc", kLocWidth);
+    m_strada = CapitalsList(address, "Strada", kStradaWidth);
+    m_nr = CapitalsField(address, "Nr", kNrWidth);
     auto* form = new QFormLayout(address);
     form->addRow("Localitatea", m_loc);
     form->addRow("Strada", m_strada);
@@ -174,7 +175,7 @@ QWidget* TAddAbon::buildAddress() {
 
 QWidget* TAddAbon::buildContract() {
     auto* contract = new QGroupBox("Contract", this);
-    m_nrCon = CapitalsField(contract, "NrConE", 16);
+    m_nrCon = CapitalsField(contract, "NrConE", kNrconWidth);
     m_dataCon = DateField(contract, "DataConE");
     auto* row = new QHBoxLayout(contract);
     row->addWidget(new QLabel("Numar", contract));

@@ -333,7 +333,7 @@ TEST_F(ChargesWindowTest, PickingAOneOffCharge) {
         w->grid()->setCurrentIndex(w->grid()->model()->index(1, 2));
         Click(w.get(), "AlesBut");
     });
-    EXPECT_EQ(w->PickOneOffCharge(5), "3");
+    EXPECT_EQ(w->PickOneOffCharge(5), RecordId(3));
     ASSERT_NE(w->currentCharge(), nullptr);
     EXPECT_EQ(w->currentCharge()->denum, "Pubela mare");
     EXPECT_EQ(w->currentCharge()->rata, Money::FromLei(90));
@@ -343,7 +343,7 @@ TEST_F(ChargesWindowTest, PickingAOneOffCharge) {
         EXPECT_EQ(w->grid()->model()->rowCount(), 1);
         Click(w.get(), "InchideBut");
     });
-    EXPECT_EQ(w->PickOneOffCharge(2), "");
+    EXPECT_EQ(w->PickOneOffCharge(2), RecordId());
     EXPECT_EQ(w->currentCharge(), nullptr);
 }
 
@@ -353,7 +353,7 @@ TEST_F(ChargesWindowTest, NothingToPick) {
         w->choose(); // reached from the keyboard all the same
         Click(w.get(), "InchideBut");
     });
-    EXPECT_EQ(w->PickOneOffCharge(1), "");
+    EXPECT_EQ(w->PickOneOffCharge(1), RecordId());
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Alegere Cont");
     EXPECT_EQ(prompter.messages[0].text,

@@ -123,7 +123,7 @@ TEST_F(RegisterActionsTest, DeletingASubscriberWithDocumentsAsksTwice) {
     db().exec("INSERT INTO Chitante (IDCHIT, IDAB) VALUES (1, 1)");
     db().exec("INSERT INTO DetChit (IDDCHIT, IDCHIT, IDAB) VALUES (1, 1, 1)");
     w->ShowRegister();
-    ASSERT_TRUE(w->selectSubscriber(1));
+    ASSERT_TRUE(w->selectSubscriber(RecordId(1)));
 
     prompter.answer(kResultYes);
     prompter.answer(kResultNo); // not when documents go too
@@ -142,7 +142,7 @@ TEST_F(RegisterActionsTest, DeletingASubscriberWithDocumentsAsksTwice) {
     for (const char* table : {"AbOm", "Debite", "Chitante", "DetChit"})
         EXPECT_EQ(Rows(db(), std::string("SELECT COUNT(*) FROM ") + table), "0;") << table;
     ASSERT_NE(w->currentSubscriber(), nullptr);
-    EXPECT_EQ(w->currentSubscriber()->idab, 7); // the one before it in the list
+    EXPECT_EQ(w->currentSubscriber()->idab, RecordId(7)); // the one before it in the list
 }
 
 TEST_F(RegisterActionsTest, ManualDebitIsAddedFromAOneOffChargeAndDeletedAgain) {
@@ -188,7 +188,7 @@ TEST_F(RegisterActionsTest, ManualDebitIsAddedFromAOneOffChargeAndDeletedAgain) 
 TEST_F(RegisterActionsTest, NewAmountsOfADebitAndOfASubscription) {
     addThroughTheWindow();
     w->debitsGrid()->setCurrentIndex(w->debitsGrid()->model()->index(1, 0));
-    const std::string iddeb = w->currentDebit()->iddeb;
+    const RecordId iddeb = w->currentDebit()->iddeb;
     WhenModal([](QWidget* amount) {
         EXPECT_FALSE(Find<QDateEdit>(amount, "DataDeb")->isEnabled());
         Type(amount, "Rata", "30");

@@ -74,7 +74,7 @@ TEST_F(RegisterWindowTest, OpensOnTheFirstSubscriberByName) {
 }
 
 TEST_F(RegisterWindowTest, MovingShowsTheDetailsTotalsAndEnabling) {
-    ASSERT_TRUE(w->selectSubscriber(1));
+    ASSERT_TRUE(w->selectSubscriber(RecordId(1)));
     EXPECT_EQ(w->subscriptionsGrid()->model()->rowCount(), 1);
     // The paid debit is not listed; the advance is.
     EXPECT_EQ(w->debitsGrid()->model()->rowCount(), 2);
@@ -87,7 +87,7 @@ TEST_F(RegisterWindowTest, MovingShowsTheDetailsTotalsAndEnabling) {
     EXPECT_TRUE(Find<QPushButton>(w.get(), "AddDebB")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(w.get(), "DelDebB")->isEnabled());
 
-    ASSERT_TRUE(w->selectSubscriber(2)); // left: no manual debit
+    ASSERT_TRUE(w->selectSubscriber(RecordId(2))); // left: no manual debit
     EXPECT_FALSE(Find<QPushButton>(w.get(), "AddDebB")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(w.get(), "EditAbonB")->isEnabled());
     EXPECT_FALSE(Find<QPushButton>(w.get(), "DelDebB")->isEnabled());
@@ -130,23 +130,23 @@ TEST_F(RegisterWindowTest, FilterNarrowsAndClearingShowsAllAgain) {
 }
 
 TEST_F(RegisterWindowTest, FilterKeepsTheSelectedSubscriberWhenStillShown) {
-    ASSERT_TRUE(w->selectSubscriber(3));
+    ASSERT_TRUE(w->selectSubscriber(RecordId(3)));
     Find<QComboBox>(w.get(), "TipPFC")->setCurrentIndex(2);
-    EXPECT_EQ(w->currentSubscriber()->idab, 3);
+    EXPECT_EQ(w->currentSubscriber()->idab, RecordId(3));
 }
 
 TEST_F(RegisterWindowTest, ClickingATitleSortsAndKeepsTheSelection) {
-    ASSERT_TRUE(w->selectSubscriber(1));
+    ASSERT_TRUE(w->selectSubscriber(RecordId(1)));
     QHeaderView* header = w->subscribersGrid()->horizontalHeader();
     w->show();
     // "Oprit" orders by the leaving date.
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() - 5));
     EXPECT_EQ(names(), "IONESCU DAN;POPESCU ION;POPA ANA;SC AGRO SRL;");
-    EXPECT_EQ(w->currentSubscriber()->idab, 1);
+    EXPECT_EQ(w->currentSubscriber()->idab, RecordId(1));
     w->sortByColumn(5); // "Nr. pers."
     EXPECT_EQ(names(), "SC AGRO SRL;POPA ANA;IONESCU DAN;POPESCU ION;");
-    EXPECT_EQ(w->currentSubscriber()->idab, 1);
+    EXPECT_EQ(w->currentSubscriber()->idab, RecordId(1));
 }
 
 } // namespace

@@ -42,7 +42,7 @@ bool Checked(QWidget* w, const char* name) {
 
 Subscriber Stored() {
     Subscriber s;
-    s.idab = 4;
+    s.idab = RecordId(4);
     s.nume = "POP ION";
     s.tippf = "J";
     s.cnp = "RO18547290";
@@ -291,7 +291,7 @@ TEST_F(SubscriberDialogTest, ANewSubscriberIsSavedWithTheTypedValues) {
     });
     ASSERT_TRUE(d->ExecuteSubscriberDialog(true));
     const Subscriber& r = d->record();
-    EXPECT_EQ(r.idab, 0);
+    EXPECT_EQ(r.idab, RecordId(0));
     EXPECT_EQ(r.nume, "ENE ANA");
     EXPECT_EQ(r.tippf, "F");
     EXPECT_EQ(r.loc, "SIRIA");
@@ -330,7 +330,7 @@ TEST_F(SubscriberDialogTest, FilledValuesComeBackUnchanged) {
     const SubscriberCheck check = CheckSubscriberForm(f);
     ASSERT_FALSE(check.problem.has_value());
     Subscriber expected = s;
-    expected.idab = 0;
+    expected.idab = RecordId(0);
     const Subscriber& r = check.record;
     EXPECT_EQ(
         std::tie(r.nume, r.tippf, r.cnp, r.rol, r.loc, r.strada, r.nr, r.nrcon, r.obs, r.obs2),

@@ -1,0 +1,56 @@
+// The billing terms of a charge (a row of DefCont) and of each subscription given from it (a row
+// of AbOm, which keeps its own copy of them): what is billed, how often and on which day, and
+// the penalty its debits bear. Both tables name these columns alike, so one column list and one
+// reader serve both; a record that needs more reads its own columns after these.
+#pragma once
+
+#include "store/money.h"
+#include "store/record_id.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brendok {
+
+class Statement;
+
+struct BillingTerms {
+    RecordId idcon;    // the charge; blank in old data stays blank
+    std::string denum; // the name of the charge, and of its debits
+    Money rata;
+    int ziuaimp = 0; // the day of the month debits are dated
+    int perluni = 0; // months from one debit to the next; 0 for a one-off charge
+    // Percent of what is owed, per PENALPE ("luna" per started month, "zi" per day), from
+    // PENALDELA units of PENALDELAP ("ziua" or "luna") after the debit's day. A blank PENAL stays
+    // blank where the terms are copied.
+    std::optional<Money> penal;
+    std::string penalpe;
+    int penaldela = 0;
+    std::string penaldelap;
+    std::string maxsold; // "X": the penalty never exceeds what is owed
+    int datastart = 0;   // day numbers, 0 for none
+    int datastop = 0;
+
+    // PENAL, 0 when blank.
+    Money penalPercent() const { return penal.value_or(Money()); }
+};
+
+// The terms' columns, in the order ReadBillingTerms reads them.
+inline constexpr std::array<const char*, 12> kBillingTermsColumns = {
+    "IDCON",   "DENUM",     "RATA",       "ZIUAIMP", "PERLUNI",   "PENAL",
+    "PENALPE", "PENALDELA", "PENALDELAP", "MAXSOLD", "DATASTART", "DATASTOP"};
+// The first column after the terms, where a record's own columns start.
+inline constexpr int kBillingTermsColumnCount = static_cast<int>(kBillingTermsColumns.size());
+
+// The terms' columns as the start of a SELECT list ("IDCON, DENUM, ..."), each name after
+// `table` ("o." in a query that names AbOm o).
+std::string BillingTermsColumns(std::string_view table = {});
+
+// Reads the terms of the statement's current row, selected with BillingTermsColumns first, into
+// `terms` (the part of a record that holds them). Blank numbers read as 0, except IDCON and
+// PENAL, which stay blank.
+void ReadBillingTerms(const Statement& s, BillingTerms& terms);
+
+} // namespace brendok

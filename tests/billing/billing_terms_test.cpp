@@ -1,0 +1,58 @@
+#include "billing/billing_terms.h"
+#include "engine/database.h"
+#include "store/schema.h"
+#include "support/test_workspace.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace brendok {
+namespace {
+
+// The terms as one comparable text; a blank PENAL shows as "blank", a blank IDCON as nothing.
+std::string Text(const BillingTerms& t) {
+    return t.idcon.text() + "|" + t.denum + "|" + t.rata.text() + "|" + std::to_string(t.ziuaimp) +
+           "|" + std::to_string(t.perluni) + "|" + (t.penal ? t.penal->text() : "blank") + "|" +
+           t.penalpe + "|" + std::to_string(t.penaldela) + "|" + t.penaldelap + "|" + t.maxsold +
+           "|" + std::to_string(t.datastart) + "|" + std::to_string(t.datastop);
+}
+
+std::vector<std::string> ReadAll(Database& db, const std::string& sql) {
+    Statement s = db.prepare(sql);
+    std::vector<std::string> rows;
+    while (s.step()) {
+        BillingTerms t;
+        ReadBillingTerms(s, t);
+        rows.push_back(Text(t));
+    }
+    return rows;
+}
+
+// A charge and the subscription given from it carry the same terms under the same names, so
+// one reader reads both; blank numbers read as 0, but a blank IDCON or PENAL stays blank.
+TEST(BillingTerms, ChargesAndSubscriptionsReadAlike) {
+    test::TestWorkspace t;
+    CreateTables(t.ws());
+    Database& db = t.ws().db();
+    const std::string columns = "IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, PENAL, PENALPE, PENALDELA, "
+                                "PENALDELAP, MAXSOLD, DATASTART, DATASTOP";
+    const std::vector<SqlValue> full = {3,  "Salubrizare", "12.5", 20,    1, "2.5", "zi",
+                                        15, "ziua",        "X",    45292, 0};
+    for (const char* table : {"DefCont", "AbOm"}) {
+        db.exec(std::string("INSERT INTO ") + table + " (" + columns +
+                    ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                full);
+        db.exec(std::string("INSERT INTO ") + table + " (DENUM) VALUES ('Gol')");
+    }
+    const std::vector<std::string> expected = {"3|Salubrizare|12.5|20|1|2.5|zi|15|ziua|X|45292|0",
+                                               "|Gol|0|0|0|blank||0|||0|0"};
+    EXPECT_EQ(ReadAll(db, "SELECT " + BillingTermsColumns() + " FROM DefCont ORDER BY rowid"),
+              expected);
+    const std::string subscriptions =
+        "SELECT " + BillingTermsColumns("o.") + ", o.IDSERV FROM AbOm o ORDER BY o.rowid";
+    EXPECT_EQ(ReadAll(db, subscriptions), expected);
+}
+
+} // namespace
+} // namespace brendok
