@@ -64,9 +64,9 @@ function(brendok_module folder)
   endif()
 endfunction()
 
-# Writes the map for the include check and runs that check as part of every build, again
-# whenever a source file of ours changes.
-function(brendok_include_check)
+# Writes the map the include check reads (module_map.cmake in the build folder); the check
+# itself is the brendok_includes step of src/CMakeLists.txt.
+function(brendok_write_module_map)
   set(map "set(BRENDOK_MODULES \"${BRENDOK_MODULES}\")\n")
   foreach(folder IN LISTS BRENDOK_MODULES)
     get_property(allowed GLOBAL PROPERTY BRENDOK_ALLOWED_${folder})

@@ -291,16 +291,16 @@ Database::Database(const std::filesystem::path& folder) : Database() {
             std::string names;
             for (const auto& p : paths)
                 names += (names.empty() ? "" : " and ") + p.filename().string();
-            m_refused[name] = folder.string() + ": " + names +
-                              " differ only in letter case; keep one of them and move the "
-                              "other out of the folder";
+            m_refused.insert_or_assign(
+                name, StoreError(folder.string() + ": " + names +
+                                 " differ only in letter case; keep one of them and move the "
+                                 "other out of the folder"));
             continue;
         }
         try {
             attach(name, paths.front());
         } catch (const StoreError& e) {
-            m_refused[name] = e.what();
-            m_refusedKinds[name] = e.kind();
+            m_refused.insert_or_assign(name, e);
         }
     }
 }
@@ -452,11 +452,8 @@ void Database::setFolderSafety(bool on) {
 StoreError Database::engineError(const std::string& message) {
     const std::optional<TableRegistry::Failure> failure =
         std::exchange(m_registry.lastFailure, std::nullopt);
-    if (const std::string refused = refusedTableIn(message); !refused.empty()) {
-        const auto kind = m_refusedKinds.find(refused);
-        return StoreError(m_refused.at(refused),
-                          kind == m_refusedKinds.end() ? StoreErrorKind::Other : kind->second);
-    }
+    if (const std::string refused = refusedTableIn(message); !refused.empty())
+        return m_refused.at(refused);
     // A table's error comes back with its text as it was; another text is SQLite's own fault.
     if (failure && message.find(failure->message) != std::string::npos)
         return StoreError(message, failure->kind);

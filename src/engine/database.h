@@ -131,12 +131,6 @@ public:
                 const AttachOptions& options = {});
     void detach(const std::string& name);
     bool hasTable(const std::string& name) const;
-    // Tables of the folder that could not be attached, with why (a file that is not a dBASE
-    // table, two files whose names differ only in letter case). Statements that name them
-    // fail with that message; the other tables keep working.
-    const std::map<std::string, std::string, TableRegistry::Less>& refusedTables() const {
-        return m_refused;
-    }
     std::filesystem::path tablePath(const std::string& name) const;
     std::vector<std::string> tableNames() const;
     // The column names of an attached table, in order.
@@ -188,8 +182,10 @@ private:
     std::filesystem::path m_folder;
     std::unique_ptr<SharedFolder> m_shared;
     TableRegistry m_registry;
-    std::map<std::string, std::string, TableRegistry::Less> m_refused;
-    std::map<std::string, StoreErrorKind, TableRegistry::Less> m_refusedKinds;
+    // Tables of the folder that could not be attached (a file that is not a dBASE table, two
+    // files whose names differ only in letter case), with the error that statements naming
+    // them fail with; the other tables keep working.
+    std::map<std::string, StoreError, TableRegistry::Less> m_refused;
     sqlite3* m_db = nullptr;
     int m_savepoints = 0;
 };
