@@ -238,8 +238,10 @@ void TForm3::fitToScreen() {
         screen = QApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    // A single-border window: as wide as the screen, as tall as the strip needs.
-    setFixedSize(screen->geometry().width(), sizeHint().height());
+    // A single-border window: as wide as the screen's free area with its border, as tall as
+    // the strip needs.
+    const int border = frameGeometry().width() - geometry().width();
+    setFixedSize(screen->availableGeometry().width() - border, sizeHint().height());
 }
 
 void TForm3::showEvent(QShowEvent* event) {

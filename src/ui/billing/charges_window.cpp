@@ -1,11 +1,12 @@
 #include "ui/billing/charges_window.h"
 
-#include "ui/banded_header.h"
 #include "ui/billing/charge_dialog.h"
 #include "ui/billing/charges_model.h"
 #include "ui/billing/stop_date_dialog.h"
 #include "ui/header_label.h"
+#include "ui/list_grid.h"
 #include "ui/progress_scope.h"
+#include "ui/screen_fit.h"
 #include "ui/show_errors.h"
 #include "ui/widget_text.h"
 
@@ -34,19 +35,10 @@ void TContListF::buildControls() {
     auto* header = HeaderLabel("Lista conturilor utilizate", this);
 
     m_model = new ChargesModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName("SMDBGrid1");
-    auto* bands = new BandedHeader(m_grid);
-    bands->setBands({{"Distibutie dupa", ChargesModel::Pepers, ChargesModel::Maxpers},
-                     {"Penalitati", ChargesModel::Penal, ChargesModel::Maxsold},
-                     {"Cont Activ", ChargesModel::Datastarts, ChargesModel::Datastops}});
-    m_grid->setHorizontalHeader(bands);
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid = MakeListGrid(this, m_model, "SMDBGrid1",
+                          {{"Distributie dupa", ChargesModel::Pepers, ChargesModel::Maxpers},
+                           {"Penalitati", ChargesModel::Penal, ChargesModel::Maxsold},
+                           {"Cont Activ", ChargesModel::Datastarts, ChargesModel::Datastops}});
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TContListF::updateButtons);
     connect(m_grid, &QTableView::doubleClicked, this, &TContListF::doubleClicked);
@@ -71,7 +63,7 @@ void TContListF::buildControls() {
     layout->addWidget(header);
     layout->addWidget(m_grid);
     layout->addLayout(buttons);
-    resize(1280, 420);
+    FitOnShow(this, QSize(1280, 420));
 }
 
 void TContListF::ShowCharges() {

@@ -16,13 +16,13 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 std::vector<ListColumn<CashRow>> CashRegisterColumns() {
     return {
         {"Tip document", "DOCJUS", [](const CashRow& r) { return Q(r.docjus); }, kLeft, 16},
-        {"Seia", "DOCSERIA", [](const CashRow& r) { return Q(r.docseria); }, kLeft, 8},
+        {"Seria", "DOCSERIA", [](const CashRow& r) { return Q(r.docseria); }, kLeft, 8},
         {"Numar", "DOCNR", [](const CashRow& r) { return QString::number(r.docnr); }, kRight, 10},
         {"Din data", "DOCDATAS", [](const CashRow& r) { return Q(DateText(r.docdata)); }, kLeft,
          10},
         {"Platitor", "NUME", [](const CashRow& r) { return Q(r.nume); }, kLeft, 30},
-        {"Incasat", "INCASAT", [](const CashRow& r) { return Q(r.incasat.text()); }, kRight, 10},
-        {"Platit", "PLATIT", [](const CashRow& r) { return Q(r.platit.text()); }, kRight, 10},
+        {"Incasat", "INCASAT", [](const CashRow& r) { return Q(r.incasat.fixed2()); }, kRight, 10},
+        {"Platit", "PLATIT", [](const CashRow& r) { return Q(r.platit.fixed2()); }, kRight, 10},
         {"Reprezentand", "REPREZ", [](const CashRow& r) { return Q(r.reprez); }, kLeft, 40},
     };
 }

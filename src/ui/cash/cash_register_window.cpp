@@ -6,6 +6,8 @@
 #include "ui/day_date.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
+#include "ui/list_grid.h"
+#include "ui/screen_fit.h"
 #include "ui/show_errors.h"
 #include "ui/widget_text.h"
 
@@ -42,16 +44,6 @@ QLabel* BalanceLabel(QWidget* parent, const char* name, const char* text) {
     return label;
 }
 
-// Starting widths: the column's characters, and never narrower than its title.
-void ApplyColumnWidths(QTableView* grid, const ListModelBase& model) {
-    const QFontMetrics metrics(grid->font());
-    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (int c = 0; c < model.columnCount(); ++c) {
-        const int title = metrics.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString());
-        grid->setColumnWidth(c, std::max(digit * model.charactersOf(c), title) + 12);
-    }
-}
-
 } // namespace
 
 TRegCasaF::TRegCasaF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
@@ -61,7 +53,7 @@ TRegCasaF::TRegCasaF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     buildControls();
     m_entryDialog = new TRegCasaChitPlataF(ctx, this);
     InstallEnterEscNavigation(this);
-    resize(1100, 640);
+    FitOnShow(this, QSize(1100, 640));
 }
 
 TRegCasaF::~TRegCasaF() = default;
@@ -118,16 +110,8 @@ void TRegCasaF::buildControls() {
     m_previous = BalanceLabel(this, "SoldPrecedent", "   Sold precedent");
     m_final = BalanceLabel(this, "SoldFinal", "   Sold final");
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName("Grid");
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid = MakeListGrid(this, m_model, "Grid");
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    ApplyColumnWidths(m_grid, *m_model);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TRegCasaF::FxAfterScroll);
 

@@ -3,10 +3,14 @@
 #include "ui/subscribers/register_window.h"
 
 #include "billing/penalties.h"
+#include "store/settings.h"
 #include "ui/banded_header.h"
 #include "ui/capitals.h"
 #include "ui/combo_helpers.h"
 #include "ui/header_label.h"
+#include "ui/list_grid.h"
+#include "ui/screen_fit.h"
+#include "ui/splitter_sizes.h"
 #include "ui/widget_text.h"
 
 #include <QCheckBox>
@@ -29,13 +33,26 @@ namespace brendok {
 namespace {
 
 const QString kAnyItem = QStringLiteral("* indiferent *");
+const char* const kLayoutSection = "Ferestre";
+const char* const kLayoutKey = "Evidenta";
 
-// A framed panel whose first line is its title in bold; the caller adds below it.
-QFrame* Panel(QWidget* parent, const char* title) {
+// The register wants this much room; a smaller screen has it maximised.
+constexpr QSize kPreferredSize(1280, 900);
+
+// A framed panel: its title in bold on the first line, with `beside` (buttons) to its right;
+// the caller adds below.
+QFrame* Panel(QWidget* parent, const char* title, QLayout* beside = nullptr) {
     auto* panel = new QFrame(parent);
     panel->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(panel);
-    layout->addWidget(HeaderLabel(QString::fromLatin1(title), panel, 0));
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(3);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(HeaderLabel(QString::fromLatin1(title), panel, 0));
+    if (beside != nullptr)
+        titleRow->addLayout(beside);
+    titleRow->addStretch();
+    layout->addLayout(titleRow);
     return panel;
 }
 
@@ -43,14 +60,18 @@ QVBoxLayout* LayoutOf(QFrame* panel) {
     return static_cast<QVBoxLayout*>(panel->layout());
 }
 
-// Starting widths: the column's characters, and never narrower than its title.
-void ApplyColumnWidths(QTableView* grid, const ListModelBase& model) {
-    const QFontMetrics metrics(grid->font());
-    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (int c = 0; c < model.columnCount(); ++c) {
-        const int title = metrics.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString());
-        grid->setColumnWidth(c, std::max(digit * model.charactersOf(c), title) + 12);
-    }
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+// A drop-down of the filter: as narrow as a dozen characters whatever its items.
+void NarrowList(QComboBox* list) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(12);
 }
 
 // Counts a run of the filter while it lasts.
@@ -68,13 +89,14 @@ TEvidenta::TEvidenta(AppContext& ctx, TContListF& charges, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_charges(charges) {
     setObjectName("TEvidenta");
     setWindowTitle("Evidenta");
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
     m_subscribersModel = new ListModel<SubscriberRef>(SubscriberColumns(), this);
     m_subscriptionsModel = new ListModel<RegisterSubscription>(SubscriptionColumns(), this);
     m_debitsModel = new ListModel<RegisterDebit>(DebitColumns(), this);
     m_documentsModel = new ListModel<RegisterDocument>(DocumentColumns(), this);
     buildControls();
     createDialogs();
-    resize(1280, 900);
+    FitOnShow(this, kPreferredSize, WhenTooLarge::Maximise);
 }
 
 TEvidenta::~TEvidenta() = default;
@@ -82,43 +104,48 @@ TEvidenta::~TEvidenta() = default;
 // ---- Layout ----
 
 void TEvidenta::buildControls() {
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(buildSubscribersPanel());
-    splitter->addWidget(buildSubscriptionsPanel());
-    auto* bottom = new QSplitter(Qt::Horizontal, splitter);
-    bottom->addWidget(buildDebitsPanel());
-    bottom->addWidget(buildDocumentsPanel());
-    splitter->addWidget(bottom);
-    splitter->setStretchFactor(0, 5);
-    splitter->setStretchFactor(1, 2);
-    splitter->setStretchFactor(2, 3);
+    m_panels = new QSplitter(Qt::Vertical, this);
+    m_panels->setObjectName("Impartire");
+    m_panels->setChildrenCollapsible(false);
+    m_panels->addWidget(buildSubscribersPanel());
+    m_panels->addWidget(buildSubscriptionsPanel());
+    m_bottomPanels = new QSplitter(Qt::Horizontal, m_panels);
+    m_bottomPanels->setObjectName("ImpartireJos");
+    m_bottomPanels->setChildrenCollapsible(false);
+    m_bottomPanels->addWidget(buildDebitsPanel());
+    m_bottomPanels->addWidget(buildDocumentsPanel());
+    m_bottomPanels->setStretchFactor(0, 4);
+    m_bottomPanels->setStretchFactor(1, 5);
+    m_panels->addWidget(m_bottomPanels);
+    m_panels->setStretchFactor(0, 5);
+    m_panels->setStretchFactor(1, 2);
+    m_panels->setStretchFactor(2, 3);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
     layout->addWidget(HeaderLabel("Evidenta Abonati - Debite - Incasari", this));
-    layout->addWidget(splitter);
+    layout->addWidget(m_panels, 1);
 }
 
 QTableView* TEvidenta::makeGrid(ListModelBase* model, const char* name,
                                 std::vector<HeaderBand> bands) {
-    auto* grid = new QTableView(this);
-    grid->setObjectName(name);
-    if (!bands.empty()) {
-        auto* header = new BandedHeader(grid);
-        header->setBands(std::move(bands));
-        grid->setHorizontalHeader(header);
-    }
-    grid->setModel(model);
-    ApplyColumnWidths(grid, *model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    QTableView* grid = MakeListGrid(this, model, name, std::move(bands));
     grid->installEventFilter(this);
     return grid;
 }
 
 QWidget* TEvidenta::buildSubscribersPanel() {
-    QFrame* panel = Panel(this, "    ABONATI");
+    m_addAbon = NamedButton(this, "AddAbonB", "Adauga Abonat");
+    m_editAbon = NamedButton(this, "EditAbonB", "Modifica Abonat");
+    m_delAbon = NamedButton(this, "DelAbonB", "Sterge Abonat");
+    m_executare = NamedButton(this, "ExecutareB", "Executare silita");
+    m_executare->hide(); // until the enforcement acts are there
+    connect(m_addAbon, &QPushButton::clicked, this, &TEvidenta::addSubscriber);
+    connect(m_editAbon, &QPushButton::clicked, this, &TEvidenta::editSubscriber);
+    connect(m_delAbon, &QPushButton::clicked, this, &TEvidenta::deleteSubscriber);
+    QFrame* panel =
+        Panel(this, "    ABONATI", ButtonRow({m_addAbon, m_editAbon, m_delAbon, m_executare}));
+
     m_nameFilter = new QLineEdit(panel);
     m_nameFilter->setObjectName("NumeP");
     TypeInCapitals(m_nameFilter);
@@ -135,10 +162,13 @@ QWidget* TEvidenta::buildSubscribersPanel() {
     m_personType = new QComboBox(panel);
     m_personType->setObjectName("TipPFC");
     m_personType->addItems({kAnyItem, "FIZICA", "JURIDICA"});
+    for (QComboBox* list : {m_localities, m_streets})
+        NarrowList(list);
     m_shownCount = new QLabel("0", panel);
     m_shownCount->setObjectName("NrCon");
 
     auto* filters = new QGridLayout;
+    filters->setVerticalSpacing(1);
     const std::pair<const char*, QWidget*> fields[] = {{"Titular", m_nameFilter},
                                                        {"Localitatea", m_localities},
                                                        {"Strada", m_streets},
@@ -156,19 +186,6 @@ QWidget* TEvidenta::buildSubscribersPanel() {
     filters->setColumnStretch(1, 2);
     filters->setColumnStretch(2, 2);
 
-    m_addAbon = NamedButton(panel, "AddAbonB", "Adauga Abonat");
-    m_editAbon = NamedButton(panel, "EditAbonB", "Modifica Abonat");
-    m_delAbon = NamedButton(panel, "DelAbonB", "Sterge Abonat");
-    m_executare = NamedButton(panel, "ExecutareB", "Executare silita");
-    m_executare->hide(); // until the enforcement acts are there
-    connect(m_addAbon, &QPushButton::clicked, this, &TEvidenta::addSubscriber);
-    connect(m_editAbon, &QPushButton::clicked, this, &TEvidenta::editSubscriber);
-    connect(m_delAbon, &QPushButton::clicked, this, &TEvidenta::deleteSubscriber);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_addAbon, m_editAbon, m_delAbon, m_executare})
-        buttons->addWidget(b);
-    buttons->addStretch();
-
     m_subscribersGrid = makeGrid(m_subscribersModel, "SMDBGrid3", SubscriberBands());
     connect(m_subscribersGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TEvidenta::sortByColumn);
@@ -177,6 +194,7 @@ QWidget* TEvidenta::buildSubscribersPanel() {
     m_notes = new QLabel(panel);
     m_notes->setObjectName("Obs");
     m_notes->setWordWrap(true);
+    m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     connect(m_nameFilter, &QLineEdit::textChanged, this, &TEvidenta::applyFilter);
     connect(m_numberFilter, &QLineEdit::textChanged, this, &TEvidenta::applyFilter);
@@ -186,8 +204,7 @@ QWidget* TEvidenta::buildSubscribersPanel() {
 
     QVBoxLayout* layout = LayoutOf(panel);
     layout->addLayout(filters);
-    layout->addLayout(buttons);
-    layout->addWidget(m_subscribersGrid);
+    layout->addWidget(m_subscribersGrid, 1);
     layout->addWidget(m_notes);
     return panel;
 }
@@ -206,12 +223,16 @@ QWidget* TEvidenta::buildSubscriptionsPanel() {
                 modifica1->setEnabled(m_subscriptionsModel->rowCount() > 0);
                 m_popB->popup(m_subscriptionsGrid->viewport()->mapToGlobal(at));
             });
-    LayoutOf(panel)->addWidget(m_subscriptionsGrid);
+    LayoutOf(panel)->addWidget(m_subscriptionsGrid, 1);
     return panel;
 }
 
 QWidget* TEvidenta::buildDebitsPanel() {
-    QFrame* panel = Panel(this, "    DEBITE");
+    m_addDeb = NamedButton(this, "AddDebB", "Adauga Debit");
+    m_delDeb = NamedButton(this, "DelDebB", "Sterge Debit");
+    connect(m_addDeb, &QPushButton::clicked, this, &TEvidenta::addDebit);
+    connect(m_delDeb, &QPushButton::clicked, this, &TEvidenta::deleteDebit);
+    QFrame* panel = Panel(this, "    DEBITE", ButtonRow({m_addDeb, m_delDeb}));
     m_debitsGrid = makeGrid(m_debitsModel, "SMDBGrid2");
     m_popC = new QMenu(this);
     m_popC->setObjectName("PopC");
@@ -229,26 +250,25 @@ QWidget* TEvidenta::buildDebitsPanel() {
             });
     connect(m_debitsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TEvidenta::updateDebitButtons);
-    m_addDeb = NamedButton(panel, "AddDebB", "Adauga Debit");
-    m_delDeb = NamedButton(panel, "DelDebB", "Sterge Debit");
-    connect(m_addDeb, &QPushButton::clicked, this, &TEvidenta::addDebit);
-    connect(m_delDeb, &QPushButton::clicked, this, &TEvidenta::deleteDebit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_addDeb);
-    buttons->addWidget(m_delDeb);
-    buttons->addStretch();
-    QVBoxLayout* layout = LayoutOf(panel);
-    layout->addWidget(m_debitsGrid);
-    layout->addLayout(buttons);
+    LayoutOf(panel)->addWidget(m_debitsGrid, 1);
     return panel;
 }
 
 QWidget* TEvidenta::buildDocumentsPanel() {
-    QFrame* panel = Panel(this, "    INCASARI");
+    m_addChit = NamedButton(this, "AddChitB", "Adauga Incasare");
+    m_anulChit = NamedButton(this, "AnulChitB", "Anuleaza Incasare");
+    m_listChit = NamedButton(this, "ListChitB", "Listeaza Document");
+    m_listChit->hide(); // until documents can be printed
+    connect(m_addChit, &QPushButton::clicked, this, &TEvidenta::addCollection);
+    connect(m_anulChit, &QPushButton::clicked, this, &TEvidenta::cancelCollection);
+    QFrame* panel = Panel(this, "    INCASARI", ButtonRow({m_addChit, m_anulChit, m_listChit}));
     m_documentsGrid = makeGrid(m_documentsModel, "SMDBGrid4");
     connect(m_documentsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TEvidenta::updateDocumentButtons);
+
+    // What is left to collect, beside the documents.
     auto* totals = new QGridLayout;
+    totals->setVerticalSpacing(2);
     totals->addWidget(new QLabel("Rest de incasat", panel), 0, 0, 1, 2);
     const std::pair<const char*, QLabel**> rows[] = {{"- debit", &m_restL},
                                                      {"- penalitati", &m_penalL},
@@ -257,34 +277,25 @@ QWidget* TEvidenta::buildDocumentsPanel() {
     const char* names[] = {"RestL", "PenalL", "AvansL", "TotalL"};
     int row = 1;
     for (const auto& [caption, label] : rows) {
-        *label = new QLabel("0", panel);
+        *label = new QLabel("0.00", panel);
         (*label)->setObjectName(names[row - 1]);
         (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        (*label)->setMinimumWidth((*label)->fontMetrics().horizontalAdvance("0000000.00"));
         totals->addWidget(new QLabel(QString::fromLatin1(caption), panel), row, 0);
         totals->addWidget(*label, row++, 1);
     }
-    m_addChit = NamedButton(panel, "AddChitB", "Adauga Incasare");
-    m_anulChit = NamedButton(panel, "AnulChitB", "Anuleaza Incasare");
-    m_listChit = NamedButton(panel, "ListChitB", "Listeaza Document");
-    m_listChit->hide(); // until documents can be printed
-    connect(m_addChit, &QPushButton::clicked, this, &TEvidenta::addCollection);
-    connect(m_anulChit, &QPushButton::clicked, this, &TEvidenta::cancelCollection);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {m_addChit, m_anulChit, m_listChit})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* side = new QHBoxLayout;
-    side->addLayout(totals);
-    side->addLayout(buttons);
-    QVBoxLayout* layout = LayoutOf(panel);
-    layout->addWidget(m_documentsGrid);
-    layout->addLayout(side);
+    totals->setRowStretch(row, 1);
+    auto* content = new QHBoxLayout;
+    content->addWidget(m_documentsGrid, 1);
+    content->addLayout(totals);
+    LayoutOf(panel)->addLayout(content, 1);
     return panel;
 }
 
 // ---- Opening and closing ----
 
 void TEvidenta::ShowRegister() {
+    restorePanelSizes();
     prepareFilterFields();
     readSubscribers();
     showFiltered(RecordId(0));
@@ -292,11 +303,26 @@ void TEvidenta::ShowRegister() {
 }
 
 void TEvidenta::closeLists() {
+    savePanelSizes();
     m_subscribersModel->setRows({});
     m_subscriptionsModel->setRows({});
     m_debitsModel->setRows({});
     m_documentsModel->setRows({});
     m_subscribers.clear();
+}
+
+void TEvidenta::restorePanelSizes() {
+    RestoreSplitterSizes(Q(ReadLocalSetting(m_ctx.ws, kLayoutSection, kLayoutKey)),
+                         {m_panels, m_bottomPanels});
+}
+
+void TEvidenta::savePanelSizes() {
+    const QString sizes = SplitterSizesText({m_panels, m_bottomPanels});
+    try {
+        WriteLocalSetting(m_ctx.ws, kLayoutSection, kLayoutKey, sizes.toStdString());
+    } catch (const std::exception&) {
+        // A program folder that cannot be written only loses the panel sizes.
+    }
 }
 
 void TEvidenta::prepareFilterFields() {
@@ -459,17 +485,17 @@ void TEvidenta::updateDebitButtons() {
 
 void TEvidenta::computeTotals() {
     for (QLabel* label : {m_restL, m_penalL, m_avansL, m_totalL})
-        label->setText("0");
+        label->setText(Q(Money().fixed2()));
     if (currentSubscriber() == nullptr)
         return;
     const Totals t = ComputeTotals(m_ctx.ws, currentIdab(), m_ctx.ws.clock().today());
     if (t.debt > Money())
-        m_restL->setText(Q(t.debt.text()));
+        m_restL->setText(Q(t.debt.fixed2()));
     if (t.advance > Money())
-        m_avansL->setText(Q(t.advance.text()));
+        m_avansL->setText(Q(t.advance.fixed2()));
     if (t.penalties > 0)
-        m_penalL->setText(QString::number(t.penalties));
-    m_totalL->setText(Q(t.total.text()));
+        m_penalL->setText(Q(Money::FromLei(t.penalties).fixed2()));
+    m_totalL->setText(Q(t.total.fixed2()));
 }
 
 // ---- Current rows ----

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTableView;
 
 namespace brendok {
@@ -81,6 +82,9 @@ protected:
 
 private:
     void buildControls();
+    // The sizes of the four panels, as the clerk left them on this workstation.
+    void restorePanelSizes();
+    void savePanelSizes();
     void createDialogs();
     QWidget* buildSubscribersPanel();
     QWidget* buildSubscriptionsPanel();
@@ -140,6 +144,8 @@ private:
     QLabel* m_penalL = nullptr;
     QLabel* m_avansL = nullptr;
     QLabel* m_totalL = nullptr;
+    QSplitter* m_panels = nullptr;
+    QSplitter* m_bottomPanels = nullptr;
     QTableView* m_subscribersGrid = nullptr;
     QTableView* m_subscriptionsGrid = nullptr;
     QTableView* m_debitsGrid = nullptr;

@@ -103,11 +103,12 @@ TEST_F(MainWindowTest, OpensWithAdministrationAndExitOnly) {
     EXPECT_EQ(panels[0]->text(), "ESC - Iesire din program");
     EXPECT_EQ(panels[1]->text(), "Lucru local.");
 
-    EXPECT_EQ(window->width(), window->screen()->geometry().width());
+    EXPECT_EQ(window->frameGeometry().width(), window->screen()->availableGeometry().width());
     window->setFixedWidth(200);
     window->showMinimized();
     window->showNormal();
-    EXPECT_EQ(window->width(), window->screen()->geometry().width()) << "restored";
+    EXPECT_EQ(window->frameGeometry().width(), window->screen()->availableGeometry().width())
+        << "restored";
     EXPECT_EQ(window->minimumWidth(), window->maximumWidth()) << "a single border";
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);

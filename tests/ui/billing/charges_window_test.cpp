@@ -79,8 +79,8 @@ TEST_F(ChargesWindowTest, GridColumnsAndBands) {
     const struct {
         int column;
         const char* band;
-    } bands[] = {{3, nullptr},       {4, "Distibutie dupa"}, {6, "Distibutie dupa"},
-                 {7, nullptr},       {10, "Penalitati"},     {14, "Penalitati"},
+    } bands[] = {{3, nullptr},       {4, "Distributie dupa"}, {6, "Distributie dupa"},
+                 {7, nullptr},       {10, "Penalitati"},      {14, "Penalitati"},
                  {15, "Cont Activ"}, {16, "Cont Activ"}};
     for (const auto& b : bands) {
         const HeaderBand* band = header->bandOf(b.column);

@@ -80,7 +80,7 @@ TEST_F(CashRegisterWindowTest, BeforeOpeningItShowsTodayAndNoAmounts) {
     EXPECT_EQ(label("SoldPrecedent"), "   Sold precedent");
     EXPECT_EQ(w->grid()->model()->rowCount(), 0);
 
-    const char* titles[] = {"Tip document", "Seia",    "Numar",  "Din data",
+    const char* titles[] = {"Tip document", "Seria",   "Numar",  "Din data",
                             "Platitor",     "Incasat", "Platit", "Reprezentand"};
     ASSERT_EQ(w->grid()->model()->columnCount(), 8);
     for (int c = 0; c < 8; ++c)
@@ -100,7 +100,8 @@ TEST_F(CashRegisterWindowTest, OpensOnTheChosenDayWithItsBalances) {
     w->ShowCashRegister();
     expectShown("69.50", "40.50", "10.00", "100.00");
     ASSERT_EQ(w->grid()->model()->rowCount(), 2);
-    const QString first[] = {"CHITANTA", "AB", "103", "15.03.2024", "POP ION", "40.5", "0", "r"};
+    const QString first[] = {"CHITANTA", "AB",    "103",  "15.03.2024",
+                             "POP ION",  "40.50", "0.00", "r"};
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(cell(0, c), first[c]) << c;
     EXPECT_EQ(cell(1, 0), "DEPUNERE NUMERAR");

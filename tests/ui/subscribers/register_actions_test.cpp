@@ -77,7 +77,7 @@ TEST_F(RegisterActionsTest, AddingASubscriberAssignsBillsAndSelectsIt) {
     EXPECT_EQ(w->currentSubscriber()->nume, "POP ION");
     EXPECT_EQ(w->subscriptionsGrid()->model()->rowCount(), 1);
     EXPECT_EQ(w->debitsGrid()->model()->rowCount(), 3);
-    EXPECT_EQ(label("RestL"), "60");
+    EXPECT_EQ(label("RestL"), "60.00");
     EXPECT_EQ(label("NrCon"), "1");
     EXPECT_GE(Find<QComboBox>(w.get(), "LocC")->findText("SAT NOU"), 1);
     EXPECT_EQ(Find<QComboBox>(w.get(), "LocC")->currentIndex(), 0);
@@ -166,7 +166,7 @@ TEST_F(RegisterActionsTest, ManualDebitIsAddedFromAOneOffChargeAndDeletedAgain) 
               "-1|3|" + day + "|Container|120.0|120.0|" + N(DayNumber(2024, 4, 1)) + ";");
     ASSERT_NE(w->currentDebit(), nullptr);
     EXPECT_EQ(w->currentDebit()->denum, "Container");
-    EXPECT_EQ(label("RestL"), "180");
+    EXPECT_EQ(label("RestL"), "180.00");
 
     // A debit of the subscription is refused; the manual one goes after the question.
     w->debitsGrid()->setCurrentIndex(w->debitsGrid()->model()->index(0, 0));
@@ -182,7 +182,7 @@ TEST_F(RegisterActionsTest, ManualDebitIsAddedFromAOneOffChargeAndDeletedAgain) 
     Click(w.get(), "DelDebB");
     EXPECT_EQ(prompter.messages[1].text, "\rDoriti sa stergeti debitul Container ?");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Debite WHERE IDSERV = -1"), "0;");
-    EXPECT_EQ(label("RestL"), "60");
+    EXPECT_EQ(label("RestL"), "60.00");
 }
 
 TEST_F(RegisterActionsTest, NewAmountsOfADebitAndOfASubscription) {
@@ -197,7 +197,7 @@ TEST_F(RegisterActionsTest, NewAmountsOfADebitAndOfASubscription) {
     w->changeDebitAmount();
     EXPECT_EQ(Rows(db(), "SELECT RATA, SOLD FROM Debite WHERE IDDEB = ?", {iddeb}), "30.0|30.0;");
     EXPECT_EQ(w->currentDebit()->iddeb, iddeb);
-    EXPECT_EQ(label("RestL"), "70");
+    EXPECT_EQ(label("RestL"), "70.00");
 
     WhenModal([](QWidget* amount) {
         Type(amount, "Rata", "25");
@@ -205,7 +205,7 @@ TEST_F(RegisterActionsTest, NewAmountsOfADebitAndOfASubscription) {
     });
     w->changeSubscriptionAmount();
     EXPECT_EQ(Rows(db(), "SELECT RATA FROM AbOm"), "25.0;");
-    EXPECT_EQ(label("RestL"), "70"); // the debits keep their amounts
+    EXPECT_EQ(label("RestL"), "70.00"); // the debits keep their amounts
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST_F(RegisterCollectionsTest, ACollectionIsRecordedAndCancelledThroughTheWindo
     const std::string debitsBefore = Rows(db(), "SELECT * FROM Debite");
     EXPECT_FALSE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
     WhenModal([](QWidget* dialog) {
-        EXPECT_EQ(Find<QLineEdit>(dialog, "Suma")->text(), "30"); // the total owed
+        EXPECT_EQ(Find<QLineEdit>(dialog, "Suma")->text(), "30.00"); // the total owed
         Type(dialog, "Suma", "50");
         Click(dialog, "MemoBut");
     });
@@ -58,7 +58,7 @@ TEST_F(RegisterCollectionsTest, ACollectionIsRecordedAndCancelledThroughTheWindo
     EXPECT_EQ(Rows(db(), "SELECT IDAB, DOCJUS, INCASAT, ANULAT FROM Chitante"),
               "1|CHITANTA|50.0|;");
     EXPECT_EQ(Rows(db(), "SELECT IDDEB, SOLD FROM Debite ORDER BY IDDEB"), "1|0.0;2|-20.0;");
-    EXPECT_EQ(label("AvansL"), "20");
+    EXPECT_EQ(label("AvansL"), "20.00");
     EXPECT_EQ(w->documentsGrid()->model()->rowCount(), 1);
     EXPECT_TRUE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
 
@@ -67,7 +67,7 @@ TEST_F(RegisterCollectionsTest, ACollectionIsRecordedAndCancelledThroughTheWindo
     EXPECT_EQ(Rows(db(), "SELECT ANULAT FROM Chitante"), "X;"); // a receipt stays, marked
     EXPECT_EQ(Rows(db(), "SELECT * FROM Debite"), debitsBefore);
     EXPECT_EQ(prompter.messages.back().text, "\rIncasarea/plata a fost anulata!");
-    EXPECT_EQ(label("RestL"), "30");
+    EXPECT_EQ(label("RestL"), "30.00");
     EXPECT_FALSE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
 }
 
@@ -94,7 +94,7 @@ TEST_F(RegisterCollectionsTest, AFullDiskStopsACollectionAndACancellationAndSays
                         StoreErrorKind::DiskFull, "No space left on device");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Chitante"), "0;");
     EXPECT_EQ(Rows(db(), "SELECT * FROM Debite"), debitsBefore);
-    EXPECT_EQ(label("RestL"), "30");
+    EXPECT_EQ(label("RestL"), "30.00");
 
     collect(false);
     Click(w.get(), "AddChitB");

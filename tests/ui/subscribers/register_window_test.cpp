@@ -79,10 +79,10 @@ TEST_F(RegisterWindowTest, MovingShowsTheDetailsTotalsAndEnabling) {
     // The paid debit is not listed; the advance is.
     EXPECT_EQ(w->debitsGrid()->model()->rowCount(), 2);
     // The advance comes after January's debit, so it does not cover it.
-    EXPECT_EQ(label("RestL"), "37.5");
-    EXPECT_EQ(label("AvansL"), "10");
-    EXPECT_EQ(label("PenalL"), "0");
-    EXPECT_EQ(label("TotalL"), "27.5");
+    EXPECT_EQ(label("RestL"), "37.50");
+    EXPECT_EQ(label("AvansL"), "10.00");
+    EXPECT_EQ(label("PenalL"), "0.00");
+    EXPECT_EQ(label("TotalL"), "27.50");
     EXPECT_EQ(label("Obs"), "Poarta verde");
     EXPECT_TRUE(Find<QPushButton>(w.get(), "AddDebB")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(w.get(), "DelDebB")->isEnabled());
@@ -91,7 +91,7 @@ TEST_F(RegisterWindowTest, MovingShowsTheDetailsTotalsAndEnabling) {
     EXPECT_FALSE(Find<QPushButton>(w.get(), "AddDebB")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(w.get(), "EditAbonB")->isEnabled());
     EXPECT_FALSE(Find<QPushButton>(w.get(), "DelDebB")->isEnabled());
-    EXPECT_EQ(label("TotalL"), "0");
+    EXPECT_EQ(label("TotalL"), "0.00");
     EXPECT_EQ(w->subscriptionsGrid()->model()->rowCount(), 0);
 }
 

@@ -1,0 +1,181 @@
+// Every window of the program opens whole on the screen it runs on (the suite runs once per
+// screen size): its controls lie inside the window and the screen, and every grid shows at
+// least five rows.
+#include "store/calendar.h"
+#include "ui/app/admin_window.h"
+#include "ui/app/main_window.h"
+#include "ui/app/password_prompt.h"
+#include "ui/billing/amount_dialog.h"
+#include "ui/billing/charge_dialog.h"
+#include "ui/billing/charges_window.h"
+#include "ui/billing/stop_date_dialog.h"
+#include "ui/cash/cash_entry_dialog.h"
+#include "ui/cash/cash_register_window.h"
+#include "ui/collections/collection_dialog.h"
+#include "ui/list_grid.h"
+#include "ui/message_dialog.h"
+#include "ui/subscribers/register_window.h"
+#include "ui/subscribers/subscriber_dialog.h"
+#include "window_test_fixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace brendok {
+namespace {
+
+using test::kToday;
+
+// A register as a clerk has it: subscribers with long names and streets, 18 months of debits
+// and the collections of one of them.
+void FillData(Database& db) {
+    const int in = DayNumber(2020, 1, 1);
+    for (int i = 1; i <= 60; ++i)
+        db.exec("INSERT INTO Abonat (IDAB, NUME, LOC, STRADA, NR, TIPPF, DATAIN, DATAOUT, NRPERS, "
+                "CNP, OBS, OBS2) VALUES (?, ?, 'TARGU NEAMT', 'STRADA MIHAIL KOGALNICEANU', ?, "
+                "'F', ?, 0, 3, '1234567890123', 'Poarta verde', '')",
+                {i, "POPESCU-IONESCU ALEXANDRU CONSTANTIN " + std::to_string(i), std::to_string(i),
+                 in});
+    db.exec("INSERT INTO AbOm (IDSERV, IDAB, DENUM, RATA, DATASTART, DATASTOP, LUNAADD, PERLUNI) "
+            "VALUES (1, 1, 'Salubrizare persoane fizice', 37.5, ?, 0, 202406, 1)",
+            {in});
+    for (int m = 1; m <= 18; ++m) {
+        const int year = 2023 + (m - 1) / 12;
+        const int month = (m - 1) % 12 + 1;
+        db.exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, DATADEB, DENUM, RATA, SOLD, PENAL) "
+                "VALUES (?, 1, 1, ?, ?, 37.5, 37.5, 0)",
+                {m, DayNumber(year, month, 20),
+                 "Salubrizare persoane fizice - " + std::to_string(month) + "." +
+                     std::to_string(year)});
+        db.exec("INSERT INTO Chitante (IDCHIT, IDAB, DOCJUS, DOCSERIA, DOCNR, DOCDATA, INCASAT, "
+                "PLATIT, REPREZ, ANULAT) VALUES (?, 1, 'CHITANTA', 'NT', ?, ?, 37.5, 0, "
+                "'incasare debite POPESCU-IONESCU ALEXANDRU', '')",
+                {m, m, DayNumber(year, month, 25)});
+    }
+}
+
+class ScreenFitTest : public test::WindowTest {
+protected:
+    ScreenFitTest() { FillData(db()); }
+
+    static QRect Available() { return QApplication::primaryScreen()->availableGeometry(); }
+
+    // Shows `window` as the program would and checks it against the screen.
+    void expectFits(QWidget* window) {
+        if (!window->isVisible())
+            window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::processEvents();
+        const QString name = window->objectName();
+        const QRect screen = Available();
+        EXPECT_TRUE(screen.contains(window->frameGeometry()))
+            << name.toStdString() << " at " << Text(window->frameGeometry()) << " on "
+            << Text(screen);
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(window) || InsideScrolledContent(control, window))
+                continue;
+            if (!IsControl(control))
+                continue;
+            const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(window->rect().contains(inWindow))
+                << name.toStdString() << ": " << control->objectName().toStdString() << " ("
+                << control->metaObject()->className() << ") at " << Text(inWindow) << " outside "
+                << Text(window->rect());
+        }
+        for (QTableView* grid : window->findChildren<QTableView*>()) {
+            if (!grid->isVisibleTo(window))
+                continue;
+            const int rows = grid->viewport()->height() / ListRowHeight(grid);
+            EXPECT_GE(rows, 5) << name.toStdString() << ": grid "
+                               << grid->objectName().toStdString() << " shows " << rows << " rows";
+        }
+    }
+
+    static bool IsControl(QWidget* w) {
+        return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+               qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractScrollArea*>(w) ||
+               qobject_cast<QLabel*>(w);
+    }
+
+    // Cells, editors and headers inside a grid move with its scrolling.
+    static bool InsideScrolledContent(QWidget* w, QWidget* window) {
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractScrollArea*>(p))
+                return true;
+        return false;
+    }
+
+    static std::string Text(const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    }
+};
+
+TEST_F(ScreenFitTest, Register) {
+    TContListF charges(ctx);
+    TEvidenta w(ctx, charges);
+    w.setModalShowing(false);
+    w.ShowRegister();
+    expectFits(&w);
+    w.closeLists();
+}
+
+TEST_F(ScreenFitTest, SubscriberCollectionAndAmountDialogs) {
+    TAddAbon subscriber(ctx);
+    expectFits(&subscriber);
+    TAddChit collection(ctx);
+    collection.prepare("POPESCU-IONESCU ALEXANDRU CONSTANTIN 1", "675.00", kToday);
+    expectFits(&collection);
+    TSetDebit amount(ctx);
+    expectFits(&amount);
+}
+
+TEST_F(ScreenFitTest, ChargesWindowAndDialogs) {
+    TContListF charges(ctx);
+    charges.setModalShowing(false);
+    charges.ShowCharges();
+    expectFits(&charges);
+    charges.closeList();
+    TAddCont charge(ctx);
+    expectFits(&charge);
+    TSelData stop(kToday);
+    expectFits(&stop);
+}
+
+TEST_F(ScreenFitTest, CashRegisterAndItsEntryDialog) {
+    TRegCasaF cash(ctx);
+    cash.setModalShowing(false);
+    cash.ShowCashRegister();
+    expectFits(&cash);
+    TRegCasaChitPlataF entry(ctx);
+    entry.prepare(CashEntryKind::Payment, kToday, {"DISPOZITIE DE PLATA"});
+    expectFits(&entry);
+}
+
+TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
+    TForm3 main(ctx, "Local");
+    main.prepare();
+    expectFits(&main);
+    TForm4 admin(ctx, {});
+    admin.setModalShowing(false);
+    admin.ShowAdministration();
+    expectFits(&admin);
+    TForm5 password;
+    expectFits(&password);
+    TMesaj message;
+    message.prepare("Atentie", "Un text mai lung, pe doua randuri:\ral doilea rand.", 3, 2);
+    expectFits(&message);
+}
+
+} // namespace
+} // namespace brendok
