@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -147,6 +148,40 @@ TEST_F(RegisterWindowTest, ClickingATitleSortsAndKeepsTheSelection) {
     w->sortByColumn(5); // "Nr. pers."
     EXPECT_EQ(names(), "SC AGRO SRL;POPA ANA;IONESCU DAN;POPESCU ION;");
     EXPECT_EQ(w->currentSubscriber()->idab, RecordId(1));
+}
+
+} // namespace
+} // namespace brendok
+
+namespace brendok {
+namespace {
+
+TEST_F(RegisterWindowTest, PanelSizesAreKeptForTheNextOpeningOnThisWorkstation) {
+    auto* panels = Find<QSplitter>(w.get(), "Impartire");
+    auto* bottom = Find<QSplitter>(w.get(), "ImpartireJos");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QList<int> sizes = panels->sizes();
+    sizes[0] -= 40;
+    sizes[1] += 40;
+    panels->setSizes(sizes);
+    QList<int> sides = bottom->sizes();
+    sides[0] += 30;
+    sides[1] -= 30;
+    bottom->setSizes(sides);
+    const QList<int> left = panels->sizes();
+    const QList<int> leftSides = bottom->sizes();
+    w->closeLists();
+
+    TEvidenta again(ctx, *charges);
+    again.setModalShowing(false);
+    again.resize(w->size());
+    again.ShowRegister();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    again.resize(w->size());
+    QApplication::processEvents();
+    EXPECT_EQ(Find<QSplitter>(&again, "Impartire")->sizes(), left);
+    EXPECT_EQ(Find<QSplitter>(&again, "ImpartireJos")->sizes(), leftSides);
+    again.closeLists();
 }
 
 } // namespace
