@@ -63,11 +63,12 @@ std::vector<fs::path> AutoSaveFolderCandidatesUnder(const std::vector<fs::path>&
 }
 
 std::vector<fs::path> AutoSaveFolderCandidates() {
+    // Only where the desktop mounts removable volumes for this user: /mnt holds what the
+    // administrator mounted (shares, system disks), no place to create folders in.
     std::vector<fs::path> roots;
     const std::string user = Env("USER").empty() ? UserName() : Env("USER");
     roots.push_back(fs::path("/media") / user);
     roots.push_back(fs::path("/run/media") / user);
-    roots.push_back("/mnt");
     return AutoSaveFolderCandidatesUnder(roots, Env("HOME"));
 }
 

@@ -21,7 +21,7 @@ class Workspace;
 std::vector<std::filesystem::path>
 AutoSaveFolderCandidatesUnder(const std::vector<std::filesystem::path>& volumeRoots,
                               const std::filesystem::path& home);
-// The same for this session: /media/$USER, /run/media/$USER, /mnt and $HOME.
+// The same for this session: the volumes under /media/$USER and /run/media/$USER, then $HOME.
 std::vector<std::filesystem::path> AutoSaveFolderCandidates();
 // The first candidate that exists once it has been created; empty when none does.
 std::string FindAutoSaveFolder(const std::vector<std::filesystem::path>& candidates);

@@ -7,7 +7,10 @@
 #include "support/test_workspace.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace brendok {
@@ -39,6 +42,36 @@ TEST(AdminOperations, AutoSaveCandidatesAreWritableVolumesThenHome) {
     EXPECT_EQ(candidates, expected);
     EXPECT_FALSE(fs::exists(root / "home")) << "listing creates nothing";
     EXPECT_FALSE(fs::exists(root / "media" / "USB-A" / "Salvari_Date"));
+}
+
+// Sets an environment variable while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(AdminOperations, TheSessionLooksOnlyWhereTheDesktopMountsVolumesThenHome) {
+    TempFolder home;
+    const ScopedEnv user("USER", "nobody-with-volumes-" + std::to_string(::getpid()));
+    const ScopedEnv homeVar("HOME", home.path().string());
+    const std::vector<fs::path> expected = {home / "Salvari_Date"};
+    EXPECT_EQ(AutoSaveFolderCandidates(), expected) << "nothing under /mnt";
 }
 
 TEST(AdminOperations, AutoSaveFolderIsTheFirstCandidateThatCanBeMade) {

@@ -32,7 +32,10 @@ void TEvidenta::addSubscriber() {
     const bool ok = RunShowingErrors(m_ctx.prompter, "Abonatul nu a fost salvat",
                                      [&] { added = AddSubscriber(m_ctx.ws, values); });
     readSubscribers();
-    showFiltered(ok ? added.idab : currentIdab());
+    if (ok)
+        showEvenIfFilteredOut(added.idab);
+    else
+        showFiltered(currentIdab());
     if (ok)
         refreshSubscriptions(added.lastIdserv);
 }
@@ -55,7 +58,7 @@ void TEvidenta::editSubscriber() {
                      [&] { EditSubscriber(m_ctx.ws, values); });
     fillLocalityList(m_localities->currentText());
     readSubscribers();
-    showFiltered(idab);
+    showEvenIfFilteredOut(idab);
 }
 
 void TEvidenta::deleteSubscriber() {

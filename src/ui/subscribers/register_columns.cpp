@@ -46,9 +46,9 @@ std::vector<ListColumn<SubscriberRef>> SubscriberColumns() {
         Column<R>(
             "Scutit pana la", "DATASCUTS", [](R s) { return Date(s->datascut); }, kCenter, 10),
         Column<R>(
-            "Localitatea", "LOC", [](R s) { return Q(s->loc); }, kLeft, 14),
+            "Localitatea", "LOC", [](R s) { return Q(s->loc); }, kLeft, 18),
         Column<R>(
-            "Strada", "STRADA", [](R s) { return Q(s->strada); }, kLeft, 14),
+            "Strada", "STRADA", [](R s) { return Q(s->strada); }, kLeft, 24),
         Column<R>(
             "Numar", "NR", [](R s) { return Q(s->nr); }, kLeft, 8),
         Column<R>(
@@ -70,7 +70,7 @@ std::vector<ListColumn<RegisterSubscription>> SubscriptionColumns() {
     using R = RegisterSubscription;
     return {
         Column<R>(
-            "Denumire", "DENUM", [](const R& s) { return Q(s.denum); }, kLeft, 24),
+            "Denumire", "DENUM", [](const R& s) { return Q(s.denum); }, kLeft, 30),
         Column<R>(
             "Oprit", "OPRIT", [](const R& s) { return s.datastop != 0 ? "X" : ""; }, kCenter, 4),
         Column<R>(
@@ -114,7 +114,7 @@ std::vector<ListColumn<RegisterDebit>> DebitColumns() {
         Column<R>(
             "Data", "DATADEBS", [](const R& d) { return Q(DateText(d.datadeb)); }, kCenter, 10),
         Column<R>(
-            "Denumire", "DENUM", [](const R& d) { return Q(d.denum); }, kLeft, 30),
+            "Denumire", "DENUM", [](const R& d) { return Q(d.denum); }, kLeft, 38),
         Column<R>(
             "Suma", "RATA", [](const R& d) { return Q(d.rata.fixed2()); }, kRight, 8),
         Column<R>(

@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace brendok {
 
@@ -404,6 +405,24 @@ void TEvidenta::showFiltered(RecordId keepIdab) {
         else
             subscriberChanged();
     }
+}
+
+void TEvidenta::showEvenIfFilteredOut(RecordId idab) {
+    const auto stored = std::find_if(m_subscribers.begin(), m_subscribers.end(),
+                                     [idab](const Subscriber& s) { return s.idab == idab; });
+    if (stored != m_subscribers.end() &&
+        !PassesFilter(*stored, currentFilter(), m_ctx.ws.clock().today()))
+        clearFilter();
+    showFiltered(idab);
+}
+
+void TEvidenta::clearFilter() {
+    Running held(m_filterHeld);
+    m_nameFilter->clear();
+    m_numberFilter->clear();
+    m_activeOnly->setChecked(false);
+    for (QComboBox* list : {m_localities, m_streets, m_personType})
+        list->setCurrentIndex(0);
 }
 
 bool TEvidenta::selectSubscriber(RecordId idab) {

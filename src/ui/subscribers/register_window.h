@@ -97,6 +97,9 @@ private:
     void readSubscribers();
     // Moves to `keepIdab` when shown, else to the first row; RecordId(0) keeps nobody.
     void showFiltered(RecordId keepIdab);
+    // Moves to `idab` (just added or changed), clearing the filter when it would hide them.
+    void showEvenIfFilteredOut(RecordId idab);
+    void clearFilter();
     void subscriberChanged();
     // Each list moves to the row given (blank: none) or else to its first row.
     void refreshSubscriptions(RecordId selectIdserv = {});

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -81,6 +82,26 @@ TEST_F(RegisterActionsTest, AddingASubscriberAssignsBillsAndSelectsIt) {
     EXPECT_EQ(label("NrCon"), "1");
     EXPECT_GE(Find<QComboBox>(w.get(), "LocC")->findText("SAT NOU"), 1);
     EXPECT_EQ(Find<QComboBox>(w.get(), "LocC")->currentIndex(), 0);
+}
+
+TEST_F(RegisterActionsTest, ASubscriberAddedWhileTheFilterHidesThemClearsTheFilter) {
+    db().exec("INSERT INTO Abonat (IDAB, NUME, LOC, DATAIN, DATAOUT, NRPERS) VALUES "
+              "(7, 'VASILE ANA', 'SAT', 0, 0, 1), (8, 'VASILE DAN', 'SAT', 0, 0, 1)");
+    w->closeLists();
+    w->ShowRegister();
+    Type(w.get(), "NumeP", "vas");
+    ASSERT_EQ(label("NrCon"), "2");
+    addThroughTheWindow();
+    ASSERT_NE(w->currentSubscriber(), nullptr);
+    EXPECT_EQ(w->currentSubscriber()->nume, "POP ION");
+    EXPECT_EQ(Find<QLineEdit>(w.get(), "NumeP")->text(), "");
+    EXPECT_EQ(label("NrCon"), "3");
+
+    // A filter that still shows them stays.
+    Type(w.get(), "NumeP", "po");
+    addThroughTheWindow();
+    EXPECT_EQ(Find<QLineEdit>(w.get(), "NumeP")->text(), "PO");
+    EXPECT_EQ(label("NrCon"), "2");
 }
 
 TEST_F(RegisterActionsTest, MorePersonsMoveTheSubscriberToTheOtherBand) {
