@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -78,6 +79,7 @@ protected:
         QApplication::processEvents();
         const QString name = window->objectName();
         const QRect screen = Available();
+        saveScreenshot(window);
         EXPECT_TRUE(screen.contains(window->frameGeometry()))
             << name.toStdString() << " at " << Text(window->frameGeometry()) << " on "
             << Text(screen);
@@ -99,6 +101,18 @@ protected:
             EXPECT_GE(rows, 5) << name.toStdString() << ": grid "
                                << grid->objectName().toStdString() << " shows " << rows << " rows";
         }
+    }
+
+    // With BRENDOK_SCREENSHOT_DIR set (a run on a real display), the whole screen as the
+    // window left it, for a person to look at.
+    static void saveScreenshot(QWidget* window) {
+        const QString folder = qEnvironmentVariable("BRENDOK_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QScreen* screen = window->screen();
+        const QString size =
+            QString("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+        screen->grabWindow(0).save(folder + "/" + size + "-" + window->objectName() + ".png");
     }
 
     static bool IsControl(QWidget* w) {

@@ -235,6 +235,8 @@ QWidget* TEvidenta::buildDebitsPanel() {
     connect(m_delDeb, &QPushButton::clicked, this, &TEvidenta::deleteDebit);
     QFrame* panel = Panel(this, "    DEBITE", ButtonRow({m_addDeb, m_delDeb}));
     m_debitsGrid = makeGrid(m_debitsModel, "SMDBGrid2");
+    // The amounts stay in sight however narrow the panel: the name takes what is left.
+    m_debitsGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_popC = new QMenu(this);
     m_popC->setObjectName("PopC");
     QAction* modifica2 = m_popC->addAction("Modifica suma");
