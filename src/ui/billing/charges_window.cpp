@@ -5,6 +5,7 @@
 #include "ui/billing/charges_model.h"
 #include "ui/billing/stop_date_dialog.h"
 #include "ui/header_label.h"
+#include "ui/key_navigation.h"
 #include "ui/progress_scope.h"
 #include "ui/show_errors.h"
 #include "ui/widget_text.h"
@@ -60,6 +61,7 @@ void TContListF::buildControls() {
     connect(m_editConB, &QPushButton::clicked, this, &TContListF::stopCharge);
     connect(m_delConB, &QPushButton::clicked, this, &TContListF::deleteCharge);
     connect(m_alesBut, &QPushButton::clicked, this, &TContListF::choose);
+    ChooseOnEnter(m_grid, m_alesBut);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
