@@ -5,10 +5,15 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 
 namespace brendok {
 namespace {
@@ -26,6 +31,10 @@ bool IsInputField(QWidget* w) {
     return true;
 }
 
+bool IsTickBox(QWidget* w) {
+    return qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr;
+}
+
 // The button a field names in its "enterPresses" property, looking through the inner line
 // edit of a spin box or combo box to the control that holds it.
 QAbstractButton* EnterButton(QWidget* w) {
@@ -38,6 +47,41 @@ QAbstractButton* EnterButton(QWidget* w) {
     }
     return nullptr;
 }
+
+bool IsPlainEnter(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
+// Check boxes and radio buttons keep Enter for moving on; a button with autoDefault off would
+// otherwise ignore it.
+bool IsPushButton(QWidget* w) {
+    return qobject_cast<QPushButton*>(w) != nullptr || qobject_cast<QToolButton*>(w) != nullptr;
+}
+
+// Enter on a list's current row clicks the list's "chosen" button.
+class EnterChooses : public QObject {
+public:
+    EnterChooses(QAbstractItemView* list, QAbstractButton* choose)
+        : QObject(list), m_list(list), m_choose(choose) {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !IsPlainEnter(static_cast<QKeyEvent*>(event)))
+            return false;
+        if (!m_list->currentIndex().isValid() || !m_choose || !m_choose->isVisible() ||
+            !m_choose->isEnabled())
+            return false;
+        m_choose->click();
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_list;
+    QPointer<QAbstractButton> m_choose;
+};
 
 } // namespace
 
@@ -72,7 +116,12 @@ bool KeyNavigation::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
-    if (!IsInputField(w))
+    if (IsPushButton(w)) {
+        static_cast<QAbstractButton*>(w)->click();
+        return true;
+    }
+    // A tick box is walked past like a field: Enter never ticks it by surprise.
+    if (!IsInputField(w) && !IsTickBox(w))
         return false;
     if (QAbstractButton* button = EnterButton(w)) {
         button->click();
@@ -90,6 +139,10 @@ KeyNavigation* InstallEnterEscNavigation(QWidget* window) {
 
 void SetEnterPresses(QWidget* field, QAbstractButton* button) {
     field->setProperty(KeyNavigation::kEnterPresses, QVariant::fromValue<QObject*>(button));
+}
+
+void ChooseOnEnter(QAbstractItemView* list, QAbstractButton* choose) {
+    new EnterChooses(list, choose);
 }
 
 } // namespace brendok

@@ -1,10 +1,12 @@
 // Keyboard habits of the program's windows: Enter in an input field goes to the next control,
-// Esc closes the window as Cancel. A field can make Enter press a button instead.
+// Enter on a button presses it, Esc closes the window as Cancel. A field can make Enter press a
+// button instead, and a pick list can make Enter choose its current row.
 #pragma once
 
 #include <QObject>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QWidget;
 
 namespace brendok {
@@ -31,5 +33,10 @@ KeyNavigation* InstallEnterEscNavigation(QWidget* window);
 
 // Enter in `field` clicks `button`.
 void SetEnterPresses(QWidget* field, QAbstractButton* button);
+
+// Enter on the current row of `list` clicks `choose` (the list's "chosen" button), as a double
+// click on the row does; nothing while no row is current or `choose` is hidden or disabled.
+// Works in any window, with or without the navigation.
+void ChooseOnEnter(QAbstractItemView* list, QAbstractButton* choose);
 
 } // namespace brendok

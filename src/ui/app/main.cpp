@@ -7,6 +7,7 @@
 #include "ui/app/startup_sequence.h"
 #include "ui/desktop_services.h"
 #include "ui/dialog_prompter.h"
+#include "ui/qt_romanian.h"
 
 #include <QLocale>
 #include <QStandardPaths>
@@ -30,8 +31,10 @@ void BringForward() {
 
 int main(int argc, char** argv) {
     brendok::BrendokApplication app(argc, argv);
-    // Numbers with "." and our own date texts, whatever the desktop's locale says.
+    // Numbers with "." and our own date texts, whatever the desktop's locale says; Qt's own
+    // captions in Romanian, and the calendars' month names through their own locale.
     QLocale::setDefault(QLocale::c());
+    brendok::InstallQtRomanianTexts(&app);
     brendok::SingleInstance instance(QStringLiteral("Ordanix-") + QString::number(::getuid()));
     if (instance.anotherIsRunning())
         return 0;

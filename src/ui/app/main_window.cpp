@@ -5,6 +5,7 @@
 #include "store/history.h"
 #include "store/version.h"
 #include "ui/app/password_prompt.h"
+#include "ui/drop_down_menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,9 +154,9 @@ TForm3::TForm3(AppContext& ctx, const QString& workMode, QWidget* parent)
         if (m_openCashRegister)
             m_openCashRegister();
     });
-    connect(m_reports, &QToolButton::clicked, this, [this] { dropDown(m_reports, m_reportsMenu); });
-    connect(m_utilities, &QToolButton::clicked, this,
-            [this] { dropDown(m_utilities, m_utilitiesMenu); });
+    // Disabled until their menus get an item, which they do once its window is attached.
+    new DropDownMenu(m_reports, m_reportsMenu);
+    new DropDownMenu(m_utilities, m_utilitiesMenu);
     connect(m_administration, &QToolButton::clicked, this, &TForm3::pressAdministration);
     connect(m_exit, &QToolButton::clicked, this, &QWidget::close);
 }
@@ -220,11 +221,6 @@ bool TForm3::setMenuHandler(const QString& itemName, std::function<void()> handl
     if (item->parent() == m_followUpMenu)
         m_followUpMenu->menuAction()->setVisible(true);
     return true;
-}
-
-void TForm3::dropDown(QToolButton* button, QMenu* menu) {
-    // popup() rather than the button's own menu, which would run a nested event loop.
-    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void TForm3::prepare() {

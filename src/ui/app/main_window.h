@@ -2,7 +2,7 @@
 // "Administrare" and "Iesire" show at first; the working buttons appear once the user has
 // passed the administrator's password (or there is none). Windows that do not exist yet are
 // attached later through handlers: their buttons do nothing and their menu items stay hidden
-// until then.
+// until then ("Rapoarte" and "Utilitare" stay disabled while their menus show no item).
 #pragma once
 
 #include "app/access_control.h"
@@ -82,7 +82,6 @@ private:
     void fitToScreen();
     void showUnlocked();
     void openAdministration();
-    void dropDown(QToolButton* button, QMenu* menu);
     std::optional<QString> askPassword();
     bool mayClose();
     int askKeepOpen(const QString& title, const QString& text);

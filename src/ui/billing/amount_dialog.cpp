@@ -1,6 +1,7 @@
 // Asking the amount of a debit or subscription, and the day of a new debit.
 #include "ui/billing/amount_dialog.h"
 
+#include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
@@ -21,7 +22,7 @@ TSetDebit::TSetDebit(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     m_descr = HeaderLabel(QString(), this, 0);
     m_descr->setObjectName("Descr");
 
-    m_dataDeb = new QDateEdit(DateOfDay(ctx.ws.clock().today()), this);
+    m_dataDeb = new DateEdit(DateOfDay(ctx.ws.clock().today()), this);
     m_dataDeb->setObjectName("DataDeb");
     m_dataDeb->setDisplayFormat("dd.MM.yyyy");
     m_dataDeb->setCalendarPopup(true);

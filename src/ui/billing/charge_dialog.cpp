@@ -1,6 +1,7 @@
 #include "ui/billing/charge_dialog.h"
 
 #include "store/column_widths.h"
+#include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
@@ -108,7 +109,7 @@ void TAddCont::buildControls() {
     m_ziuaImp->setObjectName("ZiuaImp");
     m_ziuaImp->setRange(1, 28);
     m_startPanel = new QGroupBox("Cont activ de la data de", debiting);
-    m_dataStart = new QDateEdit(m_startPanel);
+    m_dataStart = new DateEdit(m_startPanel);
     m_dataStart->setObjectName("DataStartD");
     m_dataStart->setDisplayFormat("dd.MM.yyyy");
     m_dataStart->setCalendarPopup(true);

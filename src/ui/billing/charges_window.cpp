@@ -4,6 +4,7 @@
 #include "ui/billing/charges_model.h"
 #include "ui/billing/stop_date_dialog.h"
 #include "ui/header_label.h"
+#include "ui/key_navigation.h"
 #include "ui/list_grid.h"
 #include "ui/progress_scope.h"
 #include "ui/screen_fit.h"
@@ -52,6 +53,7 @@ void TContListF::buildControls() {
     connect(m_editConB, &QPushButton::clicked, this, &TContListF::stopCharge);
     connect(m_delConB, &QPushButton::clicked, this, &TContListF::deleteCharge);
     connect(m_alesBut, &QPushButton::clicked, this, &TContListF::choose);
+    ChooseOnEnter(m_grid, m_alesBut);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "ui/billing/stop_date_dialog.h"
 
+#include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
@@ -18,7 +19,7 @@ TSelData::TSelData(int today, QWidget* parent) : QDialog(parent) {
     m_header = HeaderLabel(QString(), this, 0);
     auto* locked = new QLabel("Contul este activat si Nu mai poate fi modificat!", this);
     auto* only = new QLabel("Puteti doar sa-l dezactivati.", this);
-    m_dataStop = new QDateEdit(DateOfDay(today), this);
+    m_dataStop = new DateEdit(DateOfDay(today), this);
     m_dataStop->setObjectName("DataStop");
     m_dataStop->setDisplayFormat("dd.MM.yyyy");
     m_dataStop->setCalendarPopup(true);

@@ -4,6 +4,7 @@
 #include "store/column_widths.h"
 #include "text/clean_text.h"
 #include "ui/capitals.h"
+#include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/key_navigation.h"
 #include "ui/numeric_edit.h"
@@ -62,7 +63,7 @@ void TRegCasaChitPlataF::buildControls() {
     m_docSeria = TextField(this, "DocSeria", kDocseriaWidth);
     TypeInCapitals(m_docSeria);
     m_docNr = NumericField(this, "DocNr", kDocnrDigits, 0);
-    m_docData = new QDateEdit(this);
+    m_docData = new DateEdit(this);
     m_docData->setObjectName("DocData");
     m_docData->setDisplayFormat("dd.MM.yyyy");
     m_docData->setCalendarPopup(true);

@@ -3,6 +3,7 @@
 
 #include "ui/cash/cash_entry_dialog.h"
 #include "ui/cash/cash_register_columns.h"
+#include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
@@ -60,7 +61,7 @@ TRegCasaF::~TRegCasaF() = default;
 
 QWidget* TRegCasaF::buildTopBand() {
     auto* band = new QWidget(this);
-    m_laData = new QDateEdit(DateOfDay(m_ctx.ws.clock().today()), band);
+    m_laData = new DateEdit(DateOfDay(m_ctx.ws.clock().today()), band);
     m_laData->setObjectName("LaData");
     m_laData->setDisplayFormat("dd.MM.yyyy");
     m_laData->setCalendarPopup(true);

@@ -3,6 +3,7 @@
 #include "store/column_widths.h"
 #include "text/clean_text.h"
 #include "ui/capitals.h"
+#include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
@@ -57,7 +58,7 @@ void TAddChit::buildControls() {
     m_autoNr = new QCheckBox("Numerotare automata", this);
     m_autoNr->setObjectName("AutoNr");
     m_autoNr->setChecked(true);
-    m_docData = new QDateEdit(DateOfDay(m_ctx.ws.clock().today()), this);
+    m_docData = new DateEdit(DateOfDay(m_ctx.ws.clock().today()), this);
     m_docData->setObjectName("DocData");
     m_docData->setDisplayFormat("dd.MM.yyyy");
     m_docData->setCalendarPopup(true);

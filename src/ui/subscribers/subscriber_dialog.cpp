@@ -5,6 +5,7 @@
 #include "store/column_widths.h"
 #include "ui/capitals.h"
 #include "ui/combo_helpers.h"
+#include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
@@ -53,7 +54,7 @@ QComboBox* CapitalsList(QWidget* parent, const char* name, int maxLength) {
 }
 
 QDateEdit* DateField(QWidget* parent, const char* name) {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new DateEdit(parent);
     edit->setObjectName(name);
     edit->setDisplayFormat("dd.MM.yyyy");
     edit->setCalendarPopup(true);

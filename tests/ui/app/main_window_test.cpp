@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
@@ -447,6 +448,68 @@ TEST_F(MainWindowTest, RapoarteAndUtilitareDropTheirMenusBelowTheButton) {
         EXPECT_GE(popup->pos().y(), below.y());
         popup->hide();
     }
+}
+
+TEST_F(MainWindowTest, RapoarteAndUtilitareWaitForTheirFirstItem) {
+    window->show();
+    unlock();
+    EXPECT_TRUE(child("MBut3")->isVisible());
+    EXPECT_FALSE(child("MBut3")->isEnabled()) << "an empty menu";
+    EXPECT_FALSE(child("MBut4")->isEnabled());
+    window->setMenuHandler("CenIns", [] {}); // an item of the submenu
+    EXPECT_TRUE(child("MBut3")->isEnabled());
+    EXPECT_FALSE(child("MBut4")->isEnabled());
+    window->setMenuHandler("Istoricmodificaridate1", [] {});
+    EXPECT_TRUE(child("MBut4")->isEnabled());
+    child<QAction>("Istoricmodificaridate1")->setVisible(false);
+    EXPECT_FALSE(child("MBut4")->isEnabled()) << "its only item hidden again";
+}
+
+// Clicks as the mouse does, through the window, where an open menu takes them first.
+class MainWindowMouseTest : public MainWindowTest {
+protected:
+    MainWindowMouseTest() {
+        admin.unitName = "PRIMARIA X";
+        window->setRegisterHandler([this] { events.push_back("evidenta"); });
+        window->setMenuHandler("Rap1", [] {});
+        window->setMenuHandler("SaveB", [] {});
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        unlock();
+    }
+    void mouseClick(const char* button) {
+        QToolButton* b = child(button);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          b->mapTo(window.get(), b->rect().center()));
+    }
+    bool menuOpen(const char* menu) { return child<QMenu>(menu)->isVisible(); }
+};
+
+TEST_F(MainWindowMouseTest, OneClickOnEvidentaWhileAMenuIsOpen) {
+    mouseClick("MBut3");
+    ASSERT_TRUE(menuOpen("PopupMenu1"));
+    mouseClick("MBut1");
+    EXPECT_FALSE(menuOpen("PopupMenu1"));
+    EXPECT_EQ(events, std::vector<std::string>{"evidenta"}) << "the first click opened it";
+    EXPECT_FALSE(child("MBut1")->isDown());
+
+    mouseClick("MBut4");
+    ASSERT_TRUE(menuOpen("PopupMenu2"));
+    mouseClick("MBut1");
+    EXPECT_EQ(events, (std::vector<std::string>{"evidenta", "evidenta"}));
+}
+
+TEST_F(MainWindowMouseTest, AClickOnTheOtherMenuButtonOpensItsMenu) {
+    mouseClick("MBut3");
+    ASSERT_TRUE(menuOpen("PopupMenu1"));
+    mouseClick("MBut4");
+    EXPECT_FALSE(menuOpen("PopupMenu1"));
+    EXPECT_TRUE(menuOpen("PopupMenu2"));
+    mouseClick("MBut4"); // its own button closes it
+    EXPECT_FALSE(menuOpen("PopupMenu2"));
+    mouseClick("MBut1");
+    EXPECT_EQ(events, std::vector<std::string>{"evidenta"});
 }
 
 TEST_F(MainWindowTest, EvidentaChecksTheUnitNameFirst) {

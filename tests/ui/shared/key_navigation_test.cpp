@@ -1,6 +1,7 @@
 // Enter and Esc in a small dialog driven offscreen.
 #include "ui/key_navigation.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -8,7 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace brendok {
@@ -83,6 +87,26 @@ TEST(KeyNavigation, EnterInAFieldMovesToTheNextControl) {
     }
 }
 
+TEST(KeyNavigation, EnterOnATickBoxMovesOnWithoutTickingIt) {
+    QDialog dialog;
+    auto* before = new QLineEdit(&dialog);
+    auto* tick = new QCheckBox("Numerotare automata", &dialog);
+    auto* after = new QLineEdit(&dialog);
+    int y = 5;
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(tick),
+                       static_cast<QWidget*>(after)}) {
+        w->setGeometry(5, y, 180, 24);
+        y += 28;
+    }
+    InstallEnterEscNavigation(&dialog);
+    dialog.show();
+    tick->setChecked(true);
+    tick->setFocus();
+    QTest::keyClick(tick, Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), after);
+    EXPECT_TRUE(tick->isChecked());
+}
+
 TEST(KeyNavigation, EnterElsewhereKeepsItsUsualMeaning) {
     {
         Form form; // a new line in the notes
@@ -113,6 +137,88 @@ TEST(KeyNavigation, EnterElsewhereKeepsItsUsualMeaning) {
         form.name->setFocus();
         QTest::keyClick(form.name, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(form.dialog.focusWidget(), form.name);
+    }
+}
+
+TEST(KeyNavigation, EnterPressesAFocusedButtonThatIsNoDefault) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, 1},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, 0},
+        {"Space", Qt::Key_Space, Qt::NoModifier, 1}, // as ever
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form; // the program's buttons never take Enter by themselves
+        auto* memo = new QPushButton("Memoreaza", &form.dialog);
+        memo->setAutoDefault(false);
+        auto* tool = new QToolButton(&form.dialog);
+        int memoClicks = 0;
+        int toolClicks = 0;
+        QObject::connect(memo, &QPushButton::clicked, [&memoClicks] { ++memoClicks; });
+        QObject::connect(tool, &QToolButton::clicked, [&toolClicks] { ++toolClicks; });
+        memo->show();
+        tool->show();
+        memo->setFocus();
+        QTest::keyClick(memo, c.key, c.modifiers);
+        tool->setFocus();
+        QTest::keyClick(tool, c.key, c.modifiers);
+        EXPECT_EQ(memoClicks, c.clicks);
+        EXPECT_EQ(toolClicks, c.clicks);
+        EXPECT_EQ(form.okClicked, 0);
+        EXPECT_TRUE(form.dialog.isVisible());
+    }
+}
+
+TEST(KeyNavigation, EnterOnAPickListChoosesTheCurrentRow) {
+    struct Case {
+        const char* name;
+        int currentRow; // -1: none
+        bool chooseShown;
+        bool chooseEnabled;
+        Qt::KeyboardModifiers modifiers;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"a row", 1, true, true, Qt::NoModifier, 1},
+        {"a row, keypad", 0, true, true, Qt::KeypadModifier, 1},
+        {"empty list", -1, true, true, Qt::NoModifier, 0},
+        {"no choosing", 1, false, true, Qt::NoModifier, 0},
+        {"nothing to choose", 1, true, false, Qt::NoModifier, 0},
+        {"Shift+Enter", 1, true, true, Qt::ShiftModifier, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog; // a list window without the Enter-moves-on habit
+        QStandardItemModel model(c.currentRow >= 0 ? 2 : 0, 2);
+        auto* list = new QTableView(&dialog);
+        list->setModel(&model);
+        auto* choose = new QPushButton("Am ales", &dialog);
+        choose->setAutoDefault(false); // as the program's buttons
+        choose->move(0, 120);
+        int chosen = 0;
+        int chosenRow = -1;
+        QObject::connect(choose, &QPushButton::clicked, [&] {
+            ++chosen;
+            chosenRow = list->currentIndex().row();
+        });
+        ChooseOnEnter(list, choose);
+        dialog.show();
+        choose->setVisible(c.chooseShown);
+        choose->setEnabled(c.chooseEnabled);
+        if (c.currentRow >= 0)
+            list->setCurrentIndex(model.index(c.currentRow, 1));
+        list->setFocus();
+        const Qt::Key key = c.modifiers == Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return;
+        QTest::keyClick(list, key, c.modifiers);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(chosenRow, c.chosen > 0 ? c.currentRow : -1);
     }
 }
 
