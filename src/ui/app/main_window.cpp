@@ -336,8 +336,10 @@ int TForm3::askKeepOpen(const QString& title, const QString& text) {
 
 bool TForm3::mayClose() {
     m_saveOnExit = false;
-    const ClosingQuestion question = ChooseClosingQuestion(
+    ClosingQuestion question = ChooseClosingQuestion(
         m_ctx.ws, m_ctx.admin, m_access.workingUnlocked(), m_backupArchiveOpen);
+    if (question == ClosingQuestion::AutomaticSave && !m_exitBackupAvailable)
+        question = ClosingQuestion::CloseProgram;
     int answer = kResultCancel;
     switch (question) {
     case ClosingQuestion::None:

@@ -62,6 +62,9 @@ public:
     bool administratorUnlocked() const { return m_access.administratorUnlocked(); }
     // Set when the user chose to save today's data (or keep an archive's changes) on closing.
     bool saveOnExit() const { return m_saveOnExit; }
+    // Whether the backup taken on closing can be made; until it can, closing does not offer it
+    // (a "yes" would promise a copy that is never made).
+    void setExitBackupAvailable(bool available) { m_exitBackupAvailable = available; }
     // Closes at once: connecting to or disconnecting from the server needs a new start.
     void closeWithoutQuestions();
 
@@ -96,6 +99,7 @@ private:
     std::function<void()> m_redatePenalties;
     bool m_backupArchiveOpen = false;
     bool m_saveOnExit = false;
+    bool m_exitBackupAvailable = false;
     bool m_withoutQuestions = false;
 
     QIcon m_lockedIcon;

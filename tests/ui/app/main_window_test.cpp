@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace brendok {
 namespace {
@@ -36,6 +37,7 @@ class MainWindowTest : public test::WindowTest {
 protected:
     MainWindowTest() {
         window = std::make_unique<TForm3>(ctx, "Lucru local.");
+        window->setExitBackupAvailable(true); // as the program has it with its archives
         window->setShowAdministration([this] {
             ++administrationShown;
             events.push_back("administrare");
@@ -285,6 +287,8 @@ TEST_F(MainWindowTest, ClosingAsksAccordingToTheState) {
          false},
         {"archive dialog closed", true, true, false, How::Esc, kResultCancel, "Salvare modificari",
          false, false},
+        {"no exit backup yet: plain question", true, false, true, How::Iesire, kResultYes,
+         "Inchidere program", true, false},
     };
     const std::filesystem::path autoSave = t.paths().programFolder / "Salvari";
     std::filesystem::create_directories(autoSave);
@@ -292,6 +296,7 @@ TEST_F(MainWindowTest, ClosingAsksAccordingToTheState) {
         SCOPED_TRACE(c.name);
         window = std::make_unique<TForm3>(ctx, "Lucru local.");
         window->setBackupArchiveOpen(c.archiveOpen);
+        window->setExitBackupAvailable(std::string_view(c.name).rfind("no exit backup", 0) != 0);
         admin.autoSaveFolder = c.autoSaveFolder ? autoSave.string() : "-";
         window->show();
         if (c.unlocked)
