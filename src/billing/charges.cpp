@@ -51,7 +51,7 @@ std::string ChargeRow::stopText() const {
 }
 
 std::vector<ChargeRow> ListCharges(Workspace& ws) {
-    return QueryCharges(ws, "ORDER BY DENUM", {});
+    return QueryCharges(ws, "ORDER BY DENUM COLLATE RO", {});
 }
 
 std::optional<ChargeRow> FindCharge(Workspace& ws, RecordId idcon) {
@@ -65,7 +65,7 @@ std::vector<ChargeRow> ListOneOffCharges(Workspace& ws, int persons) {
     return QueryCharges(ws,
                         "WHERE IFNULL(PERLUNI, 0) = 0 AND ((IFNULL(MINPERS, 0) = 0 AND "
                         "IFNULL(MAXPERS, 0) = 0) OR (MINPERS <= ?1 AND MAXPERS >= ?1)) "
-                        "ORDER BY DENUM",
+                        "ORDER BY DENUM COLLATE RO",
                         {persons});
 }
 

@@ -31,7 +31,7 @@ struct ChargeRow : BillingTerms {
     std::string stopText() const;
 };
 
-// Every charge, ordered by name.
+// Every charge, ordered by name in the Romanian alphabetical order.
 std::vector<ChargeRow> ListCharges(Workspace& ws);
 // The charge with this IDCON.
 std::optional<ChargeRow> FindCharge(Workspace& ws, RecordId idcon);

@@ -33,7 +33,7 @@ bool IsNotCashType(const std::string& type) {
 std::vector<std::string> CashDocumentTypes(Workspace& ws, CashEntryKind kind) {
     const char* moved = kind == CashEntryKind::Payment ? "PLATIT > 0" : "INCASAT > 0";
     Statement s = ws.db().prepare(std::string("SELECT DISTINCT DOCJUS FROM Chitante WHERE ") +
-                                  moved + " ORDER BY DOCJUS");
+                                  moved + " ORDER BY DOCJUS COLLATE RO");
     std::vector<std::string> types;
     while (s.step()) {
         const std::string type = s.isNull(0) ? std::string() : s.text(0);

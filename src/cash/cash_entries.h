@@ -29,9 +29,9 @@ struct CashEntry {
 };
 
 // The document types offered for a new entry: the distinct non-blank DOCJUS of the rows that
-// paid out (a payment) or received (a receipt) something, sorted, without the kinds that never
-// pass through the cash desk ("VIRAMENT BANCAR", the write-off list "BORDEROU SCADERE" or
-// "BORD.SCADERE", "PLATA CU CARD").
+// paid out (a payment) or received (a receipt) something, in the Romanian alphabetical order,
+// without the kinds that never pass through the cash desk ("VIRAMENT BANCAR", the write-off
+// list "BORDEROU SCADERE" or "BORD.SCADERE", "PLATA CU CARD").
 std::vector<std::string> CashDocumentTypes(Workspace& ws, CashEntryKind kind);
 
 // Stores the entry under the next IDCHIT (the counter collections use too) in one transaction

@@ -5,6 +5,8 @@
 #include "engine/shared_folder.h"
 #include "engine/store_error.h"
 #include "text/ascii_case.h"
+#include "text/romanian_collation.h"
+#include "text/romanian_letters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +25,30 @@ std::string QuoteSqlString(std::string_view s) {
             out.push_back('\'');
     }
     return out + "'";
+}
+
+// Binds text in the form the tables store ș ț in (ş ţ), so that text typed on a Romanian
+// keyboard finds and writes the same rows as text in the stored form.
+int BindStoredText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    if (!HoldsCommaBelowLetters(text))
+        return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
+                                 SQLITE_TRANSIENT);
+    const std::string stored = StoredLetters(text);
+    return sqlite3_bind_text(stmt, index, stored.data(), static_cast<int>(stored.size()),
+                             SQLITE_TRANSIENT);
+}
+
+// The name a table has in SQL. Statements reach SQLite with the stored letters (see prepare), so
+// a table from a file named with ș ț is named with ş ţ, and both spellings reach it.
+std::string SqlTableName(const std::string& name) {
+    return StoredLetters(name);
+}
+
+// The collation RO: Romanian alphabetical order, for ORDER BY clauses of lists that people read.
+int CompareRo(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    return CompareRomanian(
+        std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(lengthA)),
+        std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lengthB)));
 }
 
 std::string ColumnDeclaration(const ColumnSpec& c) {
@@ -99,8 +125,7 @@ Statement& Statement::bind(int index, const SqlValue& value) {
             else if constexpr (std::is_same_v<T, double>)
                 rc = sqlite3_bind_double(m_stmt, index, v);
             else
-                rc = sqlite3_bind_text(m_stmt, index, v.data(), static_cast<int>(v.size()),
-                                       SQLITE_TRANSIENT);
+                rc = BindStoredText(m_stmt, index, v);
         },
         value.value());
     if (rc != SQLITE_OK)
@@ -116,8 +141,7 @@ Statement& Statement::bindInteger(int index, std::int64_t value) {
 }
 
 Statement& Statement::bindText(int index, std::string_view value) {
-    const int rc = sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()),
-                                     SQLITE_TRANSIENT);
+    const int rc = BindStoredText(m_stmt, index, value);
     if (rc != SQLITE_OK)
         throw StoreError("parameter " + std::to_string(index) + ": " + sqlite3_errstr(rc));
     return *this;
@@ -269,6 +293,11 @@ Database::Database() {
         throw StoreError("cannot open the SQL engine: " + message);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    if (sqlite3_create_collation_v2(m_db, "RO", SQLITE_UTF8, nullptr, CompareRo, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(m_db);
+        throw StoreError("cannot open the SQL engine: no memory for the collation RO");
+    }
     RegisterDbfModule(m_db, m_registry);
 }
 
@@ -292,15 +321,16 @@ Database::Database(const std::filesystem::path& folder) : Database() {
             for (const auto& p : paths)
                 names += (names.empty() ? "" : " and ") + p.filename().string();
             m_refused.insert_or_assign(
-                name, StoreError(folder.string() + ": " + names +
-                                 " differ only in letter case; keep one of them and move the "
-                                 "other out of the folder"));
+                SqlTableName(name),
+                StoreError(folder.string() + ": " + names +
+                           " differ only in letter case; keep one of them and move the "
+                           "other out of the folder"));
             continue;
         }
         try {
             attach(name, paths.front());
         } catch (const StoreError& e) {
-            m_refused.insert_or_assign(name, e);
+            m_refused.insert_or_assign(SqlTableName(name), e);
         }
     }
 }
@@ -331,8 +361,8 @@ void Database::attach(const std::string& name, const std::filesystem::path& file
                       const AttachOptions& options) {
     if (hasTable(name))
         throw StoreError("a table named " + name + " is attached already");
-    std::string sql = "CREATE VIRTUAL TABLE " + QuoteSqlIdentifier(name) + " USING dbf(" +
-                      QuoteSqlString(file.string()) + ", " +
+    std::string sql = "CREATE VIRTUAL TABLE " + QuoteSqlIdentifier(SqlTableName(name)) +
+                      " USING dbf(" + QuoteSqlString(file.string()) + ", " +
                       QuoteSqlString("codepage=" + options.codePage);
     if (options.readOnly)
         sql += ", 'readonly'";
@@ -345,15 +375,15 @@ void Database::detach(const std::string& name) {
         throw StoreError("a table cannot be detached inside a transaction");
     if (!hasTable(name))
         throw StoreError("no table named " + name);
-    execPlain("DROP TABLE " + QuoteSqlIdentifier(name));
+    execPlain("DROP TABLE " + QuoteSqlIdentifier(SqlTableName(name)));
 }
 
 bool Database::hasTable(const std::string& name) const {
-    return m_registry.tables.count(name) != 0;
+    return m_registry.tables.count(SqlTableName(name)) != 0;
 }
 
 DbfTable& Database::table(const std::string& name) const {
-    auto it = m_registry.tables.find(name);
+    auto it = m_registry.tables.find(SqlTableName(name));
     if (it == m_registry.tables.end())
         throw StoreError("no table named " + name);
     return *it->second;
@@ -384,8 +414,8 @@ void Database::createTable(const std::string& name, const std::vector<ColumnSpec
     const std::filesystem::path path = file ? *file : m_folder / (name + ".dbf");
     if (std::filesystem::exists(path))
         throw StoreError(path.string() + ": the file exists already");
-    std::string sql = "CREATE VIRTUAL TABLE " + QuoteSqlIdentifier(name) + " USING dbf(" +
-                      QuoteSqlString(path.string());
+    std::string sql = "CREATE VIRTUAL TABLE " + QuoteSqlIdentifier(SqlTableName(name)) +
+                      " USING dbf(" + QuoteSqlString(path.string());
     for (const ColumnSpec& c : columns)
         sql += ", " + ColumnDeclaration(c);
     execPlain(sql + ")");
@@ -489,7 +519,13 @@ bool Database::fillInLanguageDriver(const std::string& name, std::uint8_t driver
     return true;
 }
 
-Statement Database::prepare(std::string_view sql) {
+Statement Database::prepare(std::string_view given) {
+    // Stored text never holds the comma-below letters (no code page has them), so a literal
+    // with them could never match: the whole statement takes the stored forms.
+    std::string stored;
+    if (HoldsCommaBelowLetters(given))
+        stored = StoredLetters(given);
+    const std::string_view sql = stored.empty() ? given : stored;
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail) !=

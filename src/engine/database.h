@@ -6,6 +6,11 @@
 // Writes reach the files when their transaction commits: at the end of the statement outside
 // BEGIN ... COMMIT, at COMMIT inside. A statement that fails inside a transaction rolls the
 // whole transaction back, so every file is as it was before BEGIN; the error is then thrown.
+//
+// ș ț typed on a Romanian keyboard and ş ţ stored by the tables are one letter: every text that
+// enters SQL, the statement itself and each bound text, takes the stored forms ş ţ Ş Ţ first, so
+// it finds and writes the rows the other spelling would. Each connection also has the collation
+// RO, the Romanian alphabetical order, for lists that people read: ORDER BY NUME COLLATE RO.
 #pragma once
 
 #include "engine/dbf_header.h"
@@ -57,7 +62,8 @@ public:
     Statement& operator=(Statement&&) noexcept;
     ~Statement();
 
-    // Binds `value` to parameter `index` (1-based) / all parameters in order.
+    // Binds `value` to parameter `index` (1-based) / all parameters in order. Text is bound
+    // with ș ț Ș Ț in their stored forms ş ţ Ş Ţ.
     Statement& bind(int index, const SqlValue& value);
     Statement& bindAll(const std::vector<SqlValue>& values);
     // The same for one value of a known kind, without building a SqlValue (hot loops).
@@ -150,6 +156,8 @@ public:
     // is kept. Returns true when the byte was written. Not inside a transaction.
     bool fillInLanguageDriver(const std::string& name, std::uint8_t driver = kLanguageDriver1250);
 
+    // The statement with ș ț Ș Ț in their stored forms ş ţ Ş Ţ: a literal meets the stored
+    // text, and so does a table name (tables from files named with ș ț answer to ş ţ).
     Statement prepare(std::string_view sql);
     // Runs one statement with its parameters; returns the number of rows changed.
     std::int64_t exec(std::string_view sql, const std::vector<SqlValue>& params = {});

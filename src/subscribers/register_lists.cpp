@@ -5,9 +5,12 @@
 #include "store/calendar.h"
 #include "store/column_values.h"
 #include "store/workspace.h"
+#include "text/romanian_collation.h"
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
+#include <optional>
 #include <utility>
 
 namespace brendok {
@@ -30,14 +33,11 @@ template <class Field> SubscriberLess By(Field field) {
     return [field](const Subscriber& a, const Subscriber& b) { return a.*field < b.*field; };
 }
 
+// The columns of numbers and dates.
 SubscriberLess SortOrderOf(std::string_view field) {
     using S = Subscriber;
     static const std::pair<std::string_view, SubscriberLess> orders[] = {
-        {"NUME", By(&S::nume)},         {"TIPPF", By(&S::tippf)},
-        {"CNP", By(&S::cnp)},           {"ROL", By(&S::rol)},
-        {"NRPERS", By(&S::nrpers)},     {"LOC", By(&S::loc)},
-        {"STRADA", By(&S::strada)},     {"NR", By(&S::nr)},
-        {"NRCON", By(&S::nrcon)},       {"DATAIN", By(&S::datain)},
+        {"NRPERS", By(&S::nrpers)},     {"DATAIN", By(&S::datain)},
         {"DATAINS", By(&S::datain)},    {"DATAOUT", By(&S::dataout)},
         {"DATAOUTS", By(&S::dataout)},  {"INACTIV", By(&S::dataout)},
         {"DATASCUT", By(&S::datascut)}, {"DATASCUTS", By(&S::datascut)},
@@ -50,6 +50,39 @@ SubscriberLess SortOrderOf(std::string_view field) {
     return {};
 }
 
+using TextField = std::string Subscriber::*;
+
+// The text columns, which people read in the Romanian alphabetical order.
+std::optional<TextField> TextFieldOf(std::string_view field) {
+    using S = Subscriber;
+    static const std::pair<std::string_view, TextField> fields[] = {
+        {"NUME", &S::nume}, {"TIPPF", &S::tippf},   {"CNP", &S::cnp}, {"ROL", &S::rol},
+        {"LOC", &S::loc},   {"STRADA", &S::strada}, {"NR", &S::nr},   {"NRCON", &S::nrcon},
+    };
+    for (const auto& [name, member] : fields)
+        if (name == field)
+            return member;
+    return std::nullopt;
+}
+
+// Through sort keys, each computed once, rather than a collation for every pair the sort
+// compares.
+void SortByText(std::vector<Subscriber>& rows, TextField field) {
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const Subscriber& s : rows)
+        keys.push_back(RomanianSortKey(s.*field));
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<Subscriber> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
 } // namespace
 
 std::string RegisterDate(int dayNumber) {
@@ -57,16 +90,16 @@ std::string RegisterDate(int dayNumber) {
 }
 
 bool PassesFilter(const Subscriber& s, const SubscriberFilter& f, int today) {
-    if (!f.namePrefix.empty() && s.nume.compare(0, f.namePrefix.size(), f.namePrefix) != 0)
+    if (!f.namePrefix.empty() && s.nume.compare(0, f.namePrefix.size(), f.namePrefix.str()) != 0)
         return false;
     const bool active = HasDate(s.datain) && (!HasDate(s.dataout) || s.dataout >= today);
     if (f.activeOnly && !active)
         return false;
-    if (!f.locality.empty() && s.loc != f.locality)
+    if (!f.locality.empty() && s.loc != f.locality.str())
         return false;
-    if (!f.street.empty() && s.strada != f.street)
+    if (!f.street.empty() && s.strada != f.street.str())
         return false;
-    if (!f.number.empty() && s.nr != f.number)
+    if (!f.number.empty() && s.nr != f.number.str())
         return false;
     if (f.personType != SubscriberFilter::kAny &&
         (s.tippf.size() != 1 || s.tippf[0] != f.personType))
@@ -75,6 +108,10 @@ bool PassesFilter(const Subscriber& s, const SubscriberFilter& f, int today) {
 }
 
 bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field) {
+    if (const std::optional<TextField> text = TextFieldOf(field)) {
+        SortByText(rows, *text);
+        return true;
+    }
     const SubscriberLess less = SortOrderOf(field);
     if (!less)
         return false;
@@ -83,17 +120,16 @@ bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field) {
 }
 
 std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab) {
-    return ReadRows<RegisterSubscription>(
-        ws,
-        "SELECT " + BillingTermsColumns() +
-            ", IDSERV, LUNAADD FROM AbOm WHERE IDAB = ? ORDER BY IFNULL(DATASTOP, 0), DENUM",
-        idab, [](const Statement& s) {
-            RegisterSubscription r;
-            ReadBillingTerms(s, r);
-            r.idserv = IdAt(s, kBillingTermsColumnCount);
-            r.lunaadd = WholeAt(s, kBillingTermsColumnCount + 1);
-            return r;
-        });
+    const std::string sql = "SELECT " + BillingTermsColumns() +
+                            ", IDSERV, LUNAADD FROM AbOm WHERE IDAB = ? "
+                            "ORDER BY IFNULL(DATASTOP, 0), DENUM COLLATE RO";
+    return ReadRows<RegisterSubscription>(ws, sql, idab, [](const Statement& s) {
+        RegisterSubscription r;
+        ReadBillingTerms(s, r);
+        r.idserv = IdAt(s, kBillingTermsColumnCount);
+        r.lunaadd = WholeAt(s, kBillingTermsColumnCount + 1);
+        return r;
+    });
 }
 
 std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab) {

@@ -5,6 +5,7 @@
 #include "billing/billing_terms.h"
 #include "store/money.h"
 #include "subscribers/subscriber_records.h"
+#include "text/romanian_letters.h"
 
 #include <cstdint>
 #include <string>
@@ -18,22 +19,25 @@ class Workspace;
 // "dd.MM.yyyy" for a day number that HasDate, "-" otherwise.
 std::string RegisterDate(int dayNumber);
 
-// The filter of the register; an empty text or kAny leaves its criterion out.
+// The filter of the register; an empty text or kAny leaves its criterion out. Its texts are set
+// like strings and kept in the stored form of ș ț (ş ţ), folded once, so a filter typed on a
+// Romanian keyboard finds the stored rows without a fold per row.
 struct SubscriberFilter {
     static constexpr char kAny = 0;
-    std::string namePrefix;  // the name begins with it (compared as typed: names are capitals)
-    bool activeOnly = false; // entered, and not gone before today
-    std::string locality;    // equal
-    std::string street;      // equal
-    std::string number;      // equal
-    char personType = kAny;  // 'F' or 'J'
+    StoredLetterText namePrefix; // the name begins with it (compared as typed: names are capitals)
+    bool activeOnly = false;     // entered, and not gone before today
+    StoredLetterText locality;   // equal
+    StoredLetterText street;     // equal
+    StoredLetterText number;     // equal
+    char personType = kAny;      // 'F' or 'J'
 };
 
 bool PassesFilter(const Subscriber& s, const SubscriberFilter& filter, int today);
 
 // The register's columns that can order the list, by field name ("NUME", "DATAINS", "INACTIV",
-// ...): a calculated date column orders by its date, "Oprit" by the leaving date. Stable, so
-// equal values keep their order. False, leaving the list as it is, for an unknown field.
+// ...): a text column in the Romanian alphabetical order, a calculated date column by its date,
+// "Oprit" by the leaving date. Stable, so equal values keep their order. False, leaving the
+// list as it is, for an unknown field.
 bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field);
 
 struct RegisterSubscription : BillingTerms {

@@ -46,7 +46,7 @@ std::optional<FirstActive> FindFirstActive(Database& db, RecordId idab) {
     Statement s = db.prepare("SELECT o.rowid, c.PEPERS, c.MINPERS, c.MAXPERS, c.RATA, c.IDCON "
                              "FROM AbOm o LEFT JOIN DefCont c ON c.IDCON = o.IDCON "
                              "WHERE o.IDAB = ? AND IFNULL(o.DATASTOP, 0) = 0 "
-                             "ORDER BY o.DENUM, o.rowid LIMIT 1");
+                             "ORDER BY o.DENUM COLLATE RO, o.rowid LIMIT 1");
     s.bind(1, idab);
     if (!s.step())
         return std::nullopt;

@@ -28,7 +28,7 @@ bool IsBlank(const std::string& text) {
 // then by name.
 std::vector<RecordId> SubscriptionsOf(Database& db, RecordId idab) {
     Statement s = db.prepare("SELECT IDSERV FROM AbOm WHERE IDAB = ? AND IDSERV IS NOT NULL "
-                             "ORDER BY IFNULL(DATASTOP, 0), DENUM, rowid");
+                             "ORDER BY IFNULL(DATASTOP, 0), DENUM COLLATE RO, rowid");
     s.bind(1, idab);
     std::vector<RecordId> idservs;
     while (s.step())
@@ -73,7 +73,7 @@ std::optional<Subscriber> ReadSubscriber(Workspace& ws, RecordId idab) {
 }
 
 std::vector<Subscriber> ReadSubscribersByName(Workspace& ws) {
-    Statement s = ws.db().prepare(std::string(kSubscriberColumns) + "ORDER BY NUME");
+    Statement s = ws.db().prepare(std::string(kSubscriberColumns) + "ORDER BY NUME COLLATE RO");
     std::vector<Subscriber> rows;
     while (s.step())
         rows.push_back(SubscriberOf(s));

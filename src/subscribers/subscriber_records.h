@@ -24,7 +24,7 @@ struct Subscriber {
 
 // The first Abonat row with this IDAB.
 std::optional<Subscriber> ReadSubscriber(Workspace& ws, RecordId idab);
-// Every subscriber, ordered by name.
+// Every subscriber, ordered by name in the Romanian alphabetical order.
 std::vector<Subscriber> ReadSubscribersByName(Workspace& ws);
 
 // The notes as the register shows them: OBS, and when OBS2 is not blank, OBS padded with blanks

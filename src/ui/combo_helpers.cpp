@@ -20,7 +20,7 @@ void FillComboDistinct(QComboBox* combo, Database& db, const std::string& table,
     std::string sql = "SELECT DISTINCT " + column + " FROM " + QuoteSqlIdentifier(table);
     if (!IsBlank(condition))
         sql += " WHERE " + condition;
-    sql += " ORDER BY " + column;
+    sql += " ORDER BY " + column + " COLLATE RO";
     Statement s = db.prepare(sql);
     while (s.step()) {
         const std::string value = s.isNull(0) ? std::string() : s.text(0);

@@ -243,6 +243,25 @@ TEST_F(ChargesTest, ListsAndOneOffChoiceByPersons) {
     }
 }
 
+TEST_F(ChargesTest, ListsFollowTheRomanianAlphabet) {
+    int idcon = 0;
+    for (const char* denum : {"Zeta", "Ţarc", "Taxă", "Şcoală", "Sortare", "Ăsta", "Apă"}) {
+        const std::string oneOffName = std::string(denum) + " unic";
+        Store(db(), {.idcon = ++idcon, .denum = denum});
+        Store(db(), {.idcon = 100 + idcon, .denum = oneOffName.c_str(), .perluni = 0});
+    }
+    std::string periodic;
+    std::string oneOff;
+    for (const ChargeRow& r : ListCharges(t.ws()))
+        (r.periodic() ? periodic : oneOff) += r.denum + ";";
+    EXPECT_EQ(periodic, "Apă;Ăsta;Sortare;Şcoală;Taxă;Ţarc;Zeta;");
+    EXPECT_EQ(oneOff, "Apă unic;Ăsta unic;Sortare unic;Şcoală unic;Taxă unic;Ţarc unic;Zeta unic;");
+    std::string offered;
+    for (const ChargeRow& r : ListOneOffCharges(t.ws(), 1))
+        offered += r.denum + ";";
+    EXPECT_EQ(offered, oneOff);
+}
+
 TEST_F(ChargesTest, RowTexts) {
     Store(db(), {.idcon = 1, .datastart = Day(2024, 1, 5), .datastop = Day(2024, 6, 30)});
     Store(db(), {.idcon = 2, .denum = "Unic", .perluni = 0, .datastart = 0});

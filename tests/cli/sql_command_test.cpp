@@ -76,6 +76,33 @@ TEST_F(SqlCommandTest, BindsParametersInOrder) {
         "NUMEPLAT\nO'Neil\n");
 }
 
+TEST_F(SqlCommandTest, CommaBelowLettersFindTheStoredCedillaLetters) {
+    {
+        Database db(dir.path());
+        db.exec("INSERT INTO Chitante (IDCHIT, NUMEPLAT) VALUES (4, 'ŞERBAN ŢICU'), (5, 'TUDOR'), "
+                "(6, 'ŞTEFAN')");
+    }
+    const std::string folder = dir.path().string();
+    const struct {
+        std::vector<std::string> args;
+        const char* out;
+    } cases[] = {
+        {{"sql", folder, "SELECT IDCHIT FROM Chitante WHERE NUMEPLAT = ?", "ȘERBAN ȚICU"},
+         "IDCHIT\n4\n"},
+        {{"sql", folder, "SELECT IDCHIT FROM Chitante WHERE NUMEPLAT = 'ȘERBAN ȚICU'"},
+         "IDCHIT\n4\n"},
+        {{"sql", folder,
+          "SELECT NUMEPLAT FROM Chitante WHERE NUMEPLAT > 'S' ORDER BY NUMEPLAT COLLATE RO"},
+         "NUMEPLAT\nŞERBAN ŢICU\nŞTEFAN\nTUDOR\nZOE\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        const test::CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 TEST_F(SqlCommandTest, FailsWithTheEnginesMessage) {
     const struct {
         std::vector<std::string> args;

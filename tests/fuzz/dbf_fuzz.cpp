@@ -1,7 +1,7 @@
 // libFuzzer target for the dBASE reader. Each input is a .dbf file: it is opened as a table,
 // every field of every record is decoded, every indexable column is indexed and probed, and the
-// file is scanned and queried through SQL. A file that is not a table may only be refused with
-// StoreError; any other way out (a sanitizer report, another exception, an abort) is a fault.
+// file is scanned, queried and ordered through SQL. A file that is not a table may only be refused
+// with StoreError; any other way out (a sanitizer report, another exception, an abort) is a fault.
 #include "engine/column_index.h"
 #include "engine/database.h"
 #include "engine/dbf_table.h"
@@ -148,6 +148,9 @@ void QueryTable(const fs::path& file) {
         s.bind(1, first.value_or(SqlValue("0")));
         DrainRows(s);
     }
+    // The Romanian order over whatever text the file decodes to.
+    Statement ordered = db.prepare("SELECT * FROM t ORDER BY " + column + " COLLATE RO");
+    DrainRows(ordered);
 }
 
 } // namespace

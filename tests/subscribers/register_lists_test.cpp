@@ -23,6 +23,11 @@ Subscriber Listed(const char* nume, int datain, int dataout, const char* loc = "
     return s;
 }
 
+Subscriber OnStreet(Subscriber s, const char* strada) {
+    s.strada = strada;
+    return s;
+}
+
 SubscriberFilter Filter(void (*set)(SubscriberFilter&)) {
     SubscriberFilter f;
     set(f);
@@ -71,6 +76,19 @@ TEST(RegisterFilter, EachCriterion) {
          Filter([](F& f) { f.personType = 'F'; }), false},
         {"all at once", Listed("POP", in, 0, "SAT", "F"),
          Filter([](F& f) { f = {"PO", true, "SAT", "PRINCIPALA", "12A", 'F'}; }), true},
+        // Typed on a Romanian keyboard (ș ț), stored by code page 1250 (ş ţ).
+        {"name prefix typed with comma below", Listed("ŞERBAN ION", in, 0),
+         Filter([](F& f) { f.namePrefix = std::string("ȘERBAN"); }), true},
+        {"name prefix in the stored form", Listed("ŞERBAN ION", in, 0),
+         Filter([](F& f) { f.namePrefix = "ŞERBAN"; }), true},
+        {"name prefix without the letter", Listed("ŞERBAN ION", in, 0),
+         Filter([](F& f) { f.namePrefix = "SERBAN"; }), false},
+        {"locality typed with comma below", Listed("A", in, 0, "TÂRGU NEAMŢ"),
+         Filter([](F& f) { f.locality = std::string("TÂRGU NEAMȚ"); }), true},
+        {"locality, other letter", Listed("A", in, 0, "TÂRGU NEAMŢ"),
+         Filter([](F& f) { f.locality = "TÂRGU NEAMT"; }), false},
+        {"street typed with comma below", OnStreet(Listed("A", in, 0), "ŞTEFAN CEL MARE"),
+         Filter([](F& f) { f.street = std::string("ȘTEFAN CEL MARE"); }), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +116,32 @@ TEST(RegisterSort, CalculatedColumnsOrderByTheirDates) {
     EXPECT_EQ(names(), "ABC");
     EXPECT_FALSE(SortSubscribers(rows, "NOSUCH"));
     EXPECT_EQ(names(), "ABC");
+}
+
+std::string NamesOf(const std::vector<Subscriber>& rows) {
+    std::string names;
+    for (const Subscriber& r : rows)
+        names += r.nume + "/" + r.idab.text() + ";";
+    return names;
+}
+
+TEST(RegisterSort, TextColumnsFollowTheRomanianAlphabet) {
+    std::vector<Subscriber> rows;
+    int idab = 0;
+    for (const char* name : {"ZAMFIR", "ŞERBAN", "SAVA", "ȚIGANU", "ÎONESCU", "ȘERBAN", "TUDOR",
+                             "ION", "ÂRDELEAN", "ĂLEXE", "ANA", "ŞERBAN"}) {
+        rows.push_back(Listed(name, 0, 0, name));
+        rows.back().idab = RecordId(++idab);
+    }
+    // Both spellings of ŞERBAN rank the same and keep their order.
+    const std::string expected = "ANA/11;ĂLEXE/10;ÂRDELEAN/9;ION/8;ÎONESCU/5;SAVA/3;ŞERBAN/2;"
+                                 "ȘERBAN/6;ŞERBAN/12;TUDOR/7;ȚIGANU/4;ZAMFIR/1;";
+    EXPECT_TRUE(SortSubscribers(rows, "NUME"));
+    EXPECT_EQ(NamesOf(rows), expected);
+    EXPECT_TRUE(SortSubscribers(rows, "IDAB"));
+    EXPECT_EQ(rows.front().nume, "ZAMFIR");
+    EXPECT_TRUE(SortSubscribers(rows, "LOC"));
+    EXPECT_EQ(NamesOf(rows), expected);
 }
 
 TEST(RegisterDate, DashBelow1000) {
@@ -143,6 +187,23 @@ TEST_F(RegisterListsTest, DetailListsOfOneSubscriberInTheirOrder) {
         documents += d.idchit.text() + ";";
     EXPECT_EQ(documents, "3;2;1;");
     EXPECT_TRUE(ReadOpenDebitsOf(t.ws(), RecordId(-1)).empty());
+}
+
+TEST_F(RegisterListsTest, SubscribersAndSubscriptionsInTheRomanianAlphabet) {
+    db().exec("INSERT INTO Abonat (IDAB, NUME) VALUES (1, 'ŢEPEŞ'), (2, 'ZOE'), (3, 'ÎONESCU'), "
+              "(4, 'ĂLEXE'), (5, 'ION'), (6, 'TUDOR'), (7, 'ANA'), (8, 'ŞERBAN'), (9, 'SAVA')");
+    db().exec("INSERT INTO AbOm (IDSERV, IDAB, DENUM, DATASTOP) VALUES (1, 1, 'Zeta', 0), "
+              "(2, 1, 'Ţarc', 0), (3, 1, 'Taxă', 0), (4, 1, 'Şcoală', 0), (5, 1, 'Alfa', 45000)");
+
+    std::string names;
+    for (const auto& s : ReadSubscribersByName(t.ws()))
+        names += s.nume + ";";
+    EXPECT_EQ(names, "ANA;ĂLEXE;ION;ÎONESCU;SAVA;ŞERBAN;TUDOR;ŢEPEŞ;ZOE;");
+
+    std::string subscriptions;
+    for (const auto& s : ReadSubscriptionsOf(t.ws(), RecordId(1)))
+        subscriptions += s.denum + ";";
+    EXPECT_EQ(subscriptions, "Şcoală;Taxă;Ţarc;Zeta;Alfa;");
 }
 
 } // namespace
