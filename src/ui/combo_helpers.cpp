@@ -2,6 +2,7 @@
 #include "ui/combo_helpers.h"
 
 #include "engine/database.h"
+#include "ui/widget_text.h"
 
 #include <QComboBox>
 
@@ -25,7 +26,7 @@ void FillComboDistinct(QComboBox* combo, Database& db, const std::string& table,
     while (s.step()) {
         const std::string value = s.isNull(0) ? std::string() : s.text(0);
         if (!IsBlank(value))
-            combo->addItem(QString::fromStdString(value));
+            combo->addItem(Q(value));
     }
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }

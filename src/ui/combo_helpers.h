@@ -11,9 +11,9 @@ namespace brendok {
 class Database;
 
 // Adds the distinct non-blank values of `column` in `table` (rows matching `condition` when
-// it is not blank), sorted, after the entries the list already has, then selects the first
-// entry. `table`, `condition` and `column` are pieces of SQL written by the program: never
-// pass typed text in them.
+// it is not blank), in Romanian alphabetical order and with the letters a person reads, after the
+// entries the list already has, then selects the first entry. `table`, `condition` and `column` are
+// pieces of SQL written by the program: never pass typed text in them.
 void FillComboDistinct(QComboBox* combo, Database& db, const std::string& table,
                        const std::string& condition, const std::string& column);
 

@@ -1,6 +1,8 @@
-// Small pieces every window uses: the tables' UTF-8 text as a QString, and a named push button
-// that Enter in a field does not press by itself.
+// Small pieces every window uses: the tables' UTF-8 text as a QString a person reads, and a named
+// push button that Enter in a field does not press by itself.
 #pragma once
+
+#include "text/romanian_letters.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -10,8 +12,12 @@
 
 namespace brendok {
 
+// The tables hold ş ţ Ş Ţ (cedilla: code page 1250 has nothing else); a Romanian reader
+// expects, and a Romanian keyboard types, ș ț Ș Ț. Text the program shows takes the comma
+// forms; what is typed is stored with the cedilla ones when written and matched as the same
+// letter when compared, so both spellings stay one letter.
 inline QString Q(const std::string& text) {
-    return QString::fromStdString(text);
+    return QString::fromStdString(ShownLetters(text));
 }
 
 inline QPushButton* NamedButton(QWidget* parent, const char* name, const char* caption) {

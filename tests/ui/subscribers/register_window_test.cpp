@@ -186,3 +186,72 @@ TEST_F(RegisterWindowTest, PanelSizesAreKeptForTheNextOpeningOnThisWorkstation) 
 
 } // namespace
 } // namespace brendok
+
+namespace brendok {
+namespace {
+
+// Stored with the cedilla letters of code page 1250, typed and read with the comma ones.
+class RegisterRomanianLettersTest : public test::WindowTest {
+protected:
+    RegisterRomanianLettersTest() {
+        db().exec("INSERT INTO Abonat (IDAB, NUME, LOC, STRADA, NR, TIPPF, DATAIN, DATAOUT) VALUES "
+                  "(1, 'ŞERBAN ION', 'TÂRGU NEAMŢ', 'ŞTEFAN CEL MARE', '1', 'F', 0, 0), "
+                  "(2, 'ŢIGĂNUŞ ANA', 'TÂRGU NEAMŢ', 'MARE', '2', 'F', 0, 0), "
+                  "(3, 'SAVA DAN', 'SAT', 'MARE', '3', 'F', 0, 0), "
+                  "(4, 'ZAMFIR ION', 'SAT', 'MARE', '4', 'F', 0, 0), "
+                  "(5, 'TUDOR ANA', 'SAT', 'MARE', '5', 'F', 0, 0), "
+                  "(6, 'ÎONESCU DAN', 'SAT', 'MARE', '6', 'F', 0, 0), "
+                  "(7, 'IVAN DAN', 'SAT', 'MARE', '7', 'F', 0, 0)");
+        charges = std::make_unique<TContListF>(ctx);
+        w = std::make_unique<TEvidenta>(ctx, *charges);
+        w->setModalShowing(false);
+        w->ShowRegister();
+    }
+    ~RegisterRomanianLettersTest() override { w->closeLists(); }
+
+    std::string column(int c) {
+        std::string s;
+        QAbstractItemModel* m = w->subscribersGrid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            s += m->index(r, c).data().toString().toStdString() + ";";
+        return s;
+    }
+
+    std::unique_ptr<TContListF> charges;
+    std::unique_ptr<TEvidenta> w;
+};
+
+TEST_F(RegisterRomanianLettersTest, NamesShowCommaLettersInRomanianOrder) {
+    EXPECT_EQ(column(1), "IVAN DAN;ÎONESCU DAN;SAVA DAN;ȘERBAN ION;TUDOR ANA;ȚIGĂNUȘ ANA;"
+                         "ZAMFIR ION;");
+    w->sortByColumn(8); // Strada
+    EXPECT_EQ(column(8), "MARE;MARE;MARE;MARE;MARE;MARE;ȘTEFAN CEL MARE;");
+}
+
+TEST_F(RegisterRomanianLettersTest, EitherSpellingFilters) {
+    const struct {
+        QString typed;
+        const char* shown;
+    } cases[] = {
+        {QString::fromUtf8("șerban"), "ȘERBAN ION;"},
+        {QString::fromUtf8("şerban"), "ȘERBAN ION;"},
+        {QString::fromUtf8("ȚIG"), "ȚIGĂNUȘ ANA;"},
+        {QString::fromUtf8("ŢIG"), "ȚIGĂNUȘ ANA;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        test::Type(w.get(), "NumeP", c.typed);
+        EXPECT_EQ(column(1), c.shown);
+    }
+}
+
+TEST_F(RegisterRomanianLettersTest, TheLocalityListHoldsEachPlaceOnceAndItsEntryFinds) {
+    auto* localities = Find<QComboBox>(w.get(), "LocC");
+    ASSERT_EQ(localities->count(), 3);
+    EXPECT_EQ(localities->itemText(2).toStdString(), "TÂRGU NEAMȚ");
+    localities->setCurrentIndex(2);
+    EXPECT_EQ(column(1), "ȘERBAN ION;ȚIGĂNUȘ ANA;");
+}
+
+} // namespace
+} // namespace brendok
