@@ -28,6 +28,9 @@ class TAddChit;
 class TContListF;
 class TSetDebit;
 
+// The entry of the filter's drop-down lists that leaves their criterion out.
+inline constexpr const char* kAnyItem = "* indiferent *";
+
 class TEvidenta : public QDialog {
     Q_OBJECT
 public:
