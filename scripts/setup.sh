@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    libsqlite3-dev sqlite3 libicu-dev libzip-dev libpugixml-dev
+    libsqlite3-dev sqlite3 libicu-dev libpugixml-dev
+    # zipcmp, zipmerge and ziptool: Debian's libzip CMake files check that they are there.
+    libzip-dev zipcmp zipmerge ziptool
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
