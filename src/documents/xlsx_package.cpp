@@ -2,21 +2,17 @@
 // in, the all-or-nothing save and the request to recalculate.
 #include "documents/xlsx_package.h"
 
-#include "engine/file_handle.h"
+#include "engine/replace_file.h"
 #include "engine/store_error.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 namespace brendok {
@@ -230,29 +226,6 @@ void SetFullCalcOnLoad(pugi::xml_document& workbook) {
     full.set_value("1");
 }
 
-std::string RandomSuffix() {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random()));
-    return text;
-}
-
-// Removes a half-written package when saving fails before the rename.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(std::filesystem::path path) : m_path(std::move(path)) {}
-    ~TempFileGuard() {
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-    void release() { m_path.clear(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 std::string ReadSource(zip_source_t* source, const std::string& file) {
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -280,31 +253,6 @@ void AddPart(zip_t* archive, const std::string& name, const std::string& bytes,
     if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0))
         Refuse(file, "cannot compress \"" + name + "\": " + zip_strerror(archive),
                StoreErrorKind::Other);
-}
-
-void WriteReplacing(const std::filesystem::path& path, const std::string& bytes) {
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    // A fresh name beside the file, so the rename stays within one file system.
-    std::optional<FileHandle> temp;
-    std::filesystem::path tempPath;
-    for (int attempt = 0; !temp; ++attempt) {
-        tempPath = path;
-        tempPath += ".tmp" + RandomSuffix();
-        try {
-            temp.emplace(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        } catch (const StoreError&) {
-            if (attempt == 7)
-                throw;
-        }
-    }
-    TempFileGuard guard(tempPath);
-    temp->writeAt(bytes.data(), bytes.size(), 0);
-    temp->syncData();
-    temp.reset();
-    RenameFile(tempPath, path);
-    guard.release();
-    SyncFolder(folder);
 }
 
 } // namespace
@@ -392,7 +340,7 @@ void XlsxPackage::SaveAs(const std::filesystem::path& path) const {
                StoreErrorKind::Other);
     archive.release(); // closed, and freed by the close
 
-    WriteReplacing(path, ReadSource(buffer, file));
+    ReplaceFileContents(path, ReadSource(buffer, file));
 }
 
 void XlsxPackage::RequestFullRecalculation() {

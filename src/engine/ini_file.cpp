@@ -3,6 +3,7 @@
 
 #include "engine/file_handle.h"
 #include "engine/folder_lock.h"
+#include "engine/replace_file.h"
 #include "engine/store_error.h"
 #include "text/code_page.h"
 
@@ -12,10 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <random>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace brendok {
 
@@ -190,29 +188,6 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     }
 }
 
-// Removes a half-made replacement file when saving fails before the rename.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(std::filesystem::path path) : m_path(std::move(path)) {}
-    ~TempFileGuard() {
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-    void release() { m_path.clear(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-std::string RandomSuffix() {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random()));
-    return text;
-}
-
 } // namespace
 
 IniDocument IniDocument::Parse(std::string_view utf8Text) {
@@ -314,36 +289,7 @@ IniDocument IniFile::load() const {
 }
 
 void IniFile::save(const IniDocument& doc) const {
-    const std::string bytes = EncodeFile(doc.serialize());
-    const std::filesystem::path folder =
-        m_path.has_parent_path() ? m_path.parent_path() : std::filesystem::path(".");
-
-    // A fresh name beside the file, so the rename stays within one file system.
-    std::optional<FileHandle> temp;
-    std::filesystem::path tempPath;
-    for (int attempt = 0; !temp; ++attempt) {
-        tempPath = m_path;
-        tempPath += ".tmp" + RandomSuffix();
-        try {
-            temp.emplace(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        } catch (const StoreError&) {
-            if (attempt == 7)
-                throw;
-        }
-    }
-    TempFileGuard guard(tempPath);
-
-    // Keep the permissions of the file being replaced; a new file gets 0666 less the umask.
-    struct stat old {};
-    if (::stat(m_path.c_str(), &old) == 0)
-        ::fchmod(temp->fd(), old.st_mode & 07777);
-
-    temp->writeAt(bytes.data(), bytes.size(), 0);
-    temp->syncData();
-    temp.reset();
-    RenameFile(tempPath, m_path);
-    guard.release();
-    SyncFolder(folder);
+    ReplaceFileContents(m_path, EncodeFile(doc.serialize()));
 }
 
 std::int64_t ParseSettingsNumber(std::string_view text) {
