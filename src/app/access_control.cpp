@@ -48,7 +48,8 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
 } // namespace
 
 ClosingQuestion ChooseClosingQuestion(const Workspace& ws, const AdminSettings& admin,
-                                      bool workingUnlocked, bool backupArchiveOpen) {
+                                      bool workingUnlocked, bool backupArchiveOpen,
+                                      bool exitBackupAvailable) {
     if (!workingUnlocked)
         return ClosingQuestion::None;
     if (backupArchiveOpen)
@@ -56,7 +57,8 @@ ClosingQuestion ChooseClosingQuestion(const Workspace& ws, const AdminSettings& 
     // "-" means switched off; it must not find a folder of that name in the current one.
     const bool autoSaveOn = !admin.autoSaveFolder.empty() && admin.autoSaveFolder != "-";
     std::error_code ec;
-    if (autoSaveOn && SameFolder(ws.paths().dataFolder, ws.paths().localDataFolder) &&
+    if (exitBackupAvailable && autoSaveOn &&
+        SameFolder(ws.paths().dataFolder, ws.paths().localDataFolder) &&
         std::filesystem::is_directory(admin.autoSaveFolder, ec))
         return ClosingQuestion::AutomaticSave;
     return ClosingQuestion::CloseProgram;

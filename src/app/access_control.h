@@ -47,8 +47,11 @@ enum class ClosingQuestion {
     CloseProgram,  // plain "close the program?"
 };
 
+// The automatic copy is offered only when `exitBackupAvailable`: a "yes" must not promise a
+// copy the program cannot make.
 ClosingQuestion ChooseClosingQuestion(const Workspace& ws, const AdminSettings& admin,
-                                      bool workingUnlocked, bool backupArchiveOpen);
+                                      bool workingUnlocked, bool backupArchiveOpen,
+                                      bool exitBackupAvailable);
 
 // True when the unit's name is empty or only blanks.
 bool UnitNameMissing(const AdminSettings& admin);

@@ -1,8 +1,8 @@
 // The XLSX package: what it refuses to open, that a save keeps every part and its order and
 // replaces the old file whole or not at all, and the request to recalculate on opening.
 #include "documents/xlsx_package.h"
-#include "engine/file_handle.h"
 #include "engine/store_error.h"
+#include "support/change_hook.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
@@ -16,6 +16,7 @@
 namespace brendok {
 namespace {
 
+using test::ChangeHook;
 using test::ReadFile;
 using test::TempFolder;
 using test::WriteFile;
@@ -111,15 +112,6 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Sets the file-change seam for as long as it lives.
-class ChangeHook {
-public:
-    explicit ChangeHook(FileChangeHook hook) { SetFileChangeHook(std::move(hook)); }
-    ~ChangeHook() { SetFileChangeHook(nullptr); }
-    ChangeHook(const ChangeHook&) = delete;
-    ChangeHook& operator=(const ChangeHook&) = delete;
-};
 
 std::string ErrorOfOpen(const std::filesystem::path& path) {
     try {

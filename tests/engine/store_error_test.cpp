@@ -3,6 +3,7 @@
 #include "engine/database.h"
 #include "engine/file_handle.h"
 #include "engine/store_error.h"
+#include "support/change_hook.h"
 #include "support/temp_folder.h"
 
 #include <fcntl.h>
@@ -13,16 +14,8 @@
 namespace brendok {
 namespace {
 
+using test::ChangeHook;
 using test::TempFolder;
-
-// Sets the file-change seam for as long as it lives.
-class ChangeHook {
-public:
-    explicit ChangeHook(FileChangeHook hook) { SetFileChangeHook(std::move(hook)); }
-    ~ChangeHook() { SetFileChangeHook(nullptr); }
-    ChangeHook(const ChangeHook&) = delete;
-    ChangeHook& operator=(const ChangeHook&) = delete;
-};
 
 TEST(StoreErrorKind, AWriteToAFullDiskSaysSo) {
     if (!std::filesystem::exists("/dev/full"))

@@ -4,9 +4,9 @@
 
 #include "engine/change_record.h"
 #include "engine/database.h"
-#include "engine/file_handle.h"
 #include "engine/store_error.h"
 #include "store/schema.h"
+#include "support/change_hook.h"
 
 #include <cerrno>
 #include <sstream>
@@ -21,15 +21,6 @@ namespace {
 constexpr int kCutShort = 86;   // the child ended at the change, as a power cut would end it
 constexpr int kRanThrough = 0;  // the child ran the operation to its end
 constexpr int kOwnFailure = 87; // the operation failed by itself in the child
-
-// Sets the file-change seam for as long as it lives.
-class ChangeHook {
-public:
-    explicit ChangeHook(FileChangeHook hook) { SetFileChangeHook(std::move(hook)); }
-    ~ChangeHook() { SetFileChangeHook(nullptr); }
-    ChangeHook(const ChangeHook&) = delete;
-    ChangeHook& operator=(const ChangeHook&) = delete;
-};
 
 struct ChildEnd {
     int exitStatus = -1; // -1 when ended by a signal

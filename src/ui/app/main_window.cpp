@@ -336,10 +336,9 @@ int TForm3::askKeepOpen(const QString& title, const QString& text) {
 
 bool TForm3::mayClose() {
     m_saveOnExit = false;
-    ClosingQuestion question = ChooseClosingQuestion(
-        m_ctx.ws, m_ctx.admin, m_access.workingUnlocked(), m_backupArchiveOpen);
-    if (question == ClosingQuestion::AutomaticSave && !m_exitBackupAvailable)
-        question = ClosingQuestion::CloseProgram;
+    const ClosingQuestion question =
+        ChooseClosingQuestion(m_ctx.ws, m_ctx.admin, m_access.workingUnlocked(),
+                              m_backupArchiveOpen, m_exitBackupAvailable);
     int answer = kResultCancel;
     switch (question) {
     case ClosingQuestion::None:
