@@ -11,6 +11,10 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
+    # Templates are written at build time with libxlsxwriter; LibreOffice makes PDFs, converts
+    # older .xls templates, and recalculates every workbook the tests produce. poppler-utils
+    # draws PDF pages to pictures for looking at them.
+    libxlsxwriter-dev libreoffice-calc-nogui poppler-utils
 )
 
 missing=()
