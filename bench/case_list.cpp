@@ -25,6 +25,8 @@ const std::vector<CaseSpec>& Cases() {
         {"l_register_keystroke", "(l) register: a filter keystroke", "none", T::DbfBelowMs, 30.0},
         {"m_collect_and_cancel", "(m) collect 24 debits, then cancel", "none", T::DbfBelowMs, 40.0},
         {"n_cash_day_100k", "(n) cash register day, 100k docs", "none", T::DbfBelowMs, 50.0},
+        {"s_cash_register_month", "(s) printed cash register, 2,000 receipts", "none",
+         T::DbfBelowMs, 1000.0},
     };
     return cases;
 }
@@ -42,6 +44,8 @@ const std::vector<PairSpec>& Pairs() {
          "unchanged_us", T::MeasuredBelowMs, 1.0},
         {"q_lookup_after_change", "    full re-read / 1 debit changed", "reread_ms", "changed_us",
          T::None, 0},
+        {"r_receipt", "(r) receipt workbook / its PDF by LibreOffice", "workbook_ms", "pdf_ms",
+         T::MeasuredBelowMs, 100.0},
     };
     return pairs;
 }

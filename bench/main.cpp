@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         RegisterCollectionCases(fixture);
         RegisterSafetyCases(fixture);
         RegisterChangeRecordCases(fixture);
+        RegisterDocumentCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))
                                         ? benchmark::ConsoleReporter::OO_ColorTabular
                                         : benchmark::ConsoleReporter::OO_Tabular);

@@ -2,6 +2,7 @@
 #include "app/data_folder_upkeep.h"
 
 #include "billing/penalties_2023.h"
+#include "documents/receipt_template.h"
 #include "store/carried_files.h"
 #include "store/counters.h"
 #include "store/history.h"
@@ -14,6 +15,9 @@ UpkeepReport PrepareDataFolder(Workspace& ws, const UpkeepHooks& hooks) {
     UpkeepReport report;
     report.createdTables = CreateTables(ws);
     report.historyRowsDeleted = TrimHistory(ws);
+    // Before the carried templates are written: the office's own receipt layout comes first.
+    report.olderTemplateNotice =
+        ConvertOlderReceiptTemplate(ws.paths().dataFolder, ws.paths().tempFolder);
     report.templatesWritten = WriteMissingTemplates(ws.paths().dataFolder);
     std::string penalties;
     report.schemaChanges = UpdateSchema(ws, [&](Workspace& w, RecordId idcon) {

@@ -29,4 +29,8 @@ int CollectCommand(const Args& args, std::ostream& out, std::ostream& err);
 // cancel FOLDER IDCHIT [--today YYYY-MM-DD]
 int CancelCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// document receipt FOLDER IDCHIT --out FILE [--pdf]
+// document cash-register FOLDER --from YYYY-MM-DD --to YYYY-MM-DD --out FILE [--pdf]
+int DocumentCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 } // namespace brendok::cli

@@ -22,6 +22,10 @@ const Command kCommands[] = {
      "[--today YYYY-MM-DD]",
      brendok::cli::CollectCommand},
     {"cancel", "cancel FOLDER IDCHIT [--today YYYY-MM-DD]", brendok::cli::CancelCommand},
+    {"document",
+     "document receipt FOLDER IDCHIT --out FILE [--pdf] | document cash-register FOLDER "
+     "--from YYYY-MM-DD --to YYYY-MM-DD --out FILE [--pdf]",
+     brendok::cli::DocumentCommand},
 };
 
 int Usage() {

@@ -7,11 +7,14 @@
 
 namespace brendok::cli {
 
-Options::Options(const Args& args, const std::set<std::string>& known) {
+Options::Options(const Args& args, const std::set<std::string>& known,
+                 const std::set<std::string>& flags) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.rfind("--", 0) != 0) {
             m_positional.push_back(a);
+        } else if (flags.count(a)) {
+            m_flags.insert(a);
         } else if (known.count(a) && i + 1 < args.size()) {
             m_values[a] = args[++i];
         } else {

@@ -188,6 +188,11 @@ std::string Statement::columnName(int i) const {
     return name ? name : "";
 }
 
+std::string Statement::declaredType(int i) const {
+    const char* type = sqlite3_column_decltype(m_stmt, i);
+    return type ? type : "";
+}
+
 bool Statement::isNull(int i) const {
     return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
 }

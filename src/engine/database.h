@@ -78,6 +78,9 @@ public:
 
     int columnCount() const;
     std::string columnName(int i) const;
+    // The column's declared type ("TEXT", "INTEGER", "REAL") when the result column is a table
+    // column; empty for an expression.
+    std::string declaredType(int i) const;
     bool isNull(int i) const;
     std::int64_t integer(int i) const;
     double real(int i) const;

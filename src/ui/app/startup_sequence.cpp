@@ -119,6 +119,9 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
     upkeep.afterTable = [&] { startWindow.step(); };
     const UpkeepReport report = PrepareDataFolder(ws, upkeep);
     ReportPackProblems(*env.prompter, report.pack);
+    if (!report.olderTemplateNotice.empty())
+        env.prompter->Mesaj(QStringLiteral("Model Chitanta"), "\r" + Q(report.olderTemplateNotice),
+                            kOk, kWarning);
 
     TForm3 window(ctx, Q(WorkModeText(paths)));
     mainWindow = &window;

@@ -1,8 +1,11 @@
 // The register window's collections: recording a collection for the current subscriber and
 // cancelling the most recent one.
 #include "collections/collection_documents.h"
+#include "documents/receipt.h"
+#include "documents/spreadsheet_export.h"
 #include "store/calendar.h"
 #include "ui/collections/collection_dialog.h"
+#include "ui/document_viewer.h"
 #include "ui/progress_scope.h"
 #include "ui/show_errors.h"
 #include "ui/subscribers/register_window.h"
@@ -25,11 +28,28 @@ void TEvidenta::addCollection() {
         return;
     const RecordId idab = s->idab;
     RecordedCollection recorded;
-    const bool ok = RunShowingErrors(m_ctx.prompter, "Incasarea nu a fost inregistrata", [&] {
-        recorded = RecordCollection(m_ctx.ws, idab, m_collectionDialog->input());
-    });
+    const CollectionInput input = m_collectionDialog->input();
+    const bool ok = RunShowingErrors(m_ctx.prompter, "Incasarea nu a fost inregistrata",
+                                     [&] { recorded = RecordCollection(m_ctx.ws, idab, input); });
     refreshDebits();
     refreshDocuments(ok ? recorded.idchit : RecordId());
+    // The payer leaves with a receipt or a card slip; transfers and write-offs are printed
+    // on demand.
+    if (ok && (input.kind == DocumentKind::Receipt || input.kind == DocumentKind::CardPayment))
+        printDocument(recorded.idchit);
+}
+
+void TEvidenta::ListChitBClick() {
+    if (const RegisterDocument* d = currentDocument())
+        printDocument(d->idchit);
+}
+
+void TEvidenta::printDocument(RecordId idchit) {
+    RunShowingErrors(m_ctx.prompter, "Documentul nu a fost listat", [&] {
+        SpreadsheetExport engine(m_ctx.ws.paths().tempFolder);
+        const auto workbook = FillReceipt(m_ctx.ws, engine, m_ctx.admin, idchit.value());
+        ShowDocument(m_ctx, workbook, m_ctx.admin.receiptsAsPdf);
+    });
 }
 
 void TEvidenta::cancelCollection() {

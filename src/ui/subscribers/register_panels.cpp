@@ -218,9 +218,9 @@ QWidget* TEvidenta::buildDocumentsPanel() {
     m_addChit = NamedButton(this, "AddChitB", "Adauga Incasare");
     m_anulChit = NamedButton(this, "AnulChitB", "Anuleaza Incasare");
     m_listChit = NamedButton(this, "ListChitB", "Listeaza Document");
-    m_listChit->hide(); // until documents can be printed
     connect(m_addChit, &QPushButton::clicked, this, &TEvidenta::addCollection);
     connect(m_anulChit, &QPushButton::clicked, this, &TEvidenta::cancelCollection);
+    connect(m_listChit, &QPushButton::clicked, this, &TEvidenta::ListChitBClick);
     QFrame* panel = Panel(this, "    INCASARI", ButtonRow({m_addChit, m_anulChit, m_listChit}));
     m_documentsGrid = makeGrid(m_documentsModel, "SMDBGrid4");
     connect(m_documentsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

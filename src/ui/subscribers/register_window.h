@@ -76,6 +76,9 @@ public:
     void changeDebitAmountsDown();
     void addCollection();
     void cancelCollection();
+    // "Listeaza Document": the receipt of the current document.
+    void ListChitBClick();
+    void printDocument(RecordId idchit);
 
     // What the collection windows need: the subscriber's open debits changed elsewhere.
     void refreshDebitsAndTotals();

@@ -1,0 +1,123 @@
+#include "cash/cash_register_print.h"
+
+#include "documents/spreadsheet_export.h"
+#include "engine/database.h"
+#include "engine/replace_file.h"
+#include "engine/store_error.h"
+#include "platform/work_files.h"
+#include "store/calendar.h"
+#include "store/carried_templates.h"
+#include "store/workspace.h"
+
+#include <map>
+#include <vector>
+
+namespace brendok {
+
+namespace {
+
+// The rows the register lists: receipts of collections and the cashier's entries, cancelled
+// documents left out.
+constexpr const char* kRegisterRows =
+    "(DOCJUS = 'CHITANTA' OR IDAB = -1) AND (ANULAT IS NULL OR ANULAT <> 'X')";
+
+// Layout of the carried template: two day blocks of five rows with a blank row between them.
+constexpr int kBlockHeight = 6;     // a block and the blank row under it
+constexpr int kSecondBlockRow = 11; // the blank row above block 2
+constexpr int kFirstDataRow = 9;
+
+// Sums in cents, so no binary rounding creeps into a balance of many rows.
+double SumOf(Workspace& ws, const std::string& amount, const std::string& where, int a, int b) {
+    Statement s = ws.db().prepare("SELECT SUM(CAST(ROUND(" + amount +
+                                  " * 100) AS INTEGER)) FROM Chitante WHERE " + kRegisterRows +
+                                  " AND " + where);
+    s.bindInteger(1, a);
+    if (b != 0)
+        s.bindInteger(2, b);
+    return s.step() && !s.isNull(0) ? static_cast<double>(s.integer(0)) / 100.0 : 0.0;
+}
+
+std::filesystem::path WriteTemplate(const Workspace& ws) {
+    const std::filesystem::path path = TempFileName(ws.paths().tempFolder, "RegCasa", ".xlsx");
+    if (path.empty())
+        throw StoreError("Nu pot crea un fisier nou in " + ws.paths().tempFolder.string() + ".",
+                         StoreErrorKind::NoAccess);
+    ReplaceFileContents(path, std::string(CarriedTemplate("RegCasa")));
+    return path;
+}
+
+// The period's documents, split by day in ascending order.
+std::map<int, RecordSet> DocumentsByDay(Workspace& ws, int fromDay, int toDay) {
+    Statement s = ws.db().prepare(
+        std::string("SELECT DOCDATA, (DOCJUS || ' ' || DOCSERIA || ' nr.' || "
+                    "CAST(IFNULL(DOCNR, 0) AS TEXT)) AS DOCJUSNR, INCASAT, PLATIT, REPREZ "
+                    "FROM Chitante WHERE ") +
+        kRegisterRows + " AND DOCDATA >= ? AND DOCDATA <= ? ORDER BY DOCDATA, PLATIT, IDCHIT");
+    s.bindInteger(1, fromDay);
+    s.bindInteger(2, toDay);
+    const RecordSet all = ReadRecords(s);
+    std::map<int, RecordSet> days;
+    for (const auto& row : all.rows) {
+        RecordSet& day = days[static_cast<int>(std::get<double>(row.front()))];
+        if (day.columns.empty())
+            day.columns = all.columns;
+        day.rows.push_back(row);
+    }
+    return days;
+}
+
+} // namespace
+
+std::filesystem::path PrintCashRegister(Workspace& ws, SpreadsheetExport& engine,
+                                        const std::string& unitName, int fromDay, int toDay,
+                                        const PassProgress* progress) {
+    const std::filesystem::path templ = WriteTemplate(ws);
+    if (!engine.OpenTemplate(templ))
+        throw StoreError("Lipseste modelul " + templ.string() + " !");
+    const int startOfYear = DayNumber(DateOfDayNumber(fromDay).year, 1, 1);
+    engine.ReplacePlaceholder("[SC]", unitName);
+    engine.ReplacePlaceholder("[PERIOADA]",
+                              "perioada " + DateText(fromDay) + " - " + DateText(toDay));
+    engine.ReplacePlaceholder("[II]", SumOf(ws, "IFNULL(INCASAT, 0)",
+                                            "DOCDATA >= ? AND DOCDATA < ?", startOfYear, fromDay));
+    engine.ReplacePlaceholder("[PI]", SumOf(ws, "IFNULL(PLATIT, 0)", "DOCDATA >= ? AND DOCDATA < ?",
+                                            startOfYear, fromDay));
+    engine.ReplacePlaceholder(
+        "[SP]", SumOf(ws, "(IFNULL(INCASAT, 0) - IFNULL(PLATIT, 0))", "DOCDATA < ?", fromDay, 0));
+
+    const std::map<int, RecordSet> days = DocumentsByDay(ws, fromDay, toDay);
+    const int dayCount = static_cast<int>(days.size());
+    if (dayCount < 2)
+        engine.DeleteRows(kSecondBlockRow, kBlockHeight);
+    if (dayCount == 0) {
+        // One empty line rather than the markers.
+        engine.SetCell(kFirstDataRow, 1, 1.0);
+        engine.SetCell(kFirstDataRow, 2, std::string());
+        engine.SetCell(kFirstDataRow, 4, std::string());
+        engine.SetCell(kFirstDataRow, 5, 0.0);
+        engine.SetCell(kFirstDataRow, 6, 0.0);
+        engine.SetCell(kFirstDataRow, 7, std::string());
+        engine.ReplacePlaceholder("[ZIUA]", std::string("-"));
+        return engine.FinishDocument();
+    }
+    // Blocks 3 and on are copies of block 2, each under the one before, carrying its formulas:
+    // a block's opening balance is the closing balance of the block above.
+    for (int k = 3; k <= dayCount; ++k)
+        engine.CopyRowBlock(kBlockHeight * k - 7, kBlockHeight * k - 2, kBlockHeight * k - 1, 1);
+
+    if (progress && progress->begin)
+        progress->begin("Creez Registrul de casa...", dayCount);
+    int row = 3;
+    for (const auto& [day, documents] : days) {
+        row += 3;
+        engine.SetCell(row, 2, static_cast<double>(day));
+        engine.FillRows(documents);
+        row += static_cast<int>(documents.rows.size()) + 2;
+        if (progress && progress->step)
+            progress->step();
+    }
+    engine.ReplacePlaceholder("[ZIUA]", std::string("-"));
+    return engine.FinishDocument();
+}
+
+} // namespace brendok

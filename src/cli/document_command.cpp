@@ -1,0 +1,82 @@
+// brendok-cli document: the receipt of one collection document, or the printed cash register
+// of a period, written exactly as the program shows them (as a workbook, or a PDF made by
+// LibreOffice).
+#include "app/admin_operations.h"
+#include "cash/cash_register_print.h"
+#include "cli/commands.h"
+#include "cli/data_folder.h"
+#include "cli/options.h"
+#include "documents/libreoffice.h"
+#include "documents/receipt.h"
+#include "documents/spreadsheet_export.h"
+#include "store/calendar.h"
+#include "store/workspace.h"
+
+#include <ostream>
+#include <stdexcept>
+
+namespace brendok::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: brendok-cli document receipt FOLDER IDCHIT --out FILE [--pdf]\n"
+    "       brendok-cli document cash-register FOLDER --from YYYY-MM-DD --to YYYY-MM-DD "
+    "--out FILE [--pdf]\n";
+
+int DayOption(const Options& options, const std::string& name) {
+    const auto text = options.value(name);
+    const int day = text ? DayNumberFromIso(*text) : 0;
+    if (day == 0)
+        throw std::invalid_argument(name + " needs a date (YYYY-MM-DD)");
+    return day;
+}
+
+// Copies the saved workbook, or the PDF made of it, to `out`.
+void Deliver(const Workspace& ws, const std::filesystem::path& workbook, bool pdf,
+             const std::filesystem::path& out, std::ostream& output) {
+    std::filesystem::path result = workbook;
+    if (pdf) {
+        const OfficeConversion conversion =
+            ExportPdf(workbook, ws.paths().tempFolder / "LibreOffice");
+        if (!conversion.failure.empty())
+            throw std::runtime_error(conversion.failure);
+        result = conversion.output;
+    }
+    std::filesystem::copy_file(result, out, std::filesystem::copy_options::overwrite_existing);
+    output << out.string() << '\n';
+}
+
+} // namespace
+
+int DocumentCommand(const Args& args, std::ostream& out, std::ostream& err) {
+    Options options(args, {"--out", "--from", "--to", "--today"}, {"--pdf"});
+    const Args& p = options.positional();
+    const bool receipt = p.size() == 3 && p[0] == "receipt";
+    const bool register_ = p.size() == 2 && p[0] == "cash-register";
+    if (!options.ok() || !options.value("--out") || !(receipt || register_)) {
+        err << kUsage;
+        return 2;
+    }
+    const std::filesystem::path target = std::filesystem::absolute(*options.value("--out"));
+    return RunOnDataFolder(p[1], options, MissingFolder::Refuse, err,
+                           [&](Workspace& ws, const Clock&) {
+                               const AdminSettings admin = LoadSettings(ws, {});
+                               SpreadsheetExport engine(ws.paths().tempFolder);
+                               std::filesystem::path workbook;
+                               if (receipt) {
+                                   std::size_t used = 0;
+                                   const std::int64_t idchit = std::stoll(p[2], &used);
+                                   if (used != p[2].size())
+                                       throw std::invalid_argument("IDCHIT must be a whole number");
+                                   workbook = FillReceipt(ws, engine, admin, idchit);
+                               } else {
+                                   workbook = PrintCashRegister(ws, engine, admin.unitName,
+                                                                DayOption(options, "--from"),
+                                                                DayOption(options, "--to"));
+                               }
+                               Deliver(ws, workbook, options.flag("--pdf"), target, out);
+                           });
+}
+
+} // namespace brendok::cli

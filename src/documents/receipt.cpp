@@ -1,0 +1,95 @@
+#include "documents/receipt.h"
+
+#include "documents/spreadsheet_export.h"
+#include "engine/database.h"
+#include "engine/store_error.h"
+#include "store/calendar.h"
+#include "store/workspace.h"
+
+namespace brendok {
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+struct ReceiptDocument {
+    std::string docjus, docseria, nume, cnp, rol, reprez, strada, nr, numeplat, anulat, loc;
+    std::int64_t docnr = 0;
+    int docdata = 0;
+};
+
+ReceiptDocument ReadDocument(Workspace& ws, std::int64_t idchit) {
+    // The locality is the subscriber's, from the register: the document does not keep one.
+    Statement s = ws.db().prepare(
+        "SELECT c.DOCJUS, c.DOCSERIA, c.NUME, c.CNP, c.ROL, c.REPREZ, c.STRADA, c.NR, "
+        "c.NUMEPLAT, c.ANULAT, IFNULL(a.LOC, ''), IFNULL(c.DOCNR, 0), IFNULL(c.DOCDATA, 0) "
+        "FROM Chitante c LEFT JOIN Abonat a ON a.IDAB = c.IDAB WHERE c.IDCHIT = ?");
+    s.bindInteger(1, idchit);
+    if (!s.step())
+        throw StoreError("Documentul " + std::to_string(idchit) + " nu exista.");
+    ReceiptDocument d;
+    std::string* texts[] = {&d.docjus, &d.docseria, &d.nume,     &d.cnp,    &d.rol, &d.reprez,
+                            &d.strada, &d.nr,       &d.numeplat, &d.anulat, &d.loc};
+    for (int i = 0; i < 11; ++i)
+        *texts[i] = s.text(i);
+    d.docnr = s.integer(11);
+    d.docdata = static_cast<int>(s.integer(12));
+    return d;
+}
+
+} // namespace
+
+std::string ReceiptAddress(const std::string& locality, const std::string& street,
+                           const std::string& number) {
+    std::string address = Trimmed(street);
+    if (!address.empty())
+        address = "str." + address;
+    if (!Trimmed(number).empty())
+        address += " nr." + number;
+    return "loc." + locality + " " + address;
+}
+
+std::filesystem::path FillReceipt(Workspace& ws, SpreadsheetExport& engine,
+                                  const AdminSettings& admin, std::int64_t idchit) {
+    const ReceiptDocument d = ReadDocument(ws, idchit);
+    const auto templ = FindFileNoCase(ws.paths().dataFolder, kReceiptTemplateFile);
+    if (!templ || !engine.OpenTemplate(*templ))
+        throw StoreError("Lipseste modelul de chitanta " +
+                         (ws.paths().dataFolder / kReceiptTemplateFile).string() + " !");
+    const std::string county =
+        admin.county >= 0 && admin.county < static_cast<int>(Counties().size())
+            ? Counties()[static_cast<std::size_t>(admin.county)]
+            : std::string();
+    const std::pair<const char*, std::string> values[] = {
+        {"#UNITATE", admin.unitName},
+        {"#LOCALIT", admin.locality},
+        {"#JUDET", county},
+        {"[DOCJUS]", d.docjus},
+        {"#DOCSERIA", d.docseria},
+        {"#DOCNR", std::to_string(d.docnr)},
+        {"#DOCDATA", DateText(d.docdata)},
+        {"#NUME", d.nume},
+        {"#CNP", d.cnp},
+        {"[ROL]", d.rol},
+        {"[REPREZ]", d.reprez},
+        {"#ADRESA", ReceiptAddress(d.loc, d.strada, d.nr)},
+        {"#PLATITOR", d.numeplat},
+        {"[A]", d.anulat == "X" ? "ANULAT" : " "},
+    };
+    for (const auto& [placeholder, value] : values)
+        engine.ReplacePlaceholder(placeholder, value);
+
+    Statement lines = ws.db().prepare("SELECT * FROM DetChit WHERE IDCHIT = ? ORDER BY IDDCHIT");
+    lines.bindInteger(1, idchit);
+    const RecordSet records = ReadRecords(lines);
+    engine.FillRows(records); // the payer's copy
+    engine.FillRows(records); // the office's copy
+    return engine.FinishDocument();
+}
+
+} // namespace brendok

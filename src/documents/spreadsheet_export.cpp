@@ -1,0 +1,274 @@
+#include "documents/spreadsheet_export.h"
+
+#include "engine/database.h"
+#include "engine/store_error.h"
+#include "platform/work_files.h"
+#include "text/ascii_case.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace brendok {
+
+namespace {
+
+constexpr int kActiveSheet = 0;
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string MarkerOf(std::string_view text) {
+    return UpperAscii(TrimBlanks(text));
+}
+
+std::string ValueText(const CellValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value))
+        return *text;
+    if (const auto* number = std::get_if<double>(&value)) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *number);
+        return std::string(buffer, result.ptr);
+    }
+    return {};
+}
+
+// Every occurrence of `placeholder` in `text`, letter case ignored, replaced by `value`; the
+// search goes on after each inserted value.
+std::string ReplaceAllNoCase(const std::string& text, std::string_view placeholder,
+                             const std::string& value) {
+    const std::string upperText = UpperAscii(text);
+    const std::string upperPlaceholder = UpperAscii(placeholder);
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at; (at = upperText.find(upperPlaceholder, from)) != std::string::npos;
+         from = at + placeholder.size()) {
+        result.append(text, from, at - from);
+        result += value;
+    }
+    result.append(text, from, std::string::npos);
+    return result;
+}
+
+bool IsTextType(const std::string& declared) {
+    const std::string upper = UpperAscii(declared);
+    return upper.find("CHAR") != std::string::npos || upper.find("TEXT") != std::string::npos ||
+           upper.find("CLOB") != std::string::npos;
+}
+
+CellValue NumberOf(const Statement& st, int i) {
+    if (st.isNull(i))
+        return {};
+    const SqlValue v = st.value(i);
+    if (const auto* n = std::get_if<std::int64_t>(&v.value()))
+        return static_cast<double>(*n);
+    if (const auto* d = std::get_if<double>(&v.value()))
+        return *d;
+    if (const auto* s = std::get_if<std::string>(&v.value())) {
+        const std::string_view t = TrimBlanks(*s);
+        double d = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+        if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size())
+            return d;
+    }
+    return {};
+}
+
+} // namespace
+
+RecordSet ReadRecords(Statement& statement) {
+    RecordSet set;
+    const int n = statement.columnCount();
+    std::vector<int> kinds(static_cast<std::size_t>(n), -1); // 1 text, 0 number, -1 by value
+    for (int i = 0; i < n; ++i) {
+        set.columns.push_back(statement.columnName(i));
+        const std::string declared = statement.declaredType(i);
+        if (!declared.empty())
+            kinds[static_cast<std::size_t>(i)] = IsTextType(declared) ? 1 : 0;
+    }
+    while (statement.step()) {
+        std::vector<CellValue>& row = set.rows.emplace_back();
+        row.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            // An expression has no declared type: its value's own type decides.
+            int kind = kinds[static_cast<std::size_t>(i)];
+            if (kind < 0)
+                kind = std::holds_alternative<std::string>(statement.value(i).value()) ? 1 : 0;
+            if (kind == 1)
+                row.push_back(statement.isNull(i) ? CellValue{} : CellValue{statement.text(i)});
+            else
+                row.push_back(NumberOf(statement, i));
+        }
+    }
+    return set;
+}
+
+SpreadsheetExport::SpreadsheetExport(std::filesystem::path tempFolder)
+    : m_tempFolder(std::move(tempFolder)) {}
+
+bool SpreadsheetExport::OpenTemplate(const std::filesystem::path& templatePath) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(templatePath, ec))
+        return false;
+    m_book.reset();
+    m_book.emplace(Workbook::Open(templatePath));
+    return true;
+}
+
+Workbook& SpreadsheetExport::book() {
+    if (!m_book)
+        throw StoreError("Nu este deschis niciun document.");
+    return *m_book;
+}
+
+const Worksheet& SpreadsheetExport::sheet() const {
+    if (!m_book)
+        throw StoreError("Nu este deschis niciun document.");
+    return m_book->sheet(kActiveSheet);
+}
+
+void SpreadsheetExport::breathe() const {
+    if (m_breathe)
+        m_breathe();
+}
+
+void SpreadsheetExport::ReplacePlaceholder(std::string_view placeholder, const CellValue& value) {
+    if (placeholder.empty())
+        return;
+    Worksheet& s = book().sheet(kActiveSheet);
+    const std::string upperPlaceholder = UpperAscii(placeholder);
+    std::vector<std::tuple<int, int, CellValue>> changes;
+    s.forEachText([&](int row, int column, const std::string& text) {
+        if (EqualsNoCase(text, placeholder))
+            changes.emplace_back(row, column, value);
+        else if (UpperAscii(text).find(upperPlaceholder) != std::string::npos)
+            changes.emplace_back(row, column,
+                                 ReplaceAllNoCase(text, placeholder, ValueText(value)));
+    });
+    for (auto& [row, column, newValue] : changes)
+        s.setValue(row, column, newValue);
+}
+
+std::optional<std::pair<int, int>> SpreadsheetExport::findDataRow() const {
+    std::optional<std::pair<int, int>> found;
+    m_book->sheet(kActiveSheet).forEachText([&](int row, int column, const std::string& text) {
+        if (!found && MarkerOf(text) == "#DBF")
+            found = {row, column};
+    });
+    return found;
+}
+
+bool SpreadsheetExport::FillRows(const RecordSet& records) {
+    book();
+    const auto marker = findDataRow();
+    if (!marker)
+        return false;
+    Worksheet& s = m_book->sheet(kActiveSheet);
+    const int dataRow = marker->first;
+    s.setValue(dataRow, marker->second, CellValue{});
+
+    // What each marked cell of the row receives: -1 the running number, else a column.
+    std::vector<std::pair<int, int>> targets;
+    for (const auto& [column, text] : s.rowTexts(dataRow)) {
+        const std::string mark = MarkerOf(text);
+        if (mark == "%NRCRT") {
+            targets.emplace_back(column, -1);
+            continue;
+        }
+        for (std::size_t i = 0; i < records.columns.size(); ++i) {
+            if (mark == "#" + UpperAscii(records.columns[i])) {
+                targets.emplace_back(column, static_cast<int>(i));
+                break;
+            }
+        }
+    }
+    const int count = static_cast<int>(records.rows.size());
+    if (count > 1)
+        InsertRowCopies(dataRow, count - 1);
+    for (int k = 0; k < count; ++k) {
+        const std::vector<CellValue>& record = records.rows[static_cast<std::size_t>(k)];
+        for (const auto& [column, field] : targets) {
+            if (field < 0) {
+                s.setValue(dataRow + k, column, static_cast<double>(k + 1));
+                continue;
+            }
+            const CellValue& v = record.at(static_cast<std::size_t>(field));
+            const auto* number = std::get_if<double>(&v);
+            s.setValue(dataRow + k, column, number && *number == 0 ? CellValue{} : v);
+        }
+        if (k % 256 == 255)
+            breathe();
+    }
+    return true;
+}
+
+void SpreadsheetExport::InsertRowCopies(int row, int count) {
+    if (count <= 0)
+        return;
+    // As a spreadsheet inserts copied cells: empty rows go in at `row`, pushing the row down
+    // (ranges that span it widen), then the row is copied into each of them.
+    Workbook& b = book();
+    b.InsertRows(kActiveSheet, row, count);
+    for (int k = 0; k < count; ++k)
+        b.CopyRows(kActiveSheet, row + count, row + count, row + k);
+    breathe();
+}
+
+void SpreadsheetExport::CopyRowBlock(int firstRow, int lastRow, int destination, int copies) {
+    const int height = lastRow - firstRow + 1;
+    if (copies <= 0 || height <= 0)
+        return;
+    Workbook& b = book();
+    b.InsertRows(kActiveSheet, destination, copies * height);
+    const int moved = firstRow >= destination ? copies * height : 0;
+    for (int k = 0; k < copies; ++k) {
+        b.CopyRows(kActiveSheet, firstRow + moved, lastRow + moved, destination + k * height);
+        breathe();
+    }
+}
+
+void SpreadsheetExport::DeleteRows(int firstRow, int count) {
+    book().DeleteRows(kActiveSheet, firstRow, count);
+    breathe();
+}
+
+void SpreadsheetExport::SetCell(int row, int column, const CellValue& value) {
+    book().sheet(kActiveSheet).setValue(row, column, value);
+}
+
+void SpreadsheetExport::CopyColumnBlock(int firstColumn, int lastColumn, int destination,
+                                        int copies) {
+    const int width = lastColumn - firstColumn + 1;
+    if (copies <= 0 || width <= 0)
+        return;
+    Workbook& b = book();
+    b.InsertColumns(kActiveSheet, destination, copies * width);
+    const int moved = firstColumn >= destination ? copies * width : 0;
+    for (int k = 0; k < copies; ++k) {
+        b.CopyColumns(kActiveSheet, firstColumn + moved, lastColumn + moved,
+                      destination + k * width);
+        breathe();
+    }
+}
+
+void SpreadsheetExport::DeleteColumns(int firstColumn, int count) {
+    book().DeleteColumns(kActiveSheet, firstColumn, count);
+    breathe();
+}
+
+std::filesystem::path SpreadsheetExport::FinishDocument() {
+    Workbook& b = book();
+    const std::filesystem::path output = TempFileName(m_tempFolder, "XLSTmp", ".xlsx");
+    if (output.empty())
+        throw StoreError("Nu pot crea un fisier nou in " + m_tempFolder.string() + ".",
+                         StoreErrorKind::NoAccess);
+    b.SaveAs(output);
+    m_book.reset();
+    return output;
+}
+
+} // namespace brendok

@@ -1,0 +1,161 @@
+#include "documents/workbook.h"
+
+#include "documents/formula_shift.h"
+#include "engine/store_error.h"
+#include "text/ascii_case.h"
+
+#include <string_view>
+
+namespace brendok {
+
+namespace {
+
+constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
+constexpr std::string_view kWorkbookRels = "xl/_rels/workbook.xml.rels";
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// A relationship target is relative to the folder of the part that holds it ("xl/"), or
+// absolute from the package's root when it starts with "/".
+std::string PartOfTarget(std::string_view target) {
+    if (!target.empty() && target.front() == '/')
+        return std::string(target.substr(1));
+    std::string part = "xl/";
+    while (target.substr(0, 3) == "../") {
+        target.remove_prefix(3);
+        part.clear();
+    }
+    return part + std::string(target);
+}
+
+// The id attribute of a <sheet>, whatever prefix the relationships namespace was given.
+std::string RelationshipId(pugi::xml_node sheet) {
+    for (pugi::xml_attribute a : sheet.attributes())
+        if (EndsWith(a.name(), ":id"))
+            return a.value();
+    return {};
+}
+
+} // namespace
+
+Workbook Workbook::Open(const std::filesystem::path& path) {
+    Workbook book;
+    book.m_package = XlsxPackage::Open(path);
+    book.m_workbookXml = LoadXml(book.m_package.part(std::string(kWorkbookPart)), "workbook");
+
+    std::vector<std::pair<std::string, std::string>> relations; // id, part
+    std::string sharedStringsPart;
+    if (book.m_package.has(std::string(kWorkbookRels))) {
+        const pugi::xml_document rels =
+            LoadXml(book.m_package.part(std::string(kWorkbookRels)), std::string(kWorkbookRels));
+        for (pugi::xml_node r : rels.child("Relationships").children("Relationship")) {
+            const std::string part = PartOfTarget(r.attribute("Target").value());
+            if (EndsWith(r.attribute("Type").value(), "/sharedStrings"))
+                sharedStringsPart = part;
+            relations.emplace_back(r.attribute("Id").value(), part);
+        }
+    }
+    book.m_strings = std::make_unique<SharedStrings>();
+    if (!sharedStringsPart.empty() && book.m_package.has(sharedStringsPart))
+        *book.m_strings =
+            SharedStrings(LoadXml(book.m_package.part(sharedStringsPart), sharedStringsPart));
+
+    for (pugi::xml_node s :
+         book.m_workbookXml.child("workbook").child("sheets").children("sheet")) {
+        const std::string id = RelationshipId(s);
+        for (const auto& [relId, part] : relations) {
+            // Chart sheets and dialog sheets are relations too; only worksheets have cells.
+            if (relId != id || !book.m_package.has(part))
+                continue;
+            pugi::xml_document doc = LoadXml(book.m_package.part(part), part);
+            if (doc.child("worksheet"))
+                book.m_sheets.emplace_back(s.attribute("name").value(), part, std::move(doc),
+                                           *book.m_strings);
+        }
+    }
+    if (book.m_sheets.empty())
+        throw StoreError(path.string() + ": the workbook has no worksheet",
+                         StoreErrorKind::Damaged);
+    return book;
+}
+
+void Workbook::shiftFormulas(int index,
+                             std::string (*shift)(std::string_view, int, int, SheetNames), int at,
+                             int count) {
+    const std::string& changed = sheet(index).name();
+    for (Worksheet& s : m_sheets) {
+        const SheetNames names{changed, s.name()};
+        s.transformFormulas([&](std::string_view f) { return shift(f, at, count, names); });
+    }
+    // Defined names (print areas, titles, the user's names) always name their sheet.
+    pugi::xml_node names = m_workbookXml.child("workbook").child("definedNames");
+    for (pugi::xml_node name : names.children("definedName")) {
+        const std::string local = name.attribute("localSheetId")
+                                      ? sheet(name.attribute("localSheetId").as_int() < sheetCount()
+                                                  ? name.attribute("localSheetId").as_int()
+                                                  : index)
+                                            .name()
+                                      : std::string();
+        name.text().set(shift(name.text().get(), at, count, SheetNames{changed, local}).c_str());
+    }
+}
+
+void Workbook::InsertRows(int index, int atRow, int count) {
+    if (count <= 0)
+        return;
+    shiftFormulas(index, ShiftForInsertedRows, atRow, count);
+    Worksheet& s = sheet(index);
+    s.transformRanges(
+        [&](std::string_view r) { return ShiftRangeForInsertedRows(r, atRow, count); });
+    s.moveRows(atRow, count);
+}
+
+void Workbook::DeleteRows(int index, int firstRow, int count) {
+    if (count <= 0)
+        return;
+    shiftFormulas(index, ShiftForDeletedRows, firstRow, count);
+    Worksheet& s = sheet(index);
+    s.transformRanges(
+        [&](std::string_view r) { return ShiftRangeForDeletedRows(r, firstRow, count); });
+    s.removeRows(firstRow, count);
+}
+
+void Workbook::CopyRows(int index, int firstRow, int lastRow, int toRow) {
+    sheet(index).copyRows(firstRow, lastRow, toRow);
+}
+
+void Workbook::InsertColumns(int index, int atColumn, int count) {
+    if (count <= 0)
+        return;
+    shiftFormulas(index, ShiftForInsertedColumns, atColumn, count);
+    Worksheet& s = sheet(index);
+    s.transformRanges(
+        [&](std::string_view r) { return ShiftRangeForInsertedColumns(r, atColumn, count); });
+    s.moveColumns(atColumn, count);
+}
+
+void Workbook::DeleteColumns(int index, int firstColumn, int count) {
+    if (count <= 0)
+        return;
+    shiftFormulas(index, ShiftForDeletedColumns, firstColumn, count);
+    Worksheet& s = sheet(index);
+    s.transformRanges(
+        [&](std::string_view r) { return ShiftRangeForDeletedColumns(r, firstColumn, count); });
+    s.removeColumns(firstColumn, count);
+}
+
+void Workbook::CopyColumns(int index, int firstColumn, int lastColumn, int toColumn) {
+    sheet(index).copyColumns(firstColumn, lastColumn, toColumn);
+}
+
+void Workbook::SaveAs(const std::filesystem::path& path) {
+    for (Worksheet& s : m_sheets)
+        m_package.setPart(s.partName(), s.save());
+    m_package.setPart(std::string(kWorkbookPart), SaveXml(m_workbookXml));
+    m_package.RequestFullRecalculation();
+    m_package.SaveAs(path);
+}
+
+} // namespace brendok
