@@ -15,6 +15,9 @@ packages=(
     # older .xls templates, and recalculates every workbook the tests produce. poppler-utils
     # draws PDF pages to pictures for looking at them.
     libxlsxwriter-dev libreoffice-calc-nogui poppler-utils
+    # Fonts with the widths of Arial and Calibri (libxlsxwriter's default), which LibreOffice
+    # puts in their place, so a PDF breaks its lines and pages where Excel would.
+    fonts-liberation2 fonts-crosextra-carlito
 )
 
 missing=()
