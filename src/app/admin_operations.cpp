@@ -205,7 +205,7 @@ void SwitchOffAutoSave(const Workspace& ws, AdminSettings& admin) {
 
 const std::vector<AdminTemplate>& AdminTemplates() {
     static const std::vector<AdminTemplate> templates = {
-        {"Model Chitanta", "ModelChitanta.xls"},
+        {"Model Chitanta", "ModelChitanta.xlsx"},
         {"Model Instiintare de plata", "Instiintare.rtf"},
         {"Model Somatie/Titlu executoriu", "SomTit.rtf"},
     };

@@ -1,15 +1,19 @@
-// The carried templates. The receipt and letter templates join this list as the documents
-// that use them are built.
+// The carried templates of the data folder. The letter templates join this list as the
+// documents that use them are built.
 #include "store/carried_files.h"
 
 #include "engine/database.h"
+#include "store/carried_templates.h"
 
 #include <fstream>
 
 namespace brendok {
 
 const std::vector<CarriedFile>& DataFolderTemplates() {
-    static const std::vector<CarriedFile> files;
+    // The receipt is the one spreadsheet template users may edit; the others stay built in.
+    static const std::vector<CarriedFile> files = {
+        {"ModelChitanta.xlsx", CarriedTemplate("ModelChitanta")},
+    };
     return files;
 }
 
