@@ -345,24 +345,16 @@ void ExpectRestored(const fs::path& folder, const std::string& fileName) {
 TEST(AdminOperations, TemplatesLiveInTheDataFolder) {
     TestWorkspace t;
     ASSERT_EQ(AdminTemplates().size(), 3u);
+    EXPECT_EQ(std::string(AdminTemplates()[0].fileName), "ModelChitanta.xlsx");
     EXPECT_EQ(TemplatePath(t.ws(), "SomTit.rtf"), t.dataFolder() / "SomTit.rtf");
-    WriteFile(t.dataFolder() / "MODELCHITANTA.XLS", "edited");
-    EXPECT_EQ(TemplatePath(t.ws(), "ModelChitanta.xls"), t.dataFolder() / "MODELCHITANTA.XLS");
+    WriteFile(t.dataFolder() / "MODELCHITANTA.XLSX", "edited");
+    EXPECT_EQ(TemplatePath(t.ws(), "ModelChitanta.xlsx"), t.dataFolder() / "MODELCHITANTA.XLSX");
 
-    const auto& carried = DataFolderTemplates();
-    const bool isCarried = std::any_of(carried.begin(), carried.end(), [](const CarriedFile& f) {
-        return f.fileName == "ModelChitanta.xls";
-    });
-    const RestoreOutcome outcome = RestoreTemplate(t.ws(), "ModelChitanta.xls");
-    if (isCarried) {
-        EXPECT_EQ(outcome, RestoreOutcome::Restored);
-        EXPECT_FALSE(fs::exists(t.dataFolder() / "MODELCHITANTA.XLS"));
-        ExpectRestored(t.dataFolder(), "ModelChitanta.xls");
-    } else {
-        EXPECT_EQ(outcome, RestoreOutcome::NotCarried);
-        EXPECT_EQ(ReadFile(t.dataFolder() / "MODELCHITANTA.XLS"), "edited")
-            << "nothing to put back: the user's template is kept";
-    }
+    // The receipt template is carried: restoring puts the program's copy in place of the edited
+    // one.
+    EXPECT_EQ(RestoreTemplate(t.ws(), "ModelChitanta.xlsx"), RestoreOutcome::Restored);
+    EXPECT_FALSE(fs::exists(t.dataFolder() / "MODELCHITANTA.XLSX"));
+    ExpectRestored(t.dataFolder(), "ModelChitanta.xlsx");
 }
 
 TEST(AdminOperations, TemplateThatCannotBeDeletedIsLeftAlone) {

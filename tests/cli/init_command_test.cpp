@@ -30,6 +30,7 @@ TEST(InitCommand, BringsAnOldFolderUpToDateAndSaysWhatItDid) {
                          "created table DebiteArh\n"
                          "created table Urmarire\n"
                          "history: 0 old rows deleted\n"
+                         "wrote template ModelChitanta.xlsx\n"
                          "schema: added PRETFIX to DefCont\n"
                          "schema: added NRCON and DATACON to Abonat\n"
                          "schema: added TIPPF to Abonat\n"

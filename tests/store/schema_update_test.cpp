@@ -7,6 +7,7 @@
 #include "support/sql_rows.h"
 #include "support/test_workspace.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -44,7 +45,10 @@ TEST(UpdateSchema, AnOldFolderGetsTheNewColumnsFilledAndKeepsItsRows) {
               "300|300|300|300|300;");
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM DefCont WHERE PRETFIX = ''"), "2;");
     EXPECT_EQ(ReadDataSetting(t.ws(), "INDEX", "VERSIUNE"), "49");
-    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "wrote template ModelChitanta.xlsx"),
+              lines.end())
+        << "an old folder gets the receipt template it lacks";
     EXPECT_TRUE(UpdateSchema(t.ws(), {}).empty()) << "a second start finds every column";
 }
 

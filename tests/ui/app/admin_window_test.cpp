@@ -545,7 +545,7 @@ TEST_F(AdminWindowTest, TemplatesMenuOpensAndRestoresTheModels) {
 
     WriteFile(t.dataFolder() / "INSTIINTARE.RTF", "edited");
     const std::pair<const char*, fs::path> edits[] = {
-        {"Modificare1", t.dataFolder() / "ModelChitanta.xls"},
+        {"Modificare1", t.dataFolder() / "ModelChitanta.xlsx"},
         {"Modificare2", t.dataFolder() / "INSTIINTARE.RTF"},
         {"Modificare3", t.dataFolder() / "SomTit.rtf"},
     };
