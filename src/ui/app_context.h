@@ -1,11 +1,13 @@
 // What the windows of the program share: the workspace, the way to ask questions and open
-// documents, and the values of the administration window.
+// documents, the values of the administration window and the dialogs that choose what a report
+// covers.
 #pragma once
 
 #include "store/admin_settings.h"
 #include "store/workspace.h"
 #include "ui/desktop.h"
 #include "ui/prompter.h"
+#include "ui/report_dialogs.h"
 
 namespace brendok {
 
@@ -14,6 +16,13 @@ struct AppContext {
     Prompter& prompter;
     Desktop& desktop;
     AdminSettings& admin;
+    // Made at start-up (and by the window tests' context); null where nothing opens them.
+    ReportDialogs* reportDialogs = nullptr;
+
+    // The period, date and year dialogs, one each for the whole run.
+    TPerSelect& periodDialog() const { return reportDialogs->period; }
+    TSelDataS& dateDialog() const { return reportDialogs->date; }
+    TSelAn& yearDialog() const { return reportDialogs->year; }
 };
 
 } // namespace brendok

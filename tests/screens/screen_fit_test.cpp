@@ -176,6 +176,22 @@ TEST_F(ScreenFitTest, CashRegisterAndItsEntryDialog) {
     expectFits(&entry);
 }
 
+TEST_F(ScreenFitTest, ReportChoiceDialogs) {
+    ctx.yearDialog().setYears({2022, 2023, 2024});
+    for (QDialog* dialog :
+         {static_cast<QDialog*>(&ctx.periodDialog()), static_cast<QDialog*>(&ctx.dateDialog()),
+          static_cast<QDialog*>(&ctx.yearDialog())}) {
+        dialog->setWindowTitle("Situatia incasarilor pe perioada");
+        expectFits(dialog);
+        // Fixed, and centred like every dialog that fits.
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize())
+            << dialog->objectName().toStdString();
+        EXPECT_LE((dialog->geometry().center() - Available().center()).manhattanLength(), 2)
+            << dialog->objectName().toStdString();
+        dialog->hide();
+    }
+}
+
 TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
     TForm3 main(ctx, "Local");
     main.prepare();

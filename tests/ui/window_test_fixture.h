@@ -1,6 +1,6 @@
 // What every window test stands on: a workspace with the nine tables over a temporary folder
-// and a fixed "today", the scripted prompter, the fake desktop and the administration values,
-// handed to the windows as one AppContext.
+// and a fixed "today", the scripted prompter, the fake desktop, the administration values and
+// the report dialogs, handed to the windows as one AppContext.
 #pragma once
 
 #include "engine/store_error.h"
@@ -30,7 +30,8 @@ struct WindowContext {
     ScriptedPrompter prompter;
     FakeDesktop desktop;
     AdminSettings admin;
-    AppContext ctx{t.ws(), prompter, desktop, admin};
+    ReportDialogs reportDialogs{prompter, t.ws().clock()};
+    AppContext ctx{t.ws(), prompter, desktop, admin, &reportDialogs};
 };
 
 // A fixture of one WindowContext; the window under test is a member of the derived fixture.

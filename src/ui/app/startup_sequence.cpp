@@ -98,7 +98,9 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
                     TForm1& startWindow) {
     Workspace ws(paths, *env.clock, env.historyUser);
     AdminSettings admin;
-    AppContext ctx{ws, *env.prompter, *env.desktop, admin};
+    // Made now, so they propose today at first and what was chosen last afterwards.
+    ReportDialogs reportDialogs(*env.prompter, ws.clock());
+    AppContext ctx{ws, *env.prompter, *env.desktop, admin, &reportDialogs};
     TForm3* mainWindow = nullptr;
     TContListF chargesWindow(ctx);
     TForm4Hooks adminHooks;

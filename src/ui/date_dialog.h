@@ -1,0 +1,30 @@
+// The date dialog (TSelDataS): the day a report or an addition is made for. One object serves
+// the whole run, so each opening proposes the date chosen last.
+#pragma once
+
+#include <QDialog>
+
+namespace brendok {
+
+class Clock;
+class DateEdit;
+
+class TSelDataS : public QDialog {
+    Q_OBJECT
+public:
+    // The date starts at `clock`'s today.
+    explicit TSelDataS(const Clock& clock, QWidget* parent = nullptr);
+
+    // Shows the dialog modally under `title`; true exactly when it closed with "&Am ales".
+    bool ChooseDate(const QString& title);
+
+    // The date shown (day number); the caller may set it before showing.
+    int chosenDay() const;
+    void setChosenDay(int day);
+
+private:
+    DateEdit* m_laData;
+    bool m_chosen = false;
+};
+
+} // namespace brendok
