@@ -19,8 +19,9 @@ const Look kCode{.align = LXW_ALIGN_LEFT, .numFormat = "@"};
 const Look kHeader{.bold = true, .border = true, .align = LXW_ALIGN_CENTER, .wrap = true};
 const Look kCell{.border = true};
 const Look kCount{.border = true, .align = LXW_ALIGN_CENTER, .numFormat = "0"};
-const Look kSum{.border = true, .numFormat = "0"};
-const Look kTotal{.bold = true, .border = true, .numFormat = "0"};
+// Amounts keep their bani: a receipt that rounds 7.50 lei to 8 states a sum nobody paid.
+const Look kSum{.border = true, .numFormat = "0.00"};
+const Look kTotal{.bold = true, .border = true, .numFormat = "0.00"};
 const Look kMarker{.numFormat = "0"};
 const Look kCutLine{.fontSize = 10};
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <zip.h>
 
-namespace test {
+namespace brendok::test {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::string ReadPart(const std::filesystem::path& path, const std::string& part)
     return bytes;
 }
 
-} // namespace test
+} // namespace brendok::test

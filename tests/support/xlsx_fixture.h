@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace test {
+namespace brendok::test {
 
 struct SheetXml {
     std::string name;
@@ -34,4 +34,4 @@ std::string SheetData(const std::string& rows);
 // The text of one part of a saved workbook.
 std::string ReadPart(const std::filesystem::path& path, const std::string& part);
 
-} // namespace test
+} // namespace brendok::test
