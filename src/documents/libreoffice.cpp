@@ -1,5 +1,5 @@
-// Running LibreOffice's conversions through QProcess: arguments as a list (no
-// shell), a private profile, a time limit that stops LibreOffice with every process it started.
+// Running LibreOffice's conversions through QProcess: arguments as a list (no shell), a private
+// profile, a time limit that stops LibreOffice with every process it started.
 #include "documents/libreoffice.h"
 
 #include "documents/office_profile.h"
