@@ -54,6 +54,23 @@ std::optional<Ref> Insert(Ref ref, Axis axis, int at, int count) {
     return ref;
 }
 
+std::optional<Ref> Expand(Ref ref, Axis axis, int at, int count) {
+    int& first = Part(ref.first, axis);
+    int& last = Part(ref.last, axis);
+    if (first == 0)
+        return ref;
+    // A reference within the line itself (a cell, or a range along the line) stays on it.
+    const bool spansLines = first < last;
+    if (first > at)
+        first += count;
+    if (last > at || (spansLines && last >= at))
+        last += count;
+    if (first > MaxOf(axis))
+        return std::nullopt;
+    last = std::min(last, MaxOf(axis));
+    return ref;
+}
+
 std::optional<Ref> Delete(Ref ref, Axis axis, int firstGone, int count) {
     int& first = Part(ref.first, axis);
     int& last = Part(ref.last, axis);
@@ -371,6 +388,12 @@ std::string ShiftForInsertedRows(std::string_view formula, int atRow, int count,
 std::string ShiftForInsertedColumns(std::string_view formula, int atColumn, int count,
                                     SheetNames sheets) {
     return Rewrite(formula, Inserting(Axis::Column, atColumn, count), Scope{false, sheets});
+}
+
+std::string ShiftForExpandedRow(std::string_view formula, int row, int count, SheetNames sheets) {
+    CheckCount(count);
+    const RefChange change = [=](Ref ref) { return Expand(ref, Axis::Row, row, count); };
+    return Rewrite(formula, change, Scope{false, sheets});
 }
 
 std::string ShiftForDeletedRows(std::string_view formula, int firstRow, int count,

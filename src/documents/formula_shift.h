@@ -29,6 +29,12 @@ std::string ShiftForInsertedRows(std::string_view formula, int atRow, int count,
 std::string ShiftForInsertedColumns(std::string_view formula, int atColumn, int count,
                                     SheetNames sheets);
 
+// Row `row` grown into count + 1 rows, the new ones under it, as when a data row is repeated
+// once per record: references below move down, and a range that holds the row and reaches
+// beyond it (a total over a heading and the data row, or over the data row and what follows)
+// widens over the new rows. A cell of the row, or a range along it, stays where it was.
+std::string ShiftForExpandedRow(std::string_view formula, int row, int count, SheetNames sheets);
+
 // Rows firstRow .. firstRow+count-1 deleted: references below move up, a range partly deleted
 // shrinks, and a single cell or a range wholly deleted becomes #REF! (after its sheet name, if it
 // had one). Throws std::invalid_argument when count is negative.

@@ -34,8 +34,7 @@ std::string ConvertOlderReceiptTemplate(const std::filesystem::path& dataFolder,
     const std::filesystem::path work = tempFolder / "ModelChitantaConversie";
     std::error_code ec;
     std::filesystem::create_directories(work, ec);
-    const OfficeConversion converted =
-        ConvertToXlsx(*older, work, tempFolder / "LibreOffice");
+    const OfficeConversion converted = ConvertToXlsx(*older, work, tempFolder / "LibreOffice");
     const std::string lost = "Modelul de chitanta " + older->filename().string() +
                              " al versiunii anterioare nu a putut fi preluat: ";
     if (!converted.failure.empty())

@@ -209,12 +209,7 @@ bool SpreadsheetExport::FillRows(const RecordSet& records) {
 void SpreadsheetExport::InsertRowCopies(int row, int count) {
     if (count <= 0)
         return;
-    // As a spreadsheet inserts copied cells: empty rows go in at `row`, pushing the row down
-    // (ranges that span it widen), then the row is copied into each of them.
-    Workbook& b = book();
-    b.InsertRows(kActiveSheet, row, count);
-    for (int k = 0; k < count; ++k)
-        b.CopyRows(kActiveSheet, row + count, row + count, row + k);
+    book().ExpandRow(kActiveSheet, row, count);
     breathe();
 }
 

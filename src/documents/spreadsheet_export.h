@@ -49,12 +49,14 @@ public:
     void ReplacePlaceholder(std::string_view placeholder, const CellValue& value);
 
     // Fills the first data row still marked: the row is repeated once per record (the copies
-    // inserted under it, so totals whose ranges span it widen), then each record's values go
-    // into the cells that name its columns. Without records the row stays with its markers and
-    // only "#DBF" goes. Returns false, changing nothing, when no marked row is left.
+    // inserted under it, and every total whose range holds the row widened over them), then
+    // each record's values go into the cells that name its columns. Without records the row stays
+    // with its markers and only "#DBF" goes. Returns false, changing nothing, when no marked row is
+    // left.
     bool FillRows(const RecordSet& records);
 
-    // `count` copies of row `row` inserted at it; the rows below move down by `count`.
+    // `count` copies of row `row` inserted directly under it; the rows below move down by
+    // `count`, and ranges that hold the row and reach beyond it widen over the copies.
     void InsertRowCopies(int row, int count);
     // `copies` copies of rows first..last inserted at row `destination`, formulas adjusted as
     // a copy is.

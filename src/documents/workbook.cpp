@@ -112,6 +112,20 @@ void Workbook::InsertRows(int index, int atRow, int count) {
     s.moveRows(atRow, count);
 }
 
+void Workbook::ExpandRow(int index, int row, int count) {
+    if (count <= 0)
+        return;
+    shiftFormulas(index, ShiftForExpandedRow, row, count);
+    Worksheet& s = sheet(index);
+    // Merges and other ranges follow plain insertion under the row: those of the row itself
+    // are copied with it, not stretched.
+    s.transformRanges(
+        [&](std::string_view r) { return ShiftRangeForInsertedRows(r, row + 1, count); });
+    s.moveRows(row + 1, count);
+    for (int k = 1; k <= count; ++k)
+        s.copyRows(row, row, row + k);
+}
+
 void Workbook::DeleteRows(int index, int firstRow, int count) {
     if (count <= 0)
         return;

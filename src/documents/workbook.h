@@ -27,6 +27,9 @@ public:
     // `count` empty rows before row `atRow` of sheet `index`.
     void InsertRows(int index, int atRow, int count);
     void DeleteRows(int index, int firstRow, int count);
+    // Row `row` repeated `count` times directly under it (see ShiftForExpandedRow): the copies
+    // carry its cells, formats, height and merges, formulas adjusted as a copy is.
+    void ExpandRow(int index, int row, int count);
     // Copies rows first..last onto the (empty) rows starting at `toRow`, formulas adjusted as
     // a copy is: relative references move with the cell.
     void CopyRows(int index, int firstRow, int lastRow, int toRow);

@@ -128,7 +128,7 @@ TEST_F(SpreadsheetExportTest, EachFillTakesTheNextDataRowFromTheFirstRecord) {
     EXPECT_EQ(text(10, 2), "linia 3");
     EXPECT_EQ(engine.sheet().number(10, 1), 3.0);
     EXPECT_FALSE(engine.FillRows(Lines(2))); // no marked row left
-    EXPECT_EQ(formula(13, 3), "C6+$C$6");
+    EXPECT_EQ(formula(11, 3), "C6+$C$6");
 }
 
 TEST_F(SpreadsheetExportTest, CopiedBlocksCarryFormulasRelativeToTheirPlace) {
