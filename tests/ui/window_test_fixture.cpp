@@ -1,6 +1,8 @@
 // The shared context of the window tests.
 #include "window_test_fixture.h"
 
+#include "store/carried_files.h"
+
 #include "engine/file_handle.h"
 #include "store/schema.h"
 #include "ui/show_errors.h"
@@ -11,6 +13,7 @@ namespace brendok::test {
 
 WindowContext::WindowContext() {
     CreateTables(t.ws());
+    WriteMissingTemplates(t.dataFolder()); // as every start does
 }
 
 void WindowContext::expectMessages(const std::vector<ShownMessage>& expected) const {

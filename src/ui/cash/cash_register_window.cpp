@@ -1,17 +1,24 @@
 // The cash register window: opening on a day, the day computation, adding and deleting entries.
 #include "ui/cash/cash_register_window.h"
 
+#include "cash/cash_register_print.h"
+#include "documents/spreadsheet_export.h"
+#include "store/calendar.h"
 #include "ui/cash/cash_entry_dialog.h"
 #include "ui/cash/cash_register_columns.h"
 #include "ui/date_edit.h"
 #include "ui/day_date.h"
+#include "ui/document_viewer.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
 #include "ui/list_grid.h"
+#include "ui/period_dialog.h"
+#include "ui/progress_scope.h"
 #include "ui/screen_fit.h"
 #include "ui/show_errors.h"
 #include "ui/widget_text.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -81,9 +88,8 @@ QWidget* TRegCasaF::buildTopBand() {
 
     m_delLB = NamedButton(band, "DelLB", "Sterge Linia");
     connect(m_delLB, &QPushButton::clicked, this, &TRegCasaF::DelLClick);
-    // The printed register for a period is not made here yet.
     m_listB = NamedButton(band, "ListB", "&Listeaza");
-    m_listB->setVisible(false);
+    connect(m_listB, &QPushButton::clicked, this, &TRegCasaF::ListClick);
 
     auto* totals = new QGroupBox("Totaluri", band);
     m_totalIn = AmountLabel(totals, "TotIncasat");
@@ -207,6 +213,35 @@ void TRegCasaF::DelLClick() {
     RunShowingErrors(m_ctx.prompter, "Linia nu a fost stearsa din registrul de casa",
                      [&] { DeleteCashEntry(m_ctx.ws, entry.idchit); });
     LaDataChange();
+}
+
+} // namespace brendok
+
+namespace brendok {
+
+void TRegCasaF::ListClick() {
+    // The month before the chosen day's is the one usually filed.
+    const CivilDate before = DateOfDayNumber(AddMonths(chosenDay(), -1));
+    TPerSelect& period = m_ctx.periodDialog();
+    period.setPeriod(DayNumber(before.year, before.month, 1),
+                     DayNumber(before.year, before.month, DaysInMonth(before.year, before.month)));
+    if (!period.ChoosePeriod("Registru de casa"))
+        return;
+    RunShowingErrors(m_ctx.prompter, "Registrul de casa nu a fost listat", [&] {
+        SpreadsheetExport engine(m_ctx.ws.paths().tempFolder);
+        ProgressScope progress;
+        engine.setBreather([] { QCoreApplication::processEvents(); });
+        PassProgress steps;
+        steps.begin = [&](const std::string& text, int total) {
+            progress.popup().setDescription(Q(text));
+            progress.popup().SetTotal(total);
+            progress.popup().BeginProgress();
+        };
+        steps.step = [&] { progress.popup().StepProgress(); };
+        const auto workbook = PrintCashRegister(m_ctx.ws, engine, m_ctx.admin.unitName,
+                                                period.startDay(), period.endDay(), &steps);
+        ShowDocument(m_ctx, workbook, false);
+    });
 }
 
 } // namespace brendok

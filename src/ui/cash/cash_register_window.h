@@ -38,6 +38,8 @@ public:
     void LaDataChange();
     void AddPClick(CashEntryKind kind);
     void DelLClick();
+    // "&Listeaza": the printed register of a period chosen in the period dialog.
+    void ListClick();
     void FxAfterScroll();
 
     int chosenDay() const;

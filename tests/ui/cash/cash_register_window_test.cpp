@@ -105,7 +105,7 @@ TEST_F(CashRegisterWindowTest, OpensOnTheChosenDayWithItsBalances) {
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(cell(0, c), first[c]) << c;
     EXPECT_EQ(cell(1, 0), "DEPUNERE NUMERAR");
-    EXPECT_FALSE(Find<QPushButton>(w.get(), "ListB")->isVisible());
+    EXPECT_TRUE(Find<QPushButton>(w.get(), "ListB")->isVisible());
 
     // Only the cashier's own entries may be deleted.
     EXPECT_EQ(w->grid()->currentIndex().row(), 0);
@@ -382,6 +382,39 @@ TEST_F(CashRegisterWindowTest, EscClosesTheWindow) {
     ASSERT_TRUE(w->isVisible());
     QTest::keyClick(Find<QDateEdit>(w.get(), "LaData"), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
+}
+
+} // namespace
+} // namespace brendok
+
+namespace brendok {
+namespace {
+
+// "&Listeaza" proposes the month before the chosen day's, and the register of the period
+// confirmed opens as a workbook.
+TEST_F(CashRegisterWindowTest, ListingProposesThePreviousMonthAndOpensTheRegister) {
+    w->ShowCashRegister();
+    int proposedStart = 0, proposedEnd = 0;
+    WhenModal([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Registru de casa");
+        proposedStart = DayOfDate(Find<QDateEdit>(dialog, "Data0")->date());
+        proposedEnd = DayOfDate(Find<QDateEdit>(dialog, "Data1")->date());
+        Find<QDateEdit>(dialog, "Data0")->setDate(DateOfDay(kToday - 5));
+        Find<QDateEdit>(dialog, "Data1")->setDate(DateOfDay(kToday + 1));
+        Click(dialog, "MemoBut");
+    });
+    Click(w.get(), "ListB");
+    EXPECT_EQ(proposedStart, DayNumber(2024, 2, 1));
+    EXPECT_EQ(proposedEnd, DayNumber(2024, 2, 29));
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_TRUE(desktop.opened[0].endsWith(".xlsx")) << desktop.opened[0].toStdString();
+    EXPECT_TRUE(prompter.messages.empty());
+
+    // Cancelled: nothing is printed.
+    WhenModal([](QWidget* dialog) { Click(dialog, "CloseBut"); });
+    Click(w.get(), "ListB");
+    EXPECT_EQ(desktop.opened.size(), 1u);
+    w->closeRegister();
 }
 
 } // namespace

@@ -128,3 +128,49 @@ TEST_F(RegisterCollectionsTest, OnlyTheMostRecentValidDocumentCanBeCancelled) {
 
 } // namespace
 } // namespace brendok
+
+namespace brendok {
+namespace {
+
+// The payer leaves with the receipt: it opens as soon as the collection is recorded, and
+// "Listeaza Document" prints it again, cancelled or not.
+TEST_F(RegisterCollectionsTest, AReceiptIsPrintedAtOnceAndOnDemand) {
+    WhenModal([](QWidget* dialog) {
+        Type(dialog, "Suma", "30");
+        Click(dialog, "MemoBut");
+    });
+    Click(w.get(), "AddChitB");
+    EXPECT_TRUE(prompter.messages.empty());
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_TRUE(desktop.opened[0].contains("XLSTmp")) << desktop.opened[0].toStdString();
+    EXPECT_TRUE(Find<QPushButton>(w.get(), "ListChitB")->isEnabled());
+
+    prompter.answer(kResultYes);
+    Click(w.get(), "AnulChitB");
+    prompter.messages.clear();
+    Click(w.get(), "ListChitB");
+    EXPECT_TRUE(prompter.messages.empty());
+    ASSERT_EQ(desktop.opened.size(), 2u);
+}
+
+// Asked for a PDF where LibreOffice cannot make one, the clerk is told why and still gets the
+// workbook.
+TEST_F(RegisterCollectionsTest, APdfThatCannotBeMadeIsSaidAndTheWorkbookShown) {
+    admin.receiptsAsPdf = true;
+    qputenv("BRENDOK_SOFFICE", "");
+    WhenModal([](QWidget* dialog) {
+        Type(dialog, "Suma", "30");
+        Click(dialog, "MemoBut");
+    });
+    Click(w.get(), "AddChitB");
+    qunsetenv("BRENDOK_SOFFICE");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].kind, kWarning);
+    EXPECT_TRUE(prompter.messages[0].text.contains("LibreOffice nu este instalat"))
+        << prompter.messages[0].text.toStdString();
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_TRUE(desktop.opened[0].endsWith(".xlsx"));
+}
+
+} // namespace
+} // namespace brendok
