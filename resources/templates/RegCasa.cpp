@@ -69,9 +69,9 @@ void WriteDay(Sheet& s, int r, const std::string& openingBalance) {
 
 void WriteRegCasa(Book& book) {
     Sheet s = book.addSheet("RegCasa");
-    s.width('A', 'A', 14);
-    s.width('B', 'C', 12);
-    s.width('D', 'D', 30);
+    s.width('A', 'A', 13);
+    s.width('B', 'C', 16);
+    s.width('D', 'D', 24);
     s.width('E', 'F', 12);
 
     s.text(1, 'A', "[SC]", kBold);
