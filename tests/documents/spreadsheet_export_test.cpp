@@ -215,6 +215,15 @@ TEST(SpreadsheetExportRecords, ColumnTypesDecideTextOrNumber) {
     EXPECT_EQ(std::get<double>(set.rows[0][2]), 12.5);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(set.rows[0][3]));
     EXPECT_EQ(std::get<double>(set.rows[0][4]), 3.0);
+
+    // A numeric column holding what is not a number gives an empty cell, not a 0.
+    db.exec("CREATE TEMP TABLE t (N INTEGER, T TEXT)");
+    db.exec("INSERT INTO t VALUES ('12a', 5), (' 7 ', 'x')");
+    Statement typed = db.prepare("SELECT N, T FROM t");
+    const RecordSet columns = ReadRecords(typed);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(columns.rows[0][0]));
+    EXPECT_EQ(std::get<std::string>(columns.rows[0][1]), "5");
+    EXPECT_EQ(std::get<double>(columns.rows[1][0]), 7.0);
 }
 
 } // namespace
