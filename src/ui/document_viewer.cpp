@@ -7,8 +7,7 @@ namespace brendok {
 
 void ShowDocument(AppContext& ctx, const std::filesystem::path& workbook, bool asPdf) {
     if (asPdf) {
-        const OfficeConversion pdf =
-            ExportPdf(workbook, ctx.ws.paths().tempFolder / "LibreOffice");
+        const OfficeConversion pdf = ExportPdf(workbook, ctx.ws.paths().tempFolder / "LibreOffice");
         if (pdf.failure.empty()) {
             ctx.desktop.OpenDocument(Q(pdf.output.string()));
             return;

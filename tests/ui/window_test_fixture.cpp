@@ -1,9 +1,8 @@
 // The shared context of the window tests.
 #include "window_test_fixture.h"
 
-#include "store/carried_files.h"
-
 #include "engine/file_handle.h"
+#include "store/carried_files.h"
 #include "store/schema.h"
 #include "ui/show_errors.h"
 
