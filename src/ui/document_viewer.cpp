@@ -1,6 +1,7 @@
 #include "ui/document_viewer.h"
 
 #include "documents/libreoffice.h"
+#include "ui/progress_scope.h"
 #include "ui/widget_text.h"
 
 namespace brendok {

@@ -231,13 +231,7 @@ void TRegCasaF::ListClick() {
         SpreadsheetExport engine(m_ctx.ws.paths().tempFolder);
         ProgressScope progress;
         engine.setBreather([] { QCoreApplication::processEvents(); });
-        PassProgress steps;
-        steps.begin = [&](const std::string& text, int total) {
-            progress.popup().setDescription(Q(text));
-            progress.popup().SetTotal(total);
-            progress.popup().BeginProgress();
-        };
-        steps.step = [&] { progress.popup().StepProgress(); };
+        const PassProgress steps = progress.hooks();
         const auto workbook = PrintCashRegister(m_ctx.ws, engine, m_ctx.admin.unitName,
                                                 period.startDay(), period.endDay(), &steps);
         ShowDocument(m_ctx, workbook, false);
