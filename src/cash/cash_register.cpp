@@ -9,11 +9,6 @@ namespace brendok {
 
 namespace {
 
-// The rows the register lists: receipts of collections and the cashier's entries, cancelled
-// documents left out.
-constexpr const char* kRegisterRows =
-    "(DOCJUS = 'CHITANTA' OR IDAB = -1) AND (ANULAT IS NULL OR ANULAT <> 'X')";
-
 // Cents summed as integers, so no binary rounding creeps into a balance of many rows.
 constexpr const char* kPreviousBalance =
     "SELECT SUM(CAST(ROUND(IFNULL(INCASAT, 0) * 100) AS INTEGER) - "
@@ -54,7 +49,7 @@ std::vector<CashRow> CashRowsOfDay(Workspace& ws, int day) {
     Statement s = ws.db().prepare(
         std::string("SELECT IDCHIT, IDAB, DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, INCASAT, "
                     "PLATIT, REPREZ FROM Chitante WHERE ") +
-        kRegisterRows + " AND DOCDATA = ? ORDER BY IDCHIT");
+        kCashRegisterRows + " AND DOCDATA = ? ORDER BY IDCHIT");
     s.bindInteger(1, day);
     std::vector<CashRow> rows;
     while (s.step())

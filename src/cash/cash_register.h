@@ -18,6 +18,11 @@ class Workspace;
 // IDAB of a row the cashier recorded in the register rather than a subscriber's document.
 inline constexpr RecordId kCashEntryIdab{-1};
 
+// The Chitante rows the register lists, as an SQL condition: receipts of collections and the
+// cashier's entries, cancelled documents left out.
+inline constexpr const char* kCashRegisterRows =
+    "(DOCJUS = 'CHITANTA' OR IDAB = -1) AND (ANULAT IS NULL OR ANULAT <> 'X')";
+
 // One row of the register as the window lists it. Blank numbers read as 0.
 struct CashRow {
     RecordId idchit{0};

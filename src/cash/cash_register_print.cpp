@@ -1,5 +1,6 @@
 #include "cash/cash_register_print.h"
 
+#include "cash/cash_register.h"
 #include "documents/spreadsheet_export.h"
 #include "engine/database.h"
 #include "engine/replace_file.h"
@@ -16,11 +17,6 @@ namespace brendok {
 
 namespace {
 
-// The rows the register lists: receipts of collections and the cashier's entries, cancelled
-// documents left out.
-constexpr const char* kRegisterRows =
-    "(DOCJUS = 'CHITANTA' OR IDAB = -1) AND (ANULAT IS NULL OR ANULAT <> 'X')";
-
 // Layout of the carried template: two day blocks of five rows with a blank row between them.
 constexpr int kBlockHeight = 6;     // a block and the blank row under it
 constexpr int kSecondBlockRow = 11; // the blank row above block 2
@@ -29,7 +25,7 @@ constexpr int kFirstDataRow = 9;
 // Sums in cents, so no binary rounding creeps into a balance of many rows.
 double SumOf(Workspace& ws, const std::string& amount, const std::string& where, int a, int b) {
     Statement s = ws.db().prepare("SELECT SUM(CAST(ROUND(" + amount +
-                                  " * 100) AS INTEGER)) FROM Chitante WHERE " + kRegisterRows +
+                                  " * 100) AS INTEGER)) FROM Chitante WHERE " + kCashRegisterRows +
                                   " AND " + where);
     s.bindInteger(1, a);
     if (b != 0)
@@ -52,7 +48,7 @@ std::map<int, RecordSet> DocumentsByDay(Workspace& ws, int fromDay, int toDay) {
         std::string("SELECT DOCDATA, (DOCJUS || ' ' || DOCSERIA || ' nr.' || "
                     "CAST(IFNULL(DOCNR, 0) AS TEXT)) AS DOCJUSNR, INCASAT, PLATIT, REPREZ "
                     "FROM Chitante WHERE ") +
-        kRegisterRows + " AND DOCDATA >= ? AND DOCDATA <= ? ORDER BY DOCDATA, PLATIT, IDCHIT");
+        kCashRegisterRows + " AND DOCDATA >= ? AND DOCDATA <= ? ORDER BY DOCDATA, PLATIT, IDCHIT");
     s.bindInteger(1, fromDay);
     s.bindInteger(2, toDay);
     const RecordSet all = ReadRecords(s);
