@@ -33,4 +33,7 @@ int CancelCommand(const Args& args, std::ostream& out, std::ostream& err);
 // document cash-register FOLDER --from YYYY-MM-DD --to YYYY-MM-DD --out FILE [--pdf]
 int DocumentCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// act FOLDER IDURM --out FILE.rtf
+int ActCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 } // namespace brendok::cli

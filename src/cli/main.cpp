@@ -26,6 +26,7 @@ const Command kCommands[] = {
      "document receipt FOLDER IDCHIT --out FILE [--pdf] | document cash-register FOLDER "
      "--from YYYY-MM-DD --to YYYY-MM-DD --out FILE [--pdf]",
      brendok::cli::DocumentCommand},
+    {"act", "act FOLDER IDURM --out FILE.rtf", brendok::cli::ActCommand},
 };
 
 int Usage() {

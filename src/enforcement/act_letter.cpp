@@ -1,0 +1,67 @@
+#include "enforcement/act_letter.h"
+
+#include "documents/rtf_replace.h"
+#include "enforcement/acts.h"
+#include "engine/database.h"
+#include "engine/store_error.h"
+#include "store/admin_settings.h"
+#include "store/calendar.h"
+#include "store/workspace.h"
+
+#include <utility>
+
+namespace brendok {
+namespace {
+
+std::string CountyName(const AdminSettings& admin) {
+    const auto& counties = Counties();
+    return admin.county >= 0 && admin.county < static_cast<int>(counties.size())
+               ? counties[static_cast<std::size_t>(admin.county)]
+               : std::string();
+}
+
+std::string DayText(int day) {
+    return HasDate(day) ? DateText(day) : std::string();
+}
+
+} // namespace
+
+std::filesystem::path ActTemplatePath(const Workspace& ws, const Act& act) {
+    const std::string file = act.tipact == kNoticeAct ? kNoticeTemplateFile : kSummonsTemplateFile;
+    const std::filesystem::path& folder = ws.paths().dataFolder;
+    return FindFileNoCase(folder, file).value_or(folder / file);
+}
+
+void WriteActLetter(const Workspace& ws, const AdminSettings& admin, const Act& act,
+                    const std::filesystem::path& dest) {
+    TRTFReplace rtf;
+    rtf.setRTFSursa(ActTemplatePath(ws, act));
+    rtf.setRTFDest(dest);
+    if (!rtf.BeginDocument(false))
+        throw StoreError("Modelul " + rtf.RTFSursa().string() +
+                         " lipseste sau nu poate fi folosit!");
+    // The order of the fields is the order the templates were written for.
+    const std::pair<const char*, std::string> fields[] = {
+        {"[JUDET]", CountyName(admin)},
+        {"[UNITATE]", admin.unitName},
+        {"[UDATA]", DayText(act.udata)},
+        {"[UNR]", act.unr},
+        {"[LOCALIT]", admin.locality},
+        {"[NUME]", act.nume},
+        {"[LOC]", act.loc},
+        {"[STRADA]", act.strada},
+        {"[NR]", act.nr},
+        {"[CNP]", act.cnp},
+        {"[NRCON]", act.nrcon},
+        {"[DATACON]", DayText(act.datacon)},
+        {"[DEBIT]", act.debit.text()},
+        {"[PEN]", act.penal.text()},
+        {"[TOTAL]", act.total.text()},
+    };
+    for (const auto& [placeholder, value] : fields)
+        rtf.AddField(placeholder, value);
+    rtf.AppendBody(1);
+    rtf.EndDocument();
+}
+
+} // namespace brendok

@@ -1,0 +1,25 @@
+// The printed form of an enforcement act: the kind's RTF template of the data folder filled
+// with the act as recorded and the unit's own name, county and locality.
+#pragma once
+
+#include <filesystem>
+
+namespace brendok {
+
+class Workspace;
+struct Act;
+struct AdminSettings;
+
+inline constexpr const char* kNoticeTemplateFile = "Instiintare.rtf";
+inline constexpr const char* kSummonsTemplateFile = "SomTit.rtf";
+
+// The data folder's template for the kind of act (the file as it is named there, letter case
+// aside; the usual name when it is missing).
+std::filesystem::path ActTemplatePath(const Workspace& ws, const Act& act);
+
+// Writes the filled letter of the act to `dest`. Throws StoreError naming the template when it
+// is missing or cannot be used, or when `dest` cannot be written; the act stays as it is.
+void WriteActLetter(const Workspace& ws, const AdminSettings& admin, const Act& act,
+                    const std::filesystem::path& dest);
+
+} // namespace brendok

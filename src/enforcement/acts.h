@@ -1,0 +1,67 @@
+// Enforcement acts of a subscriber: payment notices and summonses (which are also the
+// enforcement titles), each recorded in Urmarire with the subscriber's identification and the
+// amounts owed at the time, and numbered per kind of act in the data settings file.
+#pragma once
+
+#include "store/money.h"
+#include "store/record_id.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brendok {
+
+class Workspace;
+struct Subscriber;
+
+inline constexpr const char* kNoticeAct = "Instiintare de plata";
+inline constexpr const char* kSummonsAct = "Somatie/Titlu executoriu";
+
+// The two kinds, in the order the act dialog lists them.
+const std::vector<std::string>& ActTypes();
+
+struct Act {
+    RecordId idurm{0};
+    RecordId idab{0};
+    std::string tipact, unr;
+    int udata = 0; // day number; 0 when the row holds no date
+    std::string nume, loc, strada, nr, rol, cnp, nrcon;
+    int datacon = 0;
+    Money debit, penal, total;
+};
+
+// The subscriber's acts by date, then number.
+std::vector<Act> ActsOfSubscriber(Workspace& ws, RecordId idab);
+std::optional<Act> ReadAct(Workspace& ws, RecordId idurm);
+
+// The number proposed for the next act of that kind (1 when none was ever given).
+std::string ProposedActNumber(const Workspace& ws, std::string_view type);
+
+// What the act dialog holds when it is saved.
+struct ActInput {
+    std::string type;
+    std::string number; // as typed, cleaned
+    int day = 0;
+    std::string name; // the subscriber's name as the window shows it
+    Money debit, penal, total;
+};
+
+// The message that refuses an act to a subscriber who owes nothing.
+std::string NoDebtRefusal();
+
+// Records a new act of `subscriber`: the kind's numbering moves on from the number given (to
+// 1 when the number is not a number), the act takes the next IDURM, and the history notes it;
+// all in one transaction. Returns the new IDURM.
+RecordId AddAct(Workspace& ws, const Subscriber& subscriber, const ActInput& act);
+
+// Changes the kind, number and date of an act; its amounts and the subscriber's data stay as
+// recorded, and no numbering moves. The history quotes act.name and act.total.
+void ChangeAct(Workspace& ws, RecordId idurm, const ActInput& act);
+
+// Deletes an act; the history quotes `name` and the act's recorded total. False when there is
+// no such act.
+bool DeleteAct(Workspace& ws, RecordId idurm, std::string_view name);
+
+} // namespace brendok
