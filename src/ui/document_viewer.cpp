@@ -1,6 +1,7 @@
 #include "ui/document_viewer.h"
 
 #include "documents/libreoffice.h"
+#include "documents/rtf_replace.h"
 #include "ui/progress_scope.h"
 #include "ui/widget_text.h"
 
@@ -10,7 +11,7 @@ void ShowDocument(AppContext& ctx, const std::filesystem::path& workbook, bool a
     if (asPdf) {
         const OfficeConversion pdf = ExportPdf(workbook, ctx.ws.paths().tempFolder / "LibreOffice");
         if (pdf.failure.empty()) {
-            ctx.desktop.OpenDocument(Q(pdf.output.string()));
+            OpenDocumentFile(ctx.desktop, pdf.output);
             return;
         }
         ctx.prompter.Mesaj("Listare",
@@ -18,7 +19,16 @@ void ShowDocument(AppContext& ctx, const std::filesystem::path& workbook, bool a
                                "\rDocumentul se deschide ca foaie de calcul.",
                            kOk, kWarning);
     }
-    ctx.desktop.OpenDocument(Q(workbook.string()));
+    OpenDocumentFile(ctx.desktop, workbook);
+}
+
+bool OpenDocumentFile(Desktop& desktop, const std::filesystem::path& file) {
+    TRTFReplace opener;
+    opener.setRTFDest(file);
+    // A path is passed as it is: the letters shown to the user (ș for ş) are not its letters.
+    return opener.OpenDocument(false, [&desktop](const std::filesystem::path& p) {
+        return desktop.OpenDocument(QString::fromStdString(p.string()));
+    });
 }
 
 } // namespace brendok

@@ -11,4 +11,8 @@ namespace brendok {
 
 void ShowDocument(AppContext& ctx, const std::filesystem::path& workbook, bool asPdf);
 
+// Opens a document the program wrote or keeps (a letter, a template, a list) with the desktop's
+// program for its type; nothing happens for a file that is not there.
+bool OpenDocumentFile(Desktop& desktop, const std::filesystem::path& file);
+
 } // namespace brendok

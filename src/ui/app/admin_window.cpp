@@ -3,6 +3,7 @@
 
 #include "app/access_control.h"
 #include "store/column_widths.h"
+#include "ui/document_viewer.h"
 #include "ui/key_navigation.h"
 #include "ui/show_errors.h"
 #include "ui/widget_text.h"
@@ -430,7 +431,7 @@ void TForm4::switchOffAutoSave() {
 }
 
 void TForm4::editTemplate(const AdminTemplate& t) {
-    m_ctx.desktop.OpenDocument(Q(TemplatePath(m_ctx.ws, t.fileName).string()));
+    OpenDocumentFile(m_ctx.desktop, TemplatePath(m_ctx.ws, t.fileName));
 }
 
 void TForm4::restoreTemplate(const AdminTemplate& t) {

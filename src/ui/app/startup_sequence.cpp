@@ -14,6 +14,7 @@
 #include "ui/app_context.h"
 #include "ui/billing/charges_window.h"
 #include "ui/cash/cash_register_window.h"
+#include "ui/document_viewer.h"
 #include "ui/progress_scope.h"
 #include "ui/prompter.h"
 #include "ui/show_errors.h"
@@ -83,7 +84,7 @@ void SettlePenalties(AppContext& ctx) {
             result = SettlePenalties2023(ctx.ws, list, progress.hooks());
         });
     if (settled)
-        ctx.desktop.OpenDocument(QString::fromStdString(result.list.string()));
+        OpenDocumentFile(ctx.desktop, result.list);
 }
 
 void RedatePenaltiesOfCharges(AppContext& ctx) {

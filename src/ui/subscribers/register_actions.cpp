@@ -5,12 +5,14 @@
 #include "ui/billing/amount_dialog.h"
 #include "ui/billing/charges_window.h"
 #include "ui/collections/collection_dialog.h"
+#include "ui/enforcement/enforcement_window.h"
 #include "ui/show_errors.h"
 #include "ui/subscribers/register_window.h"
 #include "ui/subscribers/subscriber_dialog.h"
 #include "ui/widget_text.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QTableView>
 
 namespace brendok {
@@ -19,6 +21,7 @@ void TEvidenta::createDialogs() {
     m_subscriberDialog = new TAddAbon(m_ctx, this);
     m_amountDialog = new TSetDebit(m_ctx, this);
     m_collectionDialog = new TAddChit(m_ctx, this);
+    m_enforcement = new TUrmarireF(m_ctx, this);
 }
 
 // ---- Subscribers ----
@@ -59,6 +62,16 @@ void TEvidenta::editSubscriber() {
     fillLocalityList(m_localities->currentText());
     readSubscribers();
     showEvenIfFilteredOut(idab);
+}
+
+// "Executare silita": the enforcement acts of the selected subscriber, with the amounts this
+// window shows it owes for a new act.
+void TEvidenta::ExecutareBClick() {
+    const Subscriber* selected = currentSubscriber();
+    if (selected == nullptr)
+        return;
+    m_enforcement->setSubscriber(*selected, {m_restL->text(), m_penalL->text(), m_totalL->text()});
+    m_enforcement->ShowEnforcementActs(selected->idab);
 }
 
 void TEvidenta::deleteSubscriber() {

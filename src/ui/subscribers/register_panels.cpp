@@ -97,10 +97,10 @@ QWidget* TEvidenta::buildSubscribersPanel() {
     m_editAbon = NamedButton(this, "EditAbonB", "Modifica Abonat");
     m_delAbon = NamedButton(this, "DelAbonB", "Sterge Abonat");
     m_executare = NamedButton(this, "ExecutareB", "Executare silita");
-    m_executare->hide(); // until the enforcement acts are there
     connect(m_addAbon, &QPushButton::clicked, this, &TEvidenta::addSubscriber);
     connect(m_editAbon, &QPushButton::clicked, this, &TEvidenta::editSubscriber);
     connect(m_delAbon, &QPushButton::clicked, this, &TEvidenta::deleteSubscriber);
+    connect(m_executare, &QPushButton::clicked, this, &TEvidenta::ExecutareBClick);
     QFrame* panel =
         Panel(this, "    ABONATI", ButtonRow({m_addAbon, m_editAbon, m_delAbon, m_executare}));
 

@@ -27,6 +27,7 @@ class TAddAbon;
 class TAddChit;
 class TContListF;
 class TSetDebit;
+class TUrmarireF;
 
 // The entry of the filter's drop-down lists that leaves their criterion out.
 inline constexpr const char* kAnyItem = "* indiferent *";
@@ -59,6 +60,7 @@ public:
     TAddAbon& subscriberDialog() { return *m_subscriberDialog; }
     TSetDebit& amountDialog() { return *m_amountDialog; }
     TAddChit& collectionDialog() { return *m_collectionDialog; }
+    TUrmarireF& enforcementWindow() { return *m_enforcement; }
 
     // Orders the subscribers by the field of grid column `column`, keeping the selection.
     void sortByColumn(int column);
@@ -69,6 +71,7 @@ public:
     void addSubscriber();
     void editSubscriber();
     void deleteSubscriber();
+    void ExecutareBClick();
     void addDebit();
     void deleteDebit();
     void changeSubscriptionAmount();
@@ -173,6 +176,7 @@ private:
     TAddAbon* m_subscriberDialog = nullptr;
     TSetDebit* m_amountDialog = nullptr;
     TAddChit* m_collectionDialog = nullptr;
+    TUrmarireF* m_enforcement = nullptr;
 };
 
 } // namespace brendok

@@ -1,0 +1,187 @@
+#include "ui/enforcement/enforcement_window.h"
+
+#include "enforcement/act_letter.h"
+#include "engine/store_error.h"
+#include "platform/work_files.h"
+#include "store/calendar.h"
+#include "ui/document_viewer.h"
+#include "ui/enforcement/act_dialog.h"
+#include "ui/header_label.h"
+#include "ui/key_navigation.h"
+#include "ui/list_grid.h"
+#include "ui/screen_fit.h"
+#include "ui/show_errors.h"
+#include "ui/widget_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace brendok {
+namespace {
+
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
+std::vector<ListColumn<Act>> ActColumns() {
+    return {
+        {"Tipul Actului", "TIPACT", [](const Act& a) { return Q(a.tipact); }, kLeft, 24},
+        {"Numar", "UNR", [](const Act& a) { return Q(a.unr); }, kLeft, 12},
+        {"Din data", "UDATA", [](const Act& a) { return Q(DateText(a.udata)); }, kLeft, 10},
+        {"Debit", "DEBIT", [](const Act& a) { return Q(a.debit.fixed2()); }, kRight, 10},
+        {"Penalitati", "PENAL", [](const Act& a) { return Q(a.penal.fixed2()); }, kRight, 10},
+        {"Total", "TOTAL", [](const Act& a) { return Q(a.total.fixed2()); }, kRight, 10},
+    };
+}
+
+} // namespace
+
+TUrmarireF::TUrmarireF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName("TUrmarireF");
+    setWindowTitle("Urmariri");
+    m_model = new ListModel<Act>(ActColumns(), this);
+    buildControls();
+    m_actDialog = new TAddExecF(ctx, this);
+    InstallEnterEscNavigation(this);
+    FitOnShow(this, QSize(820, 420));
+}
+
+void TUrmarireF::buildControls() {
+    m_name = HeaderLabel(QString(), this);
+    m_name->setObjectName("NumeL");
+    m_name->setTextFormat(Qt::PlainText);
+    auto* header = new QHBoxLayout;
+    header->addWidget(HeaderLabel("Abonat", this));
+    header->addWidget(m_name, 1);
+
+    m_grid = MakeListGrid(this, m_model, "Grid1");
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (m_edit->isEnabled())
+            m_edit->click();
+    });
+
+    auto* add = NamedButton(this, "AddBut", "&Adauga Act");
+    m_edit = NamedButton(this, "EditBut", "&Modifica Act");
+    m_delete = NamedButton(this, "DelBut", "&Sterge Act");
+    m_list = NamedButton(this, "ListBut", "&Listeaza Act");
+    auto* close = NamedButton(this, "CloseBut", "&Inchide");
+    connect(add, &QPushButton::clicked, this, &TUrmarireF::AddButClick);
+    connect(m_edit, &QPushButton::clicked, this, &TUrmarireF::EditButClick);
+    connect(m_delete, &QPushButton::clicked, this, &TUrmarireF::DelButClick);
+    connect(m_list, &QPushButton::clicked, this, &TUrmarireF::ListButClick);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add, m_edit, m_delete, m_list})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+}
+
+void TUrmarireF::setSubscriber(const Subscriber& subscriber, const ShownDebts& debts) {
+    m_subscriber = subscriber;
+    m_debts = debts;
+    m_name->setText(Q(subscriber.nume));
+}
+
+void TUrmarireF::ShowEnforcementActs(RecordId idab) {
+    m_idab = idab;
+    openActs(RecordId());
+    m_grid->setFocus();
+    ShowModally(this, m_modalShowing, [this] { closeActs(); });
+}
+
+void TUrmarireF::closeActs() {
+    m_model->setRows({});
+}
+
+void TUrmarireF::openActs(RecordId select, bool last) {
+    std::vector<Act> acts;
+    RunShowingErrors(m_ctx.prompter, "Actele nu au putut fi citite",
+                     [&] { acts = ActsOfSubscriber(m_ctx.ws, m_idab); });
+    m_model->setRows(std::move(acts));
+    int row = m_model->find([&](const Act& a) { return a.idurm == select; });
+    if (last)
+        row = m_model->rowCount() - 1;
+    m_grid->selectRow(std::max(row, 0));
+    const bool any = m_model->rowCount() > 0;
+    for (QPushButton* b : {m_edit, m_delete, m_list})
+        b->setEnabled(any);
+}
+
+const Act* TUrmarireF::currentAct() const {
+    return m_model->rowAt(m_grid->currentIndex().row());
+}
+
+void TUrmarireF::AddButClick() {
+    const Money owed = Money::Parse(m_debts.total.trimmed().toStdString()).value_or(Money());
+    if (owed <= Money()) {
+        m_ctx.prompter.Mesaj("Adaugare Act", Q(NoDebtRefusal()), kOk, kError);
+        return;
+    }
+    m_actDialog->setSubscriberName(m_name->text());
+    m_actDialog->setAmounts(m_debts.debit, m_debts.penal, m_debts.total);
+    if (!m_actDialog->EditAct(true))
+        return;
+    RecordId added;
+    const ActInput act = m_actDialog->input();
+    RunShowingErrors(m_ctx.prompter, "Actul nu a fost adaugat",
+                     [&] { added = AddAct(m_ctx.ws, m_subscriber, act); });
+    openActs(added);
+}
+
+void TUrmarireF::EditButClick() {
+    const Act* current = currentAct();
+    if (current == nullptr)
+        return;
+    const Act act = *current;
+    m_actDialog->selectType(Q(act.tipact));
+    m_actDialog->setSubscriberName(Q(act.nume));
+    m_actDialog->setAmounts(Q(act.debit.fixed2()), Q(act.penal.fixed2()), Q(act.total.fixed2()));
+    m_actDialog->setNumber(Q(act.unr));
+    m_actDialog->setDay(act.udata);
+    if (!m_actDialog->EditAct(false))
+        return;
+    ActInput changed = m_actDialog->input();
+    changed.name = m_name->text().toStdString();
+    RunShowingErrors(m_ctx.prompter, "Actul nu a fost modificat",
+                     [&] { ChangeAct(m_ctx.ws, act.idurm, changed); });
+    openActs(act.idurm);
+}
+
+void TUrmarireF::DelButClick() {
+    const Act* current = currentAct();
+    if (current == nullptr)
+        return;
+    if (m_ctx.prompter.Mesaj("Stergere Act", "\rDoriti sa stergeti Actul selectat?", kYesNo,
+                             kWarning) != kResultYes)
+        return;
+    const RecordId idurm = current->idurm;
+    RunShowingErrors(m_ctx.prompter, "Actul nu a fost sters",
+                     [&] { DeleteAct(m_ctx.ws, idurm, m_name->text().toStdString()); });
+    openActs(RecordId(), true);
+}
+
+void TUrmarireF::ListButClick() {
+    const Act* current = currentAct();
+    if (current == nullptr)
+        return;
+    const Act act = *current;
+    RunShowingErrors(m_ctx.prompter, "Actul nu a fost listat", [&] {
+        const std::filesystem::path& temp = m_ctx.ws.paths().tempFolder;
+        const std::filesystem::path letter = TempFileName(temp, "Executare", ".rtf");
+        if (letter.empty())
+            throw StoreError("Nu pot crea un fisier nou in " + temp.string() + ".",
+                             StoreErrorKind::NoAccess);
+        WriteActLetter(m_ctx.ws, m_ctx.admin, act, letter);
+        OpenDocumentFile(m_ctx.desktop, letter);
+    });
+}
+
+} // namespace brendok
