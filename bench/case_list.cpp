@@ -46,6 +46,8 @@ const std::vector<PairSpec>& Pairs() {
          T::None, 0},
         {"r_receipt", "(r) receipt workbook / its PDF by LibreOffice", "workbook_ms", "pdf_ms",
          T::MeasuredBelowMs, 100.0},
+        {"t_act_letters", "(t) 1 notice / 500 notices in one RTF", "one_ms", "five_hundred_ms",
+         T::None, 0},
     };
     return pairs;
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         RegisterSafetyCases(fixture);
         RegisterChangeRecordCases(fixture);
         RegisterDocumentCases(fixture);
+        RegisterLetterCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))
                                         ? benchmark::ConsoleReporter::OO_ColorTabular
                                         : benchmark::ConsoleReporter::OO_Tabular);

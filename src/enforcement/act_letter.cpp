@@ -26,21 +26,7 @@ std::string DayText(int day) {
 
 } // namespace
 
-std::filesystem::path ActTemplatePath(const Workspace& ws, const Act& act) {
-    const std::string file = act.tipact == kNoticeAct ? kNoticeTemplateFile : kSummonsTemplateFile;
-    const std::filesystem::path& folder = ws.paths().dataFolder;
-    return FindFileNoCase(folder, file).value_or(folder / file);
-}
-
-void WriteActLetter(const Workspace& ws, const AdminSettings& admin, const Act& act,
-                    const std::filesystem::path& dest) {
-    TRTFReplace rtf;
-    rtf.setRTFSursa(ActTemplatePath(ws, act));
-    rtf.setRTFDest(dest);
-    if (!rtf.BeginDocument(false))
-        throw StoreError("Modelul " + rtf.RTFSursa().string() +
-                         " lipseste sau nu poate fi folosit!");
-    // The order of the fields is the order the templates were written for.
+void AddActFields(TRTFReplace& rtf, const AdminSettings& admin, const Act& act) {
     const std::pair<const char*, std::string> fields[] = {
         {"[JUDET]", CountyName(admin)},
         {"[UNITATE]", admin.unitName},
@@ -60,6 +46,23 @@ void WriteActLetter(const Workspace& ws, const AdminSettings& admin, const Act& 
     };
     for (const auto& [placeholder, value] : fields)
         rtf.AddField(placeholder, value);
+}
+
+std::filesystem::path ActTemplatePath(const Workspace& ws, const Act& act) {
+    const std::string file = act.tipact == kNoticeAct ? kNoticeTemplateFile : kSummonsTemplateFile;
+    const std::filesystem::path& folder = ws.paths().dataFolder;
+    return FindFileNoCase(folder, file).value_or(folder / file);
+}
+
+void WriteActLetter(const Workspace& ws, const AdminSettings& admin, const Act& act,
+                    const std::filesystem::path& dest) {
+    TRTFReplace rtf;
+    rtf.setRTFSursa(ActTemplatePath(ws, act));
+    rtf.setRTFDest(dest);
+    if (!rtf.BeginDocument(false))
+        throw StoreError("Modelul " + rtf.RTFSursa().string() +
+                         " lipseste sau nu poate fi folosit!");
+    AddActFields(rtf, admin, act);
     rtf.AppendBody(1);
     rtf.EndDocument();
 }

@@ -6,6 +6,7 @@
 
 namespace brendok {
 
+class TRTFReplace;
 class Workspace;
 struct Act;
 struct AdminSettings;
@@ -16,6 +17,9 @@ inline constexpr const char* kSummonsTemplateFile = "SomTit.rtf";
 // The data folder's template for the kind of act (the file as it is named there, letter case
 // aside; the usual name when it is missing).
 std::filesystem::path ActTemplatePath(const Workspace& ws, const Act& act);
+
+// The fifteen fields of an act's letter, in the order the templates were written for.
+void AddActFields(TRTFReplace& rtf, const AdminSettings& admin, const Act& act);
 
 // Writes the filled letter of the act to `dest`. Throws StoreError naming the template when it
 // is missing or cannot be used, or when `dest` cannot be written; the act stays as it is.

@@ -1,0 +1,166 @@
+// The letters of enforcement acts as the debtor reads them: the carried templates filled with
+// a recorded act and opened by the real LibreOffice, and what happens without a template.
+#include "documents/libreoffice.h"
+#include "documents/rtf_text.h"
+#include "enforcement/act_letter.h"
+#include "enforcement/acts.h"
+#include "engine/store_error.h"
+#include "store/admin_settings.h"
+#include "store/carried_files.h"
+#include "store/schema.h"
+#include "subscribers/subscriber_records.h"
+#include "support/office_text.h"
+#include "support/run_cli.h"
+#include "support/temp_folder.h"
+#include "support/test_workspace.h"
+
+#include <gtest/gtest.h>
+
+namespace brendok {
+namespace {
+
+using test::ReadFile;
+
+// Groups of an RTF file: every "{" closed by a "}", never more "}" than were opened, escaped
+// braces ("\{", "\}") aside.
+bool GroupsBalance(const std::string& rtf) {
+    int depth = 0;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\')
+            ++i;
+        else if (rtf[i] == '{')
+            ++depth;
+        else if (rtf[i] == '}' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+class ActLetterTest : public ::testing::Test {
+protected:
+    ActLetterTest() {
+        CreateTables(t.ws());
+        WriteMissingTemplates(t.dataFolder());
+        admin.unitName = "Primăria Comunei Ţibăneşti";
+        admin.locality = "Ţibăneşti";
+        admin.county = 21; // IASI
+        Subscriber s;
+        s.idab = RecordId(7);
+        s.nume = "ŞERBAN Ţuţuianu {zis} \\par Ion";
+        s.loc = "Glodenii Gândului";
+        s.strada = "Ştefan cel Mare";
+        s.nr = "3bis";
+        s.cnp = "1800101270011";
+        s.nrcon = "c-55/2020";
+        s.datacon = DayNumber(2020, 5, 4);
+        const ActInput in{kNoticeAct,
+                          "17/a",
+                          DayNumber(2024, 3, 15),
+                          s.nume,
+                          Money::FromCents(12050),
+                          Money::FromCents(3000),
+                          Money::FromCents(15050)};
+        notice = *ReadAct(t.ws(), AddAct(t.ws(), s, in));
+        ActInput summons = in;
+        summons.type = kSummonsAct;
+        summons.number = "4";
+        summons.total = Money::FromCents(15000);
+        this->summons = *ReadAct(t.ws(), AddAct(t.ws(), s, summons));
+    }
+    std::filesystem::path write(const Act& act, const char* name) {
+        const auto dest = out.path() / name;
+        WriteActLetter(t.ws(), admin, act, dest);
+        return dest;
+    }
+
+    test::TestWorkspace t;
+    test::TempFolder out;
+    AdminSettings admin;
+    Act notice, summons;
+};
+
+TEST_F(ActLetterTest, LettersAreWellFormedAndEveryFieldIsFilled) {
+    for (const Act* act : {&notice, &summons}) {
+        const std::string rtf = ReadFile(write(*act, "letter.rtf"));
+        EXPECT_TRUE(rtf.starts_with("{\\rtf1")) << act->tipact;
+        EXPECT_TRUE(rtf.ends_with("}\r\n")) << act->tipact;
+        EXPECT_TRUE(GroupsBalance(rtf)) << act->tipact;
+        for (const char* placeholder :
+             {"[JUDET]", "[UNITATE]", "[UDATA]", "[UNR]", "[LOCALIT]", "[NUME]", "[LOC]",
+              "[STRADA]", "[NR]", "[CNP]", "[NRCON]", "[DATACON]", "[DEBIT]", "[PEN]", "[TOTAL]"})
+            EXPECT_EQ(FindNoCase(rtf, placeholder, 0), std::string::npos)
+                << placeholder << " in " << act->tipact;
+    }
+}
+
+TEST_F(ActLetterTest, LibreOfficeReadsTheValuesWhereThePlaceholdersStood) {
+    if (!FindLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string text = test::DocumentText(write(notice, "notice.rtf"));
+    for (const char* expected :
+         {"PRIMĂRIA COMUNEI ŢIBĂNEŞTI", // "[UNITATE]": in capitals
+          "IASI",                       // "[JUDET]"
+          "15.03.2024", "17/A",         // "[UDATA]", "[UNR]"
+          "Ţibăneşti",                  // "[Localit]": as written
+          "ŞERBAN Ţuţuianu (zis) \\par Ion", "Glodenii Gândului", "Ştefan cel Mare", "3bis",
+          "1800101270011", "c-55/2020", "04.05.2020", "120.5", "150.5"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(text.find("[DATA]"), std::string::npos);
+
+    const std::string summonsText = test::DocumentText(write(summons, "summons.rtf"));
+    EXPECT_NE(summonsText.find("ŞERBAN Ţuţuianu (zis) \\par Ion"), std::string::npos);
+    EXPECT_NE(summonsText.find("150"), std::string::npos);
+    // No value fills the date the summons was received: it stays for the courier to write.
+    EXPECT_NE(summonsText.find("[DATA]"), std::string::npos);
+}
+
+TEST_F(ActLetterTest, EachLetterIsOnePage) {
+    if (!FindLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    for (const Act* act : {&notice, &summons}) {
+        const auto pdf = test::DocumentPdf(write(*act, "one.rtf"));
+        EXPECT_EQ(test::PdfPageCount(pdf), 1) << act->tipact;
+    }
+}
+
+TEST_F(ActLetterTest, ATemplateThatCannotServeIsNamed) {
+    const auto templ = t.dataFolder() / "SomTit.rtf";
+    for (const char* bytes :
+         std::initializer_list<const char*>{"", "{\\rtf1 no paragraph}", nullptr}) {
+        if (bytes)
+            test::WriteFile(templ, bytes);
+        else
+            std::filesystem::remove(templ);
+        try {
+            write(summons, "x.rtf");
+            ADD_FAILURE() << "no error";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(templ.string()), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(out.path() / "x.rtf"));
+    }
+    // The notice, whose template is there, still prints.
+    EXPECT_NO_THROW(write(notice, "notice.rtf"));
+}
+
+TEST_F(ActLetterTest, TheCommandLineWritesWhatTheWindowPrints) {
+    const auto expected = ReadFile(write(notice, "window.rtf"));
+    const auto target = out.path() / "cli.rtf";
+    const auto run = test::RunCli({"act", t.dataFolder().string(), notice.idurm.text(), "--out",
+                                   target.string(), "--today", "2024-03-15"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    // The administration values come from the data folder's settings, none set here.
+    admin = AdminSettings();
+    EXPECT_EQ(ReadFile(target), ReadFile(write(notice, "window-plain.rtf")));
+    EXPECT_NE(expected, ReadFile(target));
+
+    const auto missing = test::RunCli(
+        {"act", t.dataFolder().string(), "999", "--out", target.string(), "--today", "2024-03-15"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("no act 999"), std::string::npos) << missing.out;
+    EXPECT_EQ(test::RunCli({"act", t.dataFolder().string(), "x"}).status, 2);
+}
+
+} // namespace
+} // namespace brendok
