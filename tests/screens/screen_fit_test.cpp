@@ -1,7 +1,9 @@
 // Every window of the program opens whole on the screen it runs on (the suite runs once per
 // screen size): its controls lie inside the window and the screen, and every grid shows at
 // least five rows.
+#include "enforcement/acts.h"
 #include "store/calendar.h"
+#include "subscribers/subscriber_records.h"
 #include "ui/app/admin_window.h"
 #include "ui/app/main_window.h"
 #include "ui/app/password_prompt.h"
@@ -12,6 +14,8 @@
 #include "ui/cash/cash_entry_dialog.h"
 #include "ui/cash/cash_register_window.h"
 #include "ui/collections/collection_dialog.h"
+#include "ui/enforcement/act_dialog.h"
+#include "ui/enforcement/enforcement_window.h"
 #include "ui/list_grid.h"
 #include "ui/message_dialog.h"
 #include "ui/subscribers/register_window.h"
@@ -174,6 +178,26 @@ TEST_F(ScreenFitTest, CashRegisterAndItsEntryDialog) {
     TRegCasaChitPlataF entry(ctx);
     entry.prepare(CashEntryKind::Payment, kToday, {"DISPOZITIE DE PLATA"});
     expectFits(&entry);
+}
+
+TEST_F(ScreenFitTest, EnforcementActsAndTheActDialog) {
+    const std::optional<Subscriber> s = ReadSubscriber(t.ws(), RecordId(1));
+    ASSERT_TRUE(s);
+    for (int i = 1; i <= 8; ++i)
+        AddAct(t.ws(), *s,
+               {i % 2 ? kNoticeAct : kSummonsAct, std::to_string(100 + i), kToday - 30 * i, s->nume,
+                Money::FromCents(67500), Money::FromCents(4200), Money::FromCents(71700)});
+    TUrmarireF acts(ctx);
+    acts.setModalShowing(false);
+    acts.setSubscriber(*s, {"675.00", "42.00", "717.00"});
+    acts.ShowEnforcementActs(s->idab);
+    expectFits(&acts);
+    acts.closeActs();
+    TAddExecF& dialog = acts.actDialog();
+    dialog.setSubscriberName(QString::fromStdString(s->nume));
+    dialog.setAmounts("675.00", "42.00", "717.00");
+    dialog.prepare(true);
+    expectFits(&dialog);
 }
 
 TEST_F(ScreenFitTest, ReportChoiceDialogs) {
