@@ -5,6 +5,7 @@
 #include "billing/debit_run.h"
 #include "billing/subscriptions.h"
 #include "collections/collection_documents.h"
+#include "enforcement/acts.h"
 #include "engine/database.h"
 #include "store/calendar.h"
 #include "store/counters.h"
@@ -26,6 +27,10 @@ using test::Interruption;
 
 const int kToday = DayNumber(2024, 3, 15);
 const int kStart = DayNumber(2023, 1, 1);
+
+ActInput NoticeOf(std::int64_t lei) {
+    return {kNoticeAct, "7", kToday, "POP ION", Money::FromLei(lei), Money(), Money::FromLei(lei)};
+}
 
 // ---- The prepared folder ----
 
@@ -104,6 +109,7 @@ void Prepare(const test::ProgramFolder& folder, const Clock& clock) {
     ResyncCounters(*ws);
     SetCounter(*ws, "IDLOG", 10 * 10000);
     RecordCollection(*ws, RecordId(1), Payment(*ws, DocumentKind::WriteOff, "50"));
+    AddAct(*ws, *ReadSubscriber(*ws, RecordId(1)), NoticeOf(50));
 }
 
 // ---- The operations ----
@@ -146,6 +152,14 @@ void EditLeavingSubscriber(Workspace& ws) {
     EditSubscriber(ws, s);
 }
 
+void AddEnforcementAct(Workspace& ws) {
+    AddAct(ws, *ReadSubscriber(ws, RecordId(2)), NoticeOf(55));
+}
+
+void DeleteEnforcementAct(Workspace& ws) {
+    DeleteAct(ws, RecordId(1), "POP ION");
+}
+
 struct OperationCase {
     const char* name;
     test::Operation run;
@@ -159,6 +173,7 @@ const OperationCase kOperations[] = {
     {"RecordCollection", Collect},       {"CancelCollection", Cancel},
     {"RunMonthlyDebits", BillTheMonth},  {"DistributeCharge", DistributeSelectiveCollection},
     {"AddSubscriber", AddNewSubscriber}, {"EditSubscriber", EditLeavingSubscriber},
+    {"AddAct", AddEnforcementAct},       {"DeleteAct", DeleteEnforcementAct},
 };
 
 // ---- The runs ----
