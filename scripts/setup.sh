@@ -12,9 +12,9 @@ packages=(
     clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
     # Templates are written at build time with libxlsxwriter; LibreOffice makes PDFs, converts
-    # older .xls templates, and recalculates every workbook the tests produce. poppler-utils
-    # draws PDF pages to pictures for looking at them.
-    libxlsxwriter-dev libreoffice-calc-nogui poppler-utils
+    # older .xls templates, and recalculates every workbook the tests produce; Writer opens the
+    # letter templates (.rtf). poppler-utils draws PDF pages to pictures for looking at them.
+    libxlsxwriter-dev libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils
     # Fonts with the widths of Arial and Calibri (libxlsxwriter's default), which LibreOffice
     # puts in their place, so a PDF breaks its lines and pages where Excel would.
     fonts-liberation2 fonts-crosextra-carlito
