@@ -13,6 +13,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brendok {
@@ -161,6 +162,44 @@ TEST_P(CarriedLetter, LibreOfficeShowsTheWordsAndPrintsOnePage) {
         EXPECT_NE(shown.find(placeholder), std::string::npos) << placeholder;
 
     const OfficeConversion pdf = ConvertWithLibreOffice(letter, "pdf", folder / "pdf", profile);
+    ASSERT_TRUE(pdf.ok()) << pdf.failure;
+    EXPECT_EQ(PageCount(ReadFile(pdf.output)), 1);
+}
+
+// Long but real values, each put where its placeholder stands, as the filler puts them.
+const std::vector<std::pair<std::string, std::string>> kLongValues = {
+    {"[JUDET]", "CARAS-SEVERIN"},
+    {"[UNITATE]", "PRIMARIA COMUNEI SANTAMARIA-ORLEA - SERVICIUL PUBLIC DE SALUBRIZARE"},
+    {"[UDATA]", "15.12.2026"},
+    {"[UNR]", "123456"},
+    {"[Localit]", "Santamaria-Orlea"},
+    {"[Nume]", "POPESCU-VLADESCU MARIA-MAGDALENA ALEXANDRA"},
+    {"[Loc]", "Santamaria-Orlea"},
+    {"[Strada]", "Mihail Kogalniceanu, bl. A4, sc. 2, et. 3, ap. 17"},
+    {"[Nr]", "123A"},
+    {"[CNP]", "2750101200011"},
+    {"[NrCon]", "12345/2020"},
+    {"[DataCon]", "01.02.2020"},
+    {"[Debit]", "12.345,67"},
+    {"[Pen]", "1.234,56"},
+    {"[total]", "13.580,23"},
+};
+
+TEST_P(CarriedLetter, LibreOfficePrintsItFilledWithLongValuesOnOnePage) {
+    const auto soffice = FindLibreOffice();
+    if (!soffice || !HasWriter(*soffice))
+        GTEST_SKIP() << "LibreOffice Writer is not installed";
+    std::string filled = bytes;
+    for (const auto& [placeholder, value] : kLongValues)
+        for (std::size_t at = filled.find(placeholder); at != std::string::npos;
+             at = filled.find(placeholder, at + value.size()))
+            filled.replace(at, placeholder.size(), value);
+    TempFolder folder;
+    const fs::path letter = folder / (GetParam().name + ".rtf");
+    WriteFile(letter, filled);
+
+    const OfficeConversion pdf =
+        ConvertWithLibreOffice(letter, "pdf", folder / "pdf", folder / "profile");
     ASSERT_TRUE(pdf.ok()) << pdf.failure;
     EXPECT_EQ(PageCount(ReadFile(pdf.output)), 1);
 }
