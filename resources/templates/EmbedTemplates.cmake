@@ -1,7 +1,12 @@
-# cmake -DWORKBOOKS=<folder> -DOUT=<file.cpp> -P EmbedTemplates.cmake
+# cmake -DWORKBOOKS=<folder> [-DLETTERS=<folder>] -DOUT=<file.cpp> -P EmbedTemplates.cmake
 # Writes the definition of CarriedTemplate (store/carried_templates.h) holding every .xlsx of
-# the folder as a byte array, found by its file name without the extension.
+# WORKBOOKS and every .rtf of LETTERS as a byte array, found by its file name without the
+# extension. The bytes are copied as they are: the letters keep their CR LF lines.
 file(GLOB books ${WORKBOOKS}/*.xlsx)
+if(LETTERS)
+  file(GLOB letters ${LETTERS}/*.rtf)
+  list(APPEND books ${letters})
+endif()
 list(SORT books)
 if(NOT books)
   message(FATAL_ERROR "no templates in ${WORKBOOKS}")

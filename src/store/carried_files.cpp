@@ -1,5 +1,4 @@
-// The carried templates of the data folder. The letter templates join this list as the
-// documents that use them are built.
+// The carried templates of the data folder: the receipt workbook and the two letters to debtors.
 #include "store/carried_files.h"
 
 #include "engine/database.h"
@@ -10,9 +9,12 @@
 namespace brendok {
 
 const std::vector<CarriedFile>& DataFolderTemplates() {
-    // The receipt is the one spreadsheet template users may edit; the others stay built in.
+    // The receipt is the one spreadsheet template users may edit; the others stay built in. The
+    // letters are edited in the user's word processor.
     static const std::vector<CarriedFile> files = {
         {"ModelChitanta.xlsx", CarriedTemplate("ModelChitanta")},
+        {"Instiintare.rtf", CarriedTemplate("Instiintare")},
+        {"SomTit.rtf", CarriedTemplate("SomTit")},
     };
     return files;
 }

@@ -31,9 +31,17 @@ TEST(InitCommand, BringsAnOldFolderUpToDateAndSaysWhatItDid) {
                          "created table Urmarire\n"
                          "history: 0 old rows deleted\n"
                          "wrote template ModelChitanta.xlsx\n"
+                         "wrote template Instiintare.rtf\n"
+                         "wrote template SomTit.rtf\n"
                          "schema: added PRETFIX to DefCont\n"
                          "schema: added NRCON and DATACON to Abonat\n"
                          "schema: added TIPPF to Abonat\n"
+                         // A folder older than the current letters keeps its own as *Old.rtf,
+                         // even those written a moment ago, and gets the current ones.
+                         "schema: set Instiintare.rtf aside as InstiintareOld.rtf\n"
+                         "schema: set SomTit.rtf aside as SomTitOld.rtf\n"
+                         "schema: wrote template Instiintare.rtf\n"
+                         "schema: wrote template SomTit.rtf\n"
                          "schema: added OBS2 to Abonat\n"
                          "schema: version 49\n"
                          "pack: packed DefCont\n"

@@ -260,7 +260,8 @@ TEST(CarriedTemplate, ReceiptCopiesAreAlike) {
 TEST(CarriedTemplate, UnknownNameHasNoBytes) {
     EXPECT_TRUE(CarriedTemplate("").empty());
     EXPECT_TRUE(CarriedTemplate("ModelChitanta.xlsx").empty());
-    EXPECT_TRUE(CarriedTemplate("Instiintare").empty());
+    EXPECT_TRUE(CarriedTemplate("Instiintare.rtf").empty());
+    EXPECT_TRUE(CarriedTemplate("Decizie").empty());
 }
 
 // Runs a program to its end; its output, or a failure naming it.

@@ -45,10 +45,11 @@ TEST(UpdateSchema, AnOldFolderGetsTheNewColumnsFilledAndKeepsItsRows) {
               "300|300|300|300|300;");
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM DefCont WHERE PRETFIX = ''"), "2;");
     EXPECT_EQ(ReadDataSetting(t.ws(), "INDEX", "VERSIUNE"), "49");
-    EXPECT_EQ(lines.size(), 5u);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "wrote template ModelChitanta.xlsx"),
-              lines.end())
-        << "an old folder gets the receipt template it lacks";
+    EXPECT_EQ(lines.size(), 7u);
+    for (const char* written : {"wrote template ModelChitanta.xlsx",
+                                "wrote template Instiintare.rtf", "wrote template SomTit.rtf"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), written), lines.end())
+            << "an old folder gets the templates it lacks: " << written;
     EXPECT_TRUE(UpdateSchema(t.ws(), {}).empty()) << "a second start finds every column";
 }
 

@@ -543,6 +543,8 @@ TEST_F(AdminWindowTest, TemplatesMenuOpensAndRestoresTheModels) {
     EXPECT_GE(menu->pos().y(), get<QWidget>("ModListB")->mapToGlobal(QPoint(0, 0)).y());
     menu->close();
 
+    // The user's edited notice, in other letter case, in place of the one every start writes.
+    fs::remove(t.dataFolder() / "Instiintare.rtf");
     WriteFile(t.dataFolder() / "INSTIINTARE.RTF", "edited");
     const std::pair<const char*, fs::path> edits[] = {
         {"Modificare1", t.dataFolder() / "ModelChitanta.xlsx"},
