@@ -3,6 +3,7 @@
 #include "documents/libreoffice.h"
 
 #include "documents/office_profile.h"
+#include "text/ascii_case.h"
 
 #include <QProcess>
 #include <QString>
@@ -44,17 +45,23 @@ std::string ExtensionOf(const std::string& targetFilter) {
 QStringList ConversionArguments(const std::filesystem::path& input, const std::string& targetFilter,
                                 const std::filesystem::path& outFolder,
                                 const std::filesystem::path& profileFolder) {
-    return {"--headless",
-            "--norestore",
-            "--nologo",
-            "--nolockcheck",
-            "--nodefault",
-            QString::fromStdString("-env:UserInstallation=" + OfficeProfileUrl(profileFolder)),
-            "--convert-to",
-            QString::fromStdString(targetFilter),
-            "--outdir",
-            ToQString(std::filesystem::absolute(outFolder)),
-            ToQString(std::filesystem::absolute(input))};
+    QStringList arguments = {
+        "--headless",
+        "--norestore",
+        "--nologo",
+        "--nolockcheck",
+        "--nodefault",
+        QString::fromStdString("-env:UserInstallation=" + OfficeProfileUrl(profileFolder)),
+        "--convert-to",
+        QString::fromStdString(targetFilter),
+        "--outdir",
+        ToQString(std::filesystem::absolute(outFolder)),
+        ToQString(std::filesystem::absolute(input))};
+    // Where Writer is installed too, a file that only claims to be a workbook would open as a
+    // text document and come out as a PDF of its bytes: a workbook is read as nothing else.
+    if (EqualsNoCase(input.extension().string(), ".xlsx"))
+        arguments.insert(arguments.size() - 1, "--infilter=Calc MS Excel 2007 XML");
+    return arguments;
 }
 
 // LibreOffice starts as a script that runs a launcher that runs the program: in a process

@@ -311,7 +311,8 @@ TEST(LibreOfficeRun, PassesEachPathAsOneArgumentAndTheProfileAsAUrl) {
                                   folder.path().string() +
                                   "/profil%20lucru\n"
                                   "--convert-to\npdf:calc_pdf_Export\n--outdir\n" +
-                                  folder.path().string() + "\n" + input.string() + "\n");
+                                  folder.path().string() + "\n--infilter=Calc MS Excel 2007 XML\n" +
+                                  input.string() + "\n");
 }
 
 // Two conversions in one profile at once would meet in one LibreOffice: the stand-in fails

@@ -43,7 +43,7 @@ protected:
         WriteMissingTemplates(t.dataFolder());
         admin.unitName = "Primăria Comunei Ţibăneşti";
         admin.locality = "Ţibăneşti";
-        admin.county = 21; // IASI
+        admin.county = 21; // HUNEDOARA
         Subscriber s;
         s.idab = RecordId(7);
         s.nume = "ŞERBAN Ţuţuianu {zis} \\par Ion";
@@ -99,7 +99,7 @@ TEST_F(ActLetterTest, LibreOfficeReadsTheValuesWhereThePlaceholdersStood) {
     const std::string text = test::DocumentText(write(notice, "notice.rtf"));
     for (const char* expected :
          {"PRIMĂRIA COMUNEI ŢIBĂNEŞTI", // "[UNITATE]": in capitals
-          "IASI",                       // "[JUDET]"
+          "JUDEŢUL HUNEDOARA",          // "[JUDET]"
           "15.03.2024", "17/A",         // "[UDATA]", "[UNR]"
           "Ţibăneşti",                  // "[Localit]": as written
           "ŞERBAN Ţuţuianu (zis) \\par Ion", "Glodenii Gândului", "Ştefan cel Mare", "3bis",
