@@ -1,6 +1,7 @@
 // The letters of enforcement acts as the debtor reads them: the carried templates filled with
 // a recorded act and opened by the real LibreOffice, and what happens without a template.
 #include "documents/libreoffice.h"
+#include "documents/rtf_replace.h"
 #include "documents/rtf_text.h"
 #include "enforcement/act_letter.h"
 #include "enforcement/acts.h"
@@ -122,6 +123,24 @@ TEST_F(ActLetterTest, EachLetterIsOnePage) {
         const auto pdf = test::DocumentPdf(write(*act, "one.rtf"));
         EXPECT_EQ(test::PdfPageCount(pdf), 1) << act->tipact;
     }
+}
+
+TEST_F(ActLetterTest, NoticesAppendedIntoOneDocumentTakeAPageEach) {
+    if (!FindLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    TRTFReplace rtf;
+    rtf.setRTFSursa(ActTemplatePath(t.ws(), notice));
+    rtf.setRTFDest(out.path() / "three.rtf");
+    ASSERT_TRUE(rtf.BeginDocument(false));
+    for (const char* number : {"1", "2", "3"}) {
+        Act act = notice;
+        act.unr = number;
+        AddActFields(rtf, admin, act);
+        rtf.AppendBody(1);
+    }
+    rtf.EndDocument();
+    EXPECT_TRUE(GroupsBalance(ReadFile(out.path() / "three.rtf")));
+    EXPECT_EQ(test::PdfPageCount(test::DocumentPdf(out.path() / "three.rtf")), 3);
 }
 
 TEST_F(ActLetterTest, ATemplateThatCannotServeIsNamed) {
