@@ -27,6 +27,10 @@ const std::vector<CaseSpec>& Cases() {
         {"n_cash_day_100k", "(n) cash register day, 100k docs", "none", T::DbfBelowMs, 50.0},
         {"s_cash_register_month", "(s) printed cash register, 2,000 receipts", "none",
          T::DbfBelowMs, 1000.0},
+        {"u_balance_report", "(u) balance report, 10k subscribers, 1M debits", "none",
+         T::DbfBelowMs, 5000.0},
+        {"v_bordereau_month", "(v) collections bordereau, 2,000 documents", "none", T::DbfBelowMs,
+         1000.0},
     };
     return cases;
 }

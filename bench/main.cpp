@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         RegisterChangeRecordCases(fixture);
         RegisterDocumentCases(fixture);
         RegisterLetterCases(fixture);
+        RegisterReportCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))
                                         ? benchmark::ConsoleReporter::OO_ColorTabular
                                         : benchmark::ConsoleReporter::OO_Tabular);

@@ -51,6 +51,10 @@ void Sheet::text(int row, char col, const std::string& text, const Look& look) {
           Cell(row, col));
 }
 
+void Sheet::number(int row, char col, double value, const Look& look) {
+    Check(worksheet_write_number(m_sheet, Row(row), Col(col), value, format(look)), Cell(row, col));
+}
+
 void Sheet::formula(int row, char col, const std::string& formula, const Look& look) {
     Check(worksheet_write_formula(m_sheet, Row(row), Col(col), formula.c_str(), format(look)),
           Cell(row, col));
@@ -79,7 +83,10 @@ void Sheet::height(int row, double points) {
 void Sheet::page(const Page& page) {
     constexpr std::uint8_t kA4 = 9;
     worksheet_set_paper(m_sheet, kA4);
-    worksheet_set_portrait(m_sheet);
+    if (page.landscape)
+        worksheet_set_landscape(m_sheet);
+    else
+        worksheet_set_portrait(m_sheet);
     worksheet_set_margins(m_sheet, page.margin, page.margin, page.margin, page.margin);
     worksheet_fit_to_pages(m_sheet, static_cast<std::uint16_t>(page.pagesWide),
                            static_cast<std::uint16_t>(page.pagesTall));

@@ -20,12 +20,13 @@ struct Look {
     const char* numFormat = nullptr;
 };
 
-// The printed page: A4 portrait, the sheet scaled to fit `pagesWide` by `pagesTall` pages
-// (0 tall: as many as the rows need), no gridlines.
+// The printed page: A4 (portrait unless asked), the sheet scaled to fit `pagesWide` by `pagesTall`
+// pages (0 tall: as many as the rows need), no gridlines.
 struct Page {
     int pagesWide = 1;
     int pagesTall = 0;
     double margin = 0.4; // inches, on every side
+    bool landscape = false;
 };
 
 class Sheet {
@@ -33,6 +34,7 @@ public:
     Sheet(lxw_workbook* book, lxw_worksheet* sheet) : m_book(book), m_sheet(sheet) {}
 
     void text(int row, char col, const std::string& text, const Look& look = {});
+    void number(int row, char col, double value, const Look& look = {});
     void formula(int row, char col, const std::string& formula, const Look& look = {});
     // A cell with no value, there for its look (a border of the table).
     void blank(int row, char col, const Look& look);

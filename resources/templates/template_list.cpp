@@ -3,12 +3,22 @@
 
 namespace brendok::templates {
 
+void WriteBilant(Book& book);
+void WriteBordInc(Book& book);
+void WriteCenIns(Book& book);
+void WriteChitAn(Book& book);
 void WriteModelChitanta(Book& book);
+void WriteRap1(Book& book);
 void WriteRegCasa(Book& book);
 
 const std::vector<TemplateWriter>& TemplateWriters() {
     static const std::vector<TemplateWriter> writers = {
+        {"Bilant", WriteBilant},
+        {"BordInc", WriteBordInc},
+        {"CenIns", WriteCenIns},
+        {"ChitAn", WriteChitAn},
         {"ModelChitanta", WriteModelChitanta},
+        {"Rap1", WriteRap1},
         {"RegCasa", WriteRegCasa},
     };
     return writers;

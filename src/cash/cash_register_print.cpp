@@ -1,13 +1,10 @@
 #include "cash/cash_register_print.h"
 
 #include "cash/cash_register.h"
+#include "documents/carried_report.h"
 #include "documents/spreadsheet_export.h"
 #include "engine/database.h"
-#include "engine/replace_file.h"
-#include "engine/store_error.h"
-#include "platform/work_files.h"
 #include "store/calendar.h"
-#include "store/carried_templates.h"
 #include "store/workspace.h"
 
 #include <map>
@@ -31,15 +28,6 @@ double SumOf(Workspace& ws, const std::string& amount, const std::string& where,
     if (b != 0)
         s.bindInteger(2, b);
     return s.step() && !s.isNull(0) ? static_cast<double>(s.integer(0)) / 100.0 : 0.0;
-}
-
-std::filesystem::path WriteTemplate(const Workspace& ws) {
-    const std::filesystem::path path = TempFileName(ws.paths().tempFolder, "RegCasa", ".xlsx");
-    if (path.empty())
-        throw StoreError("Nu pot crea un fisier nou in " + ws.paths().tempFolder.string() + ".",
-                         StoreErrorKind::NoAccess);
-    ReplaceFileContents(path, std::string(CarriedTemplate("RegCasa")));
-    return path;
 }
 
 // The period's documents, split by day in ascending order.
@@ -67,9 +55,7 @@ std::map<int, RecordSet> DocumentsByDay(Workspace& ws, int fromDay, int toDay) {
 std::filesystem::path PrintCashRegister(Workspace& ws, SpreadsheetExport& engine,
                                         const std::string& unitName, int fromDay, int toDay,
                                         const PassProgress* progress) {
-    const std::filesystem::path templ = WriteTemplate(ws);
-    if (!engine.OpenTemplate(templ))
-        throw StoreError("Lipseste modelul " + templ.string() + " !");
+    OpenCarriedTemplate(ws, engine, "RegCasa", "RegCasa");
     const int startOfYear = DayNumber(DateOfDayNumber(fromDay).year, 1, 1);
     engine.ReplacePlaceholder("[SC]", unitName);
     engine.ReplacePlaceholder("[PERIOADA]",

@@ -36,4 +36,7 @@ int DocumentCommand(const Args& args, std::ostream& out, std::ostream& err);
 // act FOLDER IDURM --out FILE.rtf
 int ActCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// report NAME FOLDER [--from D --to D] [--year Y] [--type T] --out FILE [--pdf]
+int ReportCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 } // namespace brendok::cli

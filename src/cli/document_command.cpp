@@ -5,11 +5,10 @@
 #include "cash/cash_register_print.h"
 #include "cli/commands.h"
 #include "cli/data_folder.h"
+#include "cli/delivery.h"
 #include "cli/options.h"
-#include "documents/libreoffice.h"
 #include "documents/receipt.h"
 #include "documents/spreadsheet_export.h"
-#include "store/calendar.h"
 #include "store/workspace.h"
 
 #include <ostream>
@@ -23,29 +22,6 @@ constexpr const char* kUsage =
     "usage: brendok-cli document receipt FOLDER IDCHIT --out FILE [--pdf]\n"
     "       brendok-cli document cash-register FOLDER --from YYYY-MM-DD --to YYYY-MM-DD "
     "--out FILE [--pdf]\n";
-
-int DayOption(const Options& options, const std::string& name) {
-    const auto text = options.value(name);
-    const int day = text ? DayNumberFromIso(*text) : 0;
-    if (day == 0)
-        throw std::invalid_argument(name + " needs a date (YYYY-MM-DD)");
-    return day;
-}
-
-// Copies the saved workbook, or the PDF made of it, to `out`.
-void Deliver(const Workspace& ws, const std::filesystem::path& workbook, bool pdf,
-             const std::filesystem::path& out, std::ostream& output) {
-    std::filesystem::path result = workbook;
-    if (pdf) {
-        const OfficeConversion conversion =
-            ExportPdf(workbook, ws.paths().tempFolder / "LibreOffice");
-        if (!conversion.failure.empty())
-            throw std::runtime_error(conversion.failure);
-        result = conversion.output;
-    }
-    std::filesystem::copy_file(result, out, std::filesystem::copy_options::overwrite_existing);
-    output << out.string() << '\n';
-}
 
 } // namespace
 

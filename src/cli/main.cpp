@@ -27,6 +27,10 @@ const Command kCommands[] = {
      "--from YYYY-MM-DD --to YYYY-MM-DD --out FILE [--pdf]",
      brendok::cli::DocumentCommand},
     {"act", "act FOLDER IDURM --out FILE.rtf", brendok::cli::ActCommand},
+    {"report",
+     "report subscribers|bordereau|balance|acts|collections-by-year FOLDER [--from YYYY-MM-DD "
+     "--to YYYY-MM-DD] [--year Y] [--type notices|summonses] --out FILE [--pdf]",
+     brendok::cli::ReportCommand},
 };
 
 int Usage() {

@@ -59,8 +59,8 @@ bool TRTFReplace::BeginDocument(bool prepare) {
     std::string header;
     for (std::size_t i = 0; i < body; ++i)
         header.append(lines[i]).append(kLineEnd);
-    const std::string_view beforeBody =
-        TrimBlanks(std::string_view(lines[body]).substr(0, lines[body].find(kParagraph)));
+    const std::string_view beforeBody = TrimBlanksAndControls(
+        std::string_view(lines[body]).substr(0, lines[body].find(kParagraph)));
     if (!beforeBody.empty())
         header.append(beforeBody).append(kLineEnd);
     try {
@@ -113,7 +113,7 @@ void TRTFReplace::AppendOneBody(const std::vector<std::string>& lines, std::size
         depth += BraceBalance(line);
     }
     // The line that closes the document: its brace comes with EndDocument.
-    line = TrimBlanks(line);
+    line = TrimBlanksAndControls(line);
     if (!line.empty())
         line.remove_suffix(1);
     if (!line.empty())

@@ -112,10 +112,12 @@ void Worksheet::removeRows(int firstRow, int count) {
 
 void Worksheet::copyRows(int firstRow, int lastRow, int toRow) {
     const int offset = toRow - firstRow;
-    std::vector<std::pair<int, pugi::xml_node>> sources;
-    for (const auto& entry : m_rows)
-        if (entry.first >= firstRow && entry.first <= lastRow)
-            sources.push_back(entry);
+    // The rows are kept in order: the block is found without walking the whole sheet, which a
+    // report that copies one row ten thousand times would otherwise do ten thousand times.
+    const auto byRow = [](const auto& entry, int r) { return entry.first < r; };
+    const auto from = std::lower_bound(m_rows.begin(), m_rows.end(), firstRow, byRow);
+    const auto to = std::lower_bound(from, m_rows.end(), lastRow + 1, byRow);
+    const std::vector<std::pair<int, pugi::xml_node>> sources(from, to);
     for (const auto& [number, source] : sources) {
         const int target = number + offset;
         pugi::xml_node row = insertRowNode(target);

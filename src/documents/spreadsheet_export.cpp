@@ -206,6 +206,22 @@ bool SpreadsheetExport::FillRows(const RecordSet& records) {
     return true;
 }
 
+bool SpreadsheetExport::FillRowsOrEmptyLine(const RecordSet& records) {
+    if (!records.rows.empty())
+        return FillRows(records);
+    book();
+    const auto marker = findDataRow();
+    if (!marker)
+        return false;
+    Worksheet& s = m_book->sheet(kActiveSheet);
+    for (const auto& [column, text] : s.rowTexts(marker->first)) {
+        const std::string mark = MarkerOf(text);
+        if (mark == "%NRCRT" || mark == "#DBF" || (mark.size() > 1 && mark.front() == '#'))
+            s.setValue(marker->first, column, CellValue{});
+    }
+    return true;
+}
+
 void SpreadsheetExport::InsertRowCopies(int row, int count) {
     if (count <= 0)
         return;

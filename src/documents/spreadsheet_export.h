@@ -54,6 +54,9 @@ public:
     // with its markers and only "#DBF" goes. Returns false, changing nothing, when no marked row is
     // left.
     bool FillRows(const RecordSet& records);
+    // The same, except that without records the row's markers go too: the paper shows one
+    // empty line rather than the template's markers.
+    bool FillRowsOrEmptyLine(const RecordSet& records);
 
     // `count` copies of row `row` inserted directly under it; the rows below move down by
     // `count`, and ranges that hold the row and reach beyond it widen over the copies.

@@ -250,7 +250,7 @@ void AddPart(zip_t* archive, const std::string& name, const std::string& bytes,
         Refuse(file, "cannot add \"" + name + "\": " + zip_strerror(archive),
                StoreErrorKind::Other);
     }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0))
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1))
         Refuse(file, "cannot compress \"" + name + "\": " + zip_strerror(archive),
                StoreErrorKind::Other);
 }

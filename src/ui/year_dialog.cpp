@@ -40,6 +40,11 @@ void TSelAn::setYears(const std::vector<int>& years) {
     m_anulC->setCurrentIndex(before != 0 ? m_anulC->findData(before) : -1);
 }
 
+void TSelAn::selectYear(int year) {
+    if (const int index = m_anulC->findData(year); index >= 0)
+        m_anulC->setCurrentIndex(index);
+}
+
 bool TSelAn::ChooseYear(const QString& title) {
     m_chosen = false;
     setWindowTitle(title);

@@ -19,6 +19,8 @@ public:
     // Replaces the years offered. The year chosen before stays chosen when it is among them;
     // otherwise none is, and the user picks one.
     void setYears(const std::vector<int>& years);
+    // Selects `year` when the list holds it.
+    void selectYear(int year);
 
     // Shows the dialog modally under `title`; true when a year was chosen: chosenYear().
     bool ChooseYear(const QString& title);

@@ -17,6 +17,7 @@
 #include "ui/document_viewer.h"
 #include "ui/progress_scope.h"
 #include "ui/prompter.h"
+#include "ui/reports/report_menu.h"
 #include "ui/show_errors.h"
 #include "ui/subscribers/register_window.h"
 #include "ui/widget_text.h"
@@ -71,6 +72,15 @@ void RunDebitsOfTheMonth(AppContext& ctx) {
         ProgressScope progress(QStringLiteral("Adaug debite pe luna curenta..."));
         RunMonthlyDebits(ctx.ws, progress.callback());
     });
+}
+
+void AttachReports(TForm3& window, AppContext& ctx) {
+    window.setMenuHandler("Rap1", [&ctx] { ShowSubscriberList(ctx); });
+    window.setMenuHandler("BorderouIncasari1", [&ctx] { ShowCollectionsBordereau(ctx); });
+    window.setMenuHandler("Bilantanaliticsintetic1", [&ctx] { ShowBalance(ctx); });
+    window.setMenuHandler("CenIns", [&ctx] { ShowActSummary(ctx, true); });
+    window.setMenuHandler("CenSom", [&ctx] { ShowActSummary(ctx, false); });
+    window.setMenuHandler("Centralizatorincasaripeani1", [&ctx] { ShowCollectionsByYear(ctx); });
 }
 
 void SettlePenalties(AppContext& ctx) {
@@ -134,6 +144,7 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
     window.setCashRegisterHandler([&] { cashWindow.ShowCashRegister(); });
     window.setSettlementHandlers([&] { SettlePenalties(ctx); },
                                  [&] { RedatePenaltiesOfCharges(ctx); });
+    AttachReports(window, ctx);
     startWindow.hide();
     window.run([&] {
         RunDebitsOfTheMonth(ctx);
