@@ -3,23 +3,12 @@
 // holds two blocks, E-J and K-P; the program copies K-P once per further year, or removes it
 // when the data hold one year. Row 7 is the subscriber row the program copies once per
 // subscriber; each block carries the previous block's final balance over by formula.
-#include "template_book.h"
+#include "report_looks.h"
 
 #include <string>
 
 namespace brendok::templates {
 namespace {
-
-const Look kBold{.bold = true};
-const Look kTitle{.bold = true, .align = LXW_ALIGN_CENTER, .fontSize = 14};
-const Look kHeader{.bold = true, .border = true, .align = LXW_ALIGN_CENTER, .wrap = true};
-const Look kCell{.border = true};
-const Look kCount{.border = true, .align = LXW_ALIGN_CENTER, .numFormat = "0"};
-// Amounts keep their bani: a balance that rounds each figure to whole lei no longer adds up.
-const Look kSum{.border = true, .numFormat = "0.00"};
-const Look kTotalText{.bold = true, .border = true};
-const Look kTotalCount{.bold = true, .border = true, .align = LXW_ALIGN_CENTER, .numFormat = "0"};
-const Look kTotal{.bold = true, .border = true, .numFormat = "0.00"};
 
 std::string Ref(char col, int row) {
     return col + std::to_string(row);
@@ -28,9 +17,9 @@ std::string Ref(char col, int row) {
 // The block whose persons column is `first`; `carried` is the formula of its "L.R." cell.
 void WriteYearBlock(Sheet& s, char first, const std::string& carried) {
     const char* headings[] = {"Nr. pers.", "L.R.", "Debit", "Incasari", "Scaderi", "Sold final"};
-    s.merge(5, first, 5, static_cast<char>(first + 5), "Anul", kHeader);
+    s.merge(5, first, 5, static_cast<char>(first + 5), "Anul", kReportHeader);
     for (int i = 0; i < 6; ++i)
-        s.text(6, static_cast<char>(first + i), headings[i], kHeader);
+        s.text(6, static_cast<char>(first + i), headings[i], kReportHeader);
 
     const char persons = first;
     const char carriedOver = static_cast<char>(first + 1);
@@ -38,21 +27,21 @@ void WriteYearBlock(Sheet& s, char first, const std::string& carried) {
     const char collected = static_cast<char>(first + 3);
     const char writtenOff = static_cast<char>(first + 4);
     const char final = static_cast<char>(first + 5);
-    s.number(7, persons, 0, kCount);
+    s.number(7, persons, 0, kReportCount);
     if (carried.empty())
-        s.number(7, carriedOver, 0, kSum);
+        s.number(7, carriedOver, 0, kReportSum);
     else
-        s.formula(7, carriedOver, carried, kSum);
+        s.formula(7, carriedOver, carried, kReportSum);
     for (char col : {debit, collected, writtenOff})
-        s.number(7, col, 0, kSum);
+        s.number(7, col, 0, kReportSum);
     s.formula(7, final,
               "=" + Ref(carriedOver, 7) + "+" + Ref(debit, 7) + "-" + Ref(collected, 7) + "-" +
                   Ref(writtenOff, 7),
-              kSum);
+              kReportSum);
     for (int i = 0; i < 6; ++i) {
         const char col = static_cast<char>(first + i);
         s.formula(8, col, "=SUM(" + Ref(col, 6) + ":" + Ref(col, 7) + ")",
-                  i == 0 ? kTotalCount : kTotal);
+                  i == 0 ? kReportTotalCount : kReportTotal);
     }
 }
 
@@ -66,15 +55,15 @@ void WriteBilant(Book& book) {
     s.width('D', 'D', 15);
     s.width('E', 'P', 10);
 
-    s.text(1, 'A', "[UAT]", kBold);
-    s.merge(3, 'A', 3, 'D', "BILANT ANUAL ORDANIX", kTitle);
+    s.text(1, 'A', "[UAT]", kReportBold);
+    s.merge(3, 'A', 3, 'D', "BILANT ANUAL ORDANIX", kReportTitle);
     s.height(3, 20);
     const char* headings[] = {"Nr. crt.", "ROL", "Nume si prenume", "CNP/CUI"};
     for (char col = 'A'; col <= 'D'; ++col)
-        s.merge(5, col, 6, col, headings[col - 'A'], kHeader);
+        s.merge(5, col, 6, col, headings[col - 'A'], kReportHeader);
     for (char col = 'A'; col <= 'D'; ++col)
-        s.blank(7, col, kCell);
-    s.text(8, 'D', "TOTAL", kTotalText);
+        s.blank(7, col, kReportCell);
+    s.text(8, 'D', "TOTAL", kReportTotalText);
 
     WriteYearBlock(s, 'E', "");
     WriteYearBlock(s, 'K', "=J7");

@@ -1,20 +1,11 @@
 // The summary of the enforcement acts of one kind issued in a period: one data row per act and
 // the total of the sums owed.
-#include "template_book.h"
+#include "report_looks.h"
 
 namespace brendok::templates {
 namespace {
 
-const Look kBold{.bold = true};
-const Look kTitle{.bold = true, .align = LXW_ALIGN_CENTER, .fontSize = 14};
-const Look kCentred{.align = LXW_ALIGN_CENTER};
-const Look kHeader{.bold = true, .border = true, .align = LXW_ALIGN_CENTER, .wrap = true};
-const Look kCell{.border = true};
-const Look kCount{.border = true, .align = LXW_ALIGN_CENTER, .numFormat = "0"};
-const Look kDate{.border = true, .align = LXW_ALIGN_CENTER, .numFormat = "dd.mm.yyyy"};
-const Look kSum{.border = true, .numFormat = "0.00"};
 const Look kTotalText{.bold = true, .border = true, .align = LXW_ALIGN_RIGHT};
-const Look kTotal{.bold = true, .border = true, .numFormat = "0.00"};
 
 } // namespace
 
@@ -30,30 +21,30 @@ void WriteCenIns(Book& book) {
     s.width('I', 'I', 6);
     s.width('J', 'J', 12);
 
-    s.text(1, 'A', "[Unitate]", kBold);
-    s.merge(2, 'A', 2, 'J', "[TIPACT]", kTitle);
+    s.text(1, 'A', "[Unitate]", kReportBold);
+    s.merge(2, 'A', 2, 'J', "[TIPACT]", kReportTitle);
     s.height(2, 20);
-    s.merge(3, 'A', 3, 'J', "eliberate in perioada [perioada]", kCentred);
+    s.merge(3, 'A', 3, 'J', "eliberate in perioada [perioada]", kReportCentred);
 
     const char* headings[] = {"Nr. crt.", "Numar",       "Data",   "Abonat", "ROL",
                               "C.N.P.",   "Localitatea", "Strada", "Nr.",    "Suma totala"};
     for (char col = 'A'; col <= 'J'; ++col)
-        s.merge(5, col, 6, col, headings[col - 'A'], kHeader);
+        s.merge(5, col, 6, col, headings[col - 'A'], kReportHeader);
 
-    s.text(7, 'A', "%NRCRT", kCount);
-    s.text(7, 'B', "#UNR", kCell);
-    s.text(7, 'C', "#UDATA", kDate);
-    s.text(7, 'D', "#NUME", kCell);
-    s.text(7, 'E', "#ROL", kCell);
-    s.text(7, 'F', "#CNP", kCell);
-    s.text(7, 'G', "#LOC", kCell);
-    s.text(7, 'H', "#STRADA", kCell);
-    s.text(7, 'I', "#NR", kCell);
-    s.text(7, 'J', "#TOTAL", kSum);
+    s.text(7, 'A', "%NRCRT", kReportCount);
+    s.text(7, 'B', "#UNR", kReportCell);
+    s.text(7, 'C', "#UDATA", kReportDate);
+    s.text(7, 'D', "#NUME", kReportCell);
+    s.text(7, 'E', "#ROL", kReportCell);
+    s.text(7, 'F', "#CNP", kReportCell);
+    s.text(7, 'G', "#LOC", kReportCell);
+    s.text(7, 'H', "#STRADA", kReportCell);
+    s.text(7, 'I', "#NR", kReportCell);
+    s.text(7, 'J', "#TOTAL", kReportSum);
     s.text(7, 'K', "#DBF");
 
     s.merge(8, 'H', 8, 'I', "TOTAL", kTotalText);
-    s.formula(8, 'J', "=SUM(J5:J7)", kTotal);
+    s.formula(8, 'J', "=SUM(J5:J7)", kReportTotal);
     s.page({.pagesWide = 1, .pagesTall = 0, .margin = 0.4});
 }
 
