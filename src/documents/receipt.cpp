@@ -61,14 +61,10 @@ std::filesystem::path FillReceipt(Workspace& ws, SpreadsheetExport& engine,
     if (!templ || !engine.OpenTemplate(*templ))
         throw StoreError("Lipseste modelul de chitanta " +
                          (ws.paths().dataFolder / kReceiptTemplateFile).string() + " !");
-    const std::string county =
-        admin.county >= 0 && admin.county < static_cast<int>(Counties().size())
-            ? Counties()[static_cast<std::size_t>(admin.county)]
-            : std::string();
     const std::pair<const char*, std::string> values[] = {
         {"#UNITATE", admin.unitName},
         {"#LOCALIT", admin.locality},
-        {"#JUDET", county},
+        {"#JUDET", CountyName(admin)},
         {"[DOCJUS]", d.docjus},
         {"#DOCSERIA", d.docseria},
         {"#DOCNR", std::to_string(d.docnr)},

@@ -5,8 +5,6 @@
 #include "text/upper_text.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -186,11 +184,7 @@ void TRTFReplace::EndDocument() {
 }
 
 void TRTFReplace::PrepareTemplate() {
-    std::ifstream in(m_source, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof())
-        throw StoreError("Nu pot citi modelul " + m_source.string() + " !",
-                         StoreErrorKind::NoAccess);
+    const std::string text = ReadRtfBytes(m_source);
     constexpr std::string_view kCapitalS = "\\'aa";
     std::string out;
     out.reserve(text.size());

@@ -8,13 +8,18 @@
 
 namespace brendok {
 
-std::vector<std::string> ReadRtfLines(const std::filesystem::path& file) {
+std::string ReadRtfBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (in)
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad())
         throw StoreError("Nu pot citi modelul " + file.string() + " !", StoreErrorKind::NoAccess);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw StoreError("Nu pot citi modelul " + file.string() + " !", StoreErrorKind::NoAccess);
+    return bytes;
+}
+
+std::vector<std::string> ReadRtfLines(const std::filesystem::path& file) {
+    const std::string bytes = ReadRtfBytes(file);
 
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -9,6 +9,9 @@
 
 namespace brendok {
 
+// The file's bytes. Throws StoreError naming the file when it cannot be read.
+std::string ReadRtfBytes(const std::filesystem::path& file);
+
 // The file's lines without their ends (CR LF, LF or a lone CR). Throws StoreError naming the
 // file when it cannot be read.
 std::vector<std::string> ReadRtfLines(const std::filesystem::path& file);

@@ -216,7 +216,7 @@ bool SpreadsheetExport::FillRowsOrEmptyLine(const RecordSet& records) {
     Worksheet& s = m_book->sheet(kActiveSheet);
     for (const auto& [column, text] : s.rowTexts(marker->first)) {
         const std::string mark = MarkerOf(text);
-        if (mark == "%NRCRT" || mark == "#DBF" || (mark.size() > 1 && mark.front() == '#'))
+        if (mark == "%NRCRT" || (mark.size() > 1 && mark.front() == '#'))
             s.setValue(marker->first, column, CellValue{});
     }
     return true;

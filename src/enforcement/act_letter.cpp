@@ -13,13 +13,6 @@
 namespace brendok {
 namespace {
 
-std::string CountyName(const AdminSettings& admin) {
-    const auto& counties = Counties();
-    return admin.county >= 0 && admin.county < static_cast<int>(counties.size())
-               ? counties[static_cast<std::size_t>(admin.county)]
-               : std::string();
-}
-
 std::string DayText(int day) {
     return HasDate(day) ? DateText(day) : std::string();
 }

@@ -15,4 +15,11 @@ const std::vector<std::string>& Counties() {
     return counties;
 }
 
+std::string CountyName(const AdminSettings& admin) {
+    const auto& counties = Counties();
+    return admin.county >= 0 && admin.county < static_cast<int>(counties.size())
+               ? counties[static_cast<std::size_t>(admin.county)]
+               : std::string();
+}
+
 } // namespace brendok

@@ -19,4 +19,7 @@ struct AdminSettings {
 // The 42 counties in the order their position is stored.
 const std::vector<std::string>& Counties();
 
+// The name of the county the settings hold; empty for a position outside the list.
+std::string CountyName(const AdminSettings& admin);
+
 } // namespace brendok
