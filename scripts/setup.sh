@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    libsqlite3-dev sqlite3 libicu-dev libpugixml-dev
+    libsqlite3-dev sqlite3 libicu-dev libpugixml-dev zlib1g-dev
+    # The tests check archives against an independent reader and writer written in Python.
+    python3
     # zipcmp, zipmerge and ziptool: Debian's libzip CMake files check that they are there.
     libzip-dev zipcmp zipmerge ziptool
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,6 +2,7 @@
 #include "engine/shared_folder.h"
 
 #include "engine/dbf_table.h"
+#include "engine/folder_swap.h"
 #include "engine/rollback_journal.h"
 
 #include <algorithm>
@@ -33,15 +34,25 @@ bool SharedFolder::holds(const DbfTable& table) const {
     return Plain(table.path().parent_path()) == m_folder;
 }
 
-void SharedFolder::recoverIfNeeded() {
+bool SharedFolder::recoveryWaits() const {
     std::error_code ec;
-    if (!std::filesystem::exists(m_journal, ec))
+    return std::filesystem::exists(m_journal, ec) || SwapPending(m_folder);
+}
+
+void SharedFolder::recoverIfNeeded() {
+    if (!recoveryWaits())
         return;
-    // Nobody is committing while the journal can be seen from outside the commit lock: its
-    // writer died, or could not put its tables back.
+    // Nobody is committing while the journal or a swap list can be seen from outside the
+    // commit lock: its writer died, or could not put its tables back.
     WriterLock writer(*m_lock);
     CommitLock commit(*m_lock, CommitLock::Exclusive);
-    if (!RollBackJournal(m_folder, m_journal).empty())
+    std::error_code ec;
+    bool changed = false;
+    if (std::filesystem::exists(m_journal, ec))
+        changed = !RollBackJournal(m_folder, m_journal).empty();
+    if (FinishFolderSwap(m_folder))
+        changed = true;
+    if (changed)
         m_record.forget(); // what the record says of the tables no longer holds
 }
 
@@ -95,8 +106,7 @@ void SharedFolder::refresh(DbfTable& table) {
     for (;;) {
         {
             CommitLock shared(*m_lock, CommitLock::Shared);
-            std::error_code ec;
-            if (!std::filesystem::exists(m_journal, ec)) {
+            if (!recoveryWaits()) {
                 catchUp();
                 takeIn(table);
                 return;

@@ -60,6 +60,7 @@ private:
     // change of the settings file that reads a table).
     void catchUpOnce();
     void takeIn(DbfTable& table);
+    bool recoveryWaits() const;
     void recoverIfNeeded();
     void writeUnderJournal(const std::vector<DbfTable*>& tables);
 

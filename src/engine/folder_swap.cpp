@@ -1,0 +1,167 @@
+#include "engine/folder_swap.h"
+
+#include "engine/change_record.h"
+#include "engine/file_handle.h"
+#include "engine/folder_lock.h"
+#include "engine/replace_file.h"
+#include "engine/rollback_journal.h"
+#include "engine/store_error.h"
+#include "text/ascii_case.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+
+namespace brendok {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCopyPrefix = std::string(kSwapListFile) + ".";
+constexpr const char* kListEnd = "end";
+
+fs::path CopyName(const fs::path& folder, std::size_t n) {
+    return folder / (kCopyPrefix + std::to_string(n));
+}
+
+// Copies `from` to `to` and flushes it to disk.
+void CopyFlushed(const fs::path& from, const fs::path& to) {
+    FileHandle in(from, O_RDONLY);
+    FileHandle out(to, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    std::string buffer(std::size_t{1} << 20, '\0');
+    off_t offset = 0;
+    for (;;) {
+        const std::size_t got = in.readAt(buffer.data(), buffer.size(), offset);
+        if (got == 0)
+            break;
+        out.writeAt(buffer.data(), got, offset);
+        offset += static_cast<off_t>(got);
+    }
+    out.syncData();
+}
+
+// Working copies of a swap that never reached its list.
+void RemoveStrayCopies(const fs::path& folder) {
+    std::vector<fs::path> copies;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.path().filename().string().rfind(kCopyPrefix, 0) == 0)
+            copies.push_back(entry.path());
+    }
+    for (const fs::path& copy : copies)
+        RemoveFile(copy);
+}
+
+struct SwapList {
+    std::vector<std::pair<std::size_t, std::string>> puts; // working copy number, name
+    std::vector<std::string> removals;
+};
+
+std::string EncodeList(const SwapList& list) {
+    std::string text;
+    for (const std::string& name : list.removals)
+        text += "del " + name + "\n";
+    for (const auto& [n, name] : list.puts)
+        text += "put " + std::to_string(n) + " " + name + "\n";
+    return text + kListEnd + "\n";
+}
+
+// A list without its last line was never committed (it is written whole by a rename, so this
+// only guards against other damage).
+bool DecodeList(const fs::path& file, SwapList& list) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    bool ended = false;
+    while (std::getline(in, line)) {
+        if (line == kListEnd) {
+            ended = true;
+        } else if (line.rfind("del ", 0) == 0) {
+            list.removals.push_back(line.substr(4));
+        } else if (line.rfind("put ", 0) == 0) {
+            std::istringstream fields(line.substr(4));
+            std::size_t n = 0;
+            fields >> n;
+            std::string name;
+            std::getline(fields >> std::ws, name);
+            list.puts.emplace_back(n, name);
+        }
+    }
+    return ended;
+}
+
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+void Apply(const fs::path& folder, const SwapList& list) {
+    std::error_code ec;
+    for (const std::string& name : list.removals) {
+        if (IsPlainName(name) && fs::exists(folder / name, ec))
+            RemoveFile(folder / name);
+    }
+    for (const auto& [n, name] : list.puts) {
+        if (IsPlainName(name) && fs::exists(CopyName(folder, n), ec))
+            RenameFile(CopyName(folder, n), folder / name);
+    }
+    if (fs::exists(folder / kChangeRecordFile, ec))
+        RemoveFile(folder / kChangeRecordFile);
+    SyncFolder(folder);
+    RemoveFile(folder / kSwapListFile);
+    SyncFolder(folder);
+}
+
+} // namespace
+
+bool IsEngineFile(const std::string& fileName) {
+    for (const char* own : {kDataLockFile, kJournalFile, kChangeRecordFile, kSwapListFile}) {
+        const std::string ownName = own;
+        if (EqualsNoCase(fileName, ownName) ||
+            (fileName.size() > ownName.size() + 1 &&
+             EqualsNoCase(std::string_view(fileName).substr(0, ownName.size() + 1), ownName + ".")))
+            return true;
+    }
+    return false;
+}
+
+void SwapFolderFiles(const fs::path& folder, const std::vector<fs::path>& incoming,
+                     const std::vector<std::string>& removed) {
+    FolderLock lock(folder / kDataLockFile);
+    WriterLock writer(lock);
+    RemoveStrayCopies(folder);
+    SwapList list;
+    list.removals = removed;
+    try {
+        for (std::size_t n = 0; n < incoming.size(); ++n) {
+            CopyFlushed(incoming[n], CopyName(folder, n));
+            list.puts.emplace_back(n, incoming[n].filename().string());
+        }
+        SyncFolder(folder);
+    } catch (const StoreError&) {
+        RemoveStrayCopies(folder);
+        throw;
+    }
+    CommitLock commit(lock, CommitLock::Exclusive);
+    ReplaceFileContents(folder / kSwapListFile, EncodeList(list));
+    Apply(folder, list);
+}
+
+bool SwapPending(const fs::path& folder) {
+    std::error_code ec;
+    return fs::exists(folder / kSwapListFile, ec);
+}
+
+bool FinishFolderSwap(const fs::path& folder) {
+    if (!SwapPending(folder))
+        return false;
+    SwapList list;
+    if (DecodeList(folder / kSwapListFile, list)) {
+        Apply(folder, list);
+    } else {
+        RemoveFile(folder / kSwapListFile);
+        RemoveStrayCopies(folder);
+    }
+    return true;
+}
+
+} // namespace brendok

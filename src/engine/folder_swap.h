@@ -1,0 +1,37 @@
+// Replacing a set of a data folder's files at once (a restore puts a whole earlier state in
+// place). The new files are first copied into the folder under working names and flushed;
+// then a list of what is to be renamed and removed is written whole (the commit point); then
+// the renames and removals are made and the list is removed. A crash before the list leaves
+// the old files, after it the next connection to the folder finishes the change. Everything
+// happens under the folder's writer and commit locks, and the change record is dropped, so
+// that every workstation reads every table again.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace brendok {
+
+inline constexpr const char* kSwapListFile = "Brendok.swp";
+
+// The files the engine keeps in a data folder for itself (the lock, the journal, the change
+// record, the swap list and its working copies), matched without regard to letter case. They
+// belong to the folder, not to its data: backups leave them out and restores leave them be.
+bool IsEngineFile(const std::string& fileName);
+
+// Puts the files `incoming` (outside the folder) into `folder` under their own names and
+// removes the files named `removed`, as one change. Throws StoreError; unless the list was
+// already on disk, the folder is then as it was.
+void SwapFolderFiles(const std::filesystem::path& folder,
+                     const std::vector<std::filesystem::path>& incoming,
+                     const std::vector<std::string>& removed);
+
+// Whether a swap list waits in `folder`.
+bool SwapPending(const std::filesystem::path& folder);
+
+// Finishes a swap whose list is on disk; the caller holds the writer and commit locks.
+// Returns whether there was one.
+bool FinishFolderSwap(const std::filesystem::path& folder);
+
+} // namespace brendok
