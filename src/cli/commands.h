@@ -39,4 +39,13 @@ int ActCommand(const Args& args, std::ostream& out, std::ostream& err);
 // report NAME FOLDER [--from D --to D] [--year Y] [--type T] --out FILE [--pdf]
 int ReportCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// backup FOLDER FILE.bdk
+int BackupCommand(const Args& args, std::ostream& out, std::ostream& err);
+
+// restore FOLDER FILE.bdk
+int RestoreCommand(const Args& args, std::ostream& out, std::ostream& err);
+
+// verify FILE.bdk
+int VerifyCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 } // namespace brendok::cli

@@ -31,6 +31,9 @@ const Command kCommands[] = {
      "report subscribers|bordereau|balance|acts|collections-by-year FOLDER [--from YYYY-MM-DD "
      "--to YYYY-MM-DD] [--year Y] [--type notices|summonses] --out FILE [--pdf]",
      brendok::cli::ReportCommand},
+    {"backup", "backup FOLDER FILE.bdk", brendok::cli::BackupCommand},
+    {"restore", "restore FOLDER FILE.bdk", brendok::cli::RestoreCommand},
+    {"verify", "verify FILE.bdk", brendok::cli::VerifyCommand},
 };
 
 int Usage() {

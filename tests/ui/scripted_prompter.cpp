@@ -31,4 +31,14 @@ QString FakeDesktop::ChooseFolder(QWidget*, const QString& title) {
     return nextFolder;
 }
 
+QString FakeDesktop::ChooseFileToOpen(QWidget*, const FileChoice& choice) {
+    fileChoices.push_back(choice);
+    return nextFile;
+}
+
+QString FakeDesktop::ChooseFileToSave(QWidget*, const FileChoice& choice) {
+    fileChoices.push_back(choice);
+    return nextFile;
+}
+
 } // namespace brendok::test
