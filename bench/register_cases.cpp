@@ -40,6 +40,8 @@ class NoDesktop : public Desktop {
 public:
     bool OpenDocument(const QString&) override { return false; }
     QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+    QString ChooseFileToOpen(QWidget*, const FileChoice&) override { return {}; }
+    QString ChooseFileToSave(QWidget*, const FileChoice&) override { return {}; }
 };
 
 std::unique_ptr<QApplication>& Application() {

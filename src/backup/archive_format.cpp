@@ -6,7 +6,9 @@ namespace brendok {
 
 namespace {
 
-const CodePage& ArchiveNames() { return CodePage::get("CP1250"); }
+const CodePage& ArchiveNames() {
+    return CodePage::get("CP1250");
+}
 
 } // namespace
 

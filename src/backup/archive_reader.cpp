@@ -122,7 +122,9 @@ private:
     std::vector<unsigned char> m_out = std::vector<unsigned char>(kChunk);
 };
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string Quoted(const std::string& name) {
+    return "\"" + name + "\"";
+}
 
 // A file for one member: a link or anything else already at that name is replaced, never
 // followed.

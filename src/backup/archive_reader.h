@@ -30,7 +30,8 @@ struct ArchiveReport {
 // removed again; reading goes on with the next member when the failed one's stream ended, and
 // stops otherwise. Progress counts bytes of the archive.
 ArchiveReport ExtractArchive(const std::filesystem::path& archive,
-                             const std::filesystem::path& folder, const ByteProgress& progress = {});
+                             const std::filesystem::path& folder,
+                             const ByteProgress& progress = {});
 
 // Reads the whole archive as ExtractArchive does, writing nothing.
 ArchiveReport VerifyArchive(const std::filesystem::path& archive,

@@ -160,8 +160,8 @@ public:
         block->input.resize(m_blockBytes);
         std::size_t filled = 0;
         while (filled < m_blockBytes) {
-            const std::size_t got =
-                m_read(reinterpret_cast<char*>(block->input.data()) + filled, m_blockBytes - filled);
+            const std::size_t got = m_read(reinterpret_cast<char*>(block->input.data()) + filled,
+                                           m_blockBytes - filled);
             if (got == 0)
                 break;
             filled += got;

@@ -8,6 +8,7 @@
 #include "engine/store_error.h"
 #include "text/ascii_case.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -94,15 +95,17 @@ bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+// Renames first: each one replaces its file whole, so no table is ever missing; then the files
+// the new set does not hold go.
 void Apply(const fs::path& folder, const SwapList& list) {
     std::error_code ec;
-    for (const std::string& name : list.removals) {
-        if (IsPlainName(name) && fs::exists(folder / name, ec))
-            RemoveFile(folder / name);
-    }
     for (const auto& [n, name] : list.puts) {
         if (IsPlainName(name) && fs::exists(CopyName(folder, n), ec))
             RenameFile(CopyName(folder, n), folder / name);
+    }
+    for (const std::string& name : list.removals) {
+        if (IsPlainName(name) && fs::exists(folder / name, ec))
+            RemoveFile(folder / name);
     }
     if (fs::exists(folder / kChangeRecordFile, ec))
         RemoveFile(folder / kChangeRecordFile);
@@ -130,7 +133,13 @@ void SwapFolderFiles(const fs::path& folder, const std::vector<fs::path>& incomi
     WriterLock writer(lock);
     RemoveStrayCopies(folder);
     SwapList list;
-    list.removals = removed;
+    for (const std::string& name : removed) {
+        const bool replaced = std::any_of(incoming.begin(), incoming.end(), [&](const fs::path& p) {
+            return p.filename().string() == name;
+        });
+        if (!replaced)
+            list.removals.push_back(name);
+    }
     try {
         for (std::size_t n = 0; n < incoming.size(); ++n) {
             CopyFlushed(incoming[n], CopyName(folder, n));

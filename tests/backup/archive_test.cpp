@@ -139,28 +139,33 @@ TEST(Archive, MemberNamesAreWrittenOnlyAsBareNamesInsideTheTarget) {
         const char* stored;
         const char* written; // nullptr: not written at all
     } kCases[] = {
-        {"..\\..\\evil1.txt", "evil1.txt"}, {"../../evil2.txt", "evil2.txt"},
-        {"/tmp/evil3.txt", "evil3.txt"},     {"C:\\Windows\\evil4.txt", "evil4.txt"},
-        {"C:evil5.txt", "evil5.txt"},       {"sub/dir/evil6.txt", "evil6.txt"},
-        {"..", nullptr},                    {"dir\\..", nullptr},
-        {"", nullptr},                      {"a\nb", nullptr},
+        {"..\\..\\evil1.txt", "evil1.txt"},
+        {"../../evil2.txt", "evil2.txt"},
+        {"/tmp/evil3.txt", "evil3.txt"},
+        {"C:\\Windows\\evil4.txt", "evil4.txt"},
+        {"C:evil5.txt", "evil5.txt"},
+        {"sub/dir/evil6.txt", "evil6.txt"},
+        {"..", nullptr},
+        {"dir\\..", nullptr},
+        {"", nullptr},
+        {"a\nb", nullptr},
     };
     for (const auto& c : kCases) {
         TempFolder dir;
         fs::create_directories(dir / "deep" / "target");
         const fs::path target = dir / "deep" / "target";
-        WriteFile(dir / "x.bdk", Archive(2, Member(c.stored, 4, Zlib("evil")) +
-                                              Member("ok.dbf", 2, Zlib("ok"))));
+        WriteFile(dir / "x.bdk",
+                  Archive(2, Member(c.stored, 4, Zlib("evil")) + Member("ok.dbf", 2, Zlib("ok"))));
         const ArchiveReport report = ExtractArchive(dir / "x.bdk", target);
         // Nothing outside the target, nor in a sub-folder of it.
-        EXPECT_EQ(FilesIn(dir / "deep"),
-                  c.written ? std::vector<std::string>{"target", "target/" + std::string(c.written),
-                                                        "target/ok.dbf"}
-                            : std::vector<std::string>{"target", "target/ok.dbf"})
-            << c.stored;
-        EXPECT_EQ(report.complete, c.written != nullptr) << c.stored;
+        std::vector<std::string> expected{"target", "target/ok.dbf"};
         if (c.written)
+            expected.insert(expected.begin() + 1, "target/" + std::string(c.written));
+        EXPECT_EQ(FilesIn(dir / "deep"), expected) << c.stored;
+        EXPECT_EQ(report.complete, c.written != nullptr) << c.stored;
+        if (c.written) {
             EXPECT_EQ(ReadFile(target / c.written), "evil");
+        }
     }
 }
 
@@ -168,8 +173,8 @@ TEST(Archive, AMemberLargerThanStatedStopsTheReadingAndIsRemoved) {
     TempFolder dir;
     fs::create_directory(dir / "out");
     const std::string big(1 << 20, 'x');
-    WriteFile(dir / "x.bdk", Archive(2, Member("big.dbf", 10, Zlib(big)) +
-                                          Member("after.dbf", 2, Zlib("ok"))));
+    WriteFile(dir / "x.bdk",
+              Archive(2, Member("big.dbf", 10, Zlib(big)) + Member("after.dbf", 2, Zlib("ok"))));
     const ArchiveReport report = ExtractArchive(dir / "x.bdk", dir / "out");
     EXPECT_FALSE(report.complete);
     EXPECT_NE(report.problem.find("mai mare"), std::string::npos) << report.problem;
@@ -208,8 +213,8 @@ TEST(Archive, BrokenArchivesEndTheReadingWithoutAnythingPartial) {
         {"cut inside the second stream", whole.substr(0, secondStream + 3), {"A.dbf"}},
         {"last byte missing", whole.substr(0, whole.size() - 1), {"A.dbf", "B.dbf"}},
         {"count of 2^31-1", Archive(0x7FFFFFFF, ThreeMembers()), {"A.dbf", "B.dbf", "C.dbf"}},
-        {"name length past the end", Archive(2, Member("A.dbf", 5, Zlib("first")) +
-                                                    LittleEndian32(1 << 30) + "B.dbf"),
+        {"name length past the end",
+         Archive(2, Member("A.dbf", 5, Zlib("first")) + LittleEndian32(1 << 30) + "B.dbf"),
          {"A.dbf"}},
         {"negative name length", Archive(1, LittleEndian32(-5) + "A.dbf"), {}},
         {"negative size", Archive(1, Member("A.dbf", -1, Zlib("first"))), {}},
@@ -234,9 +239,9 @@ TEST(Archive, ADamagedMiddleMemberIsSkippedWhenItsStreamEndIsFound) {
     second.back() ^= 0x55;
     TempFolder dir;
     fs::create_directory(dir / "out");
-    WriteFile(dir / "x.bdk", Archive(3, Member("A.dbf", 5, Zlib("first")) +
-                                          Member("B.dbf", 6, second) +
-                                          Member("C.dbf", 5, Zlib("third"))));
+    WriteFile(dir / "x.bdk",
+              Archive(3, Member("A.dbf", 5, Zlib("first")) + Member("B.dbf", 6, second) +
+                             Member("C.dbf", 5, Zlib("third"))));
     const ArchiveReport report = ExtractArchive(dir / "x.bdk", dir / "out");
     EXPECT_FALSE(report.complete);
     EXPECT_EQ(FilesIn(dir / "out"), (std::vector<std::string>{"A.dbf", "C.dbf"}));
@@ -248,9 +253,9 @@ TEST(Archive, ADamagedMiddleMemberIsSkippedWhenItsStreamEndIsFound) {
     std::string lost = Zlib(TableLike(100000, 3));
     lost[lost.size() / 2] ^= 0xFF;
     lost[lost.size() / 2 + 1] ^= 0xFF;
-    WriteFile(dir / "y.bdk", Archive(3, Member("A.dbf", 5, Zlib("first")) +
-                                          Member("B.dbf", 100000, lost) +
-                                          Member("C.dbf", 5, Zlib("third"))));
+    WriteFile(dir / "y.bdk",
+              Archive(3, Member("A.dbf", 5, Zlib("first")) + Member("B.dbf", 100000, lost) +
+                             Member("C.dbf", 5, Zlib("third"))));
     fs::create_directory(dir / "out2");
     EXPECT_FALSE(ExtractArchive(dir / "y.bdk", dir / "out2").complete);
     EXPECT_EQ(FilesIn(dir / "out2"), (std::vector<std::string>{"A.dbf"}));

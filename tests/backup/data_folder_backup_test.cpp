@@ -29,10 +29,12 @@ using test::WriteFile;
 
 void AddSubscriber(Workspace& ws, int idab, const std::string& name) {
     ws.db().exec("INSERT INTO Abonat (IDAB, NUME, DATAIN) VALUES (?, ?, ?)",
-                    {idab, name, DayNumber(2024, 1, 1)});
+                 {idab, name, DayNumber(2024, 1, 1)});
 }
 
-std::string Subscribers(Workspace& ws) { return test::Rows(ws.db(), "SELECT COUNT(*) FROM Abonat"); }
+std::string Subscribers(Workspace& ws) {
+    return test::Rows(ws.db(), "SELECT COUNT(*) FROM Abonat");
+}
 
 // name -> bytes of every file of a folder
 std::map<std::string, std::string> Contents(const fs::path& folder) {
@@ -88,7 +90,8 @@ TEST_F(DataFolderBackup, AnArchiveHoldsTheDataButNotIndexesEmptyFilesOrTheEngine
     EXPECT_EQ(members.at("Abonat.dbf"), abonat);
     EXPECT_TRUE(members.count("Brendok.set") == 1 || !fs::exists(t.dataFolder() / "Brendok.set"));
     // The staging copy is gone, the data folder untouched.
-    EXPECT_TRUE(fs::is_empty(t.paths().tempFolder) || !fs::exists(t.paths().tempFolder / "SaveRA0"));
+    EXPECT_TRUE(fs::is_empty(t.paths().tempFolder) ||
+                !fs::exists(t.paths().tempFolder / "SaveRA0"));
     EXPECT_EQ(ReadFile(t.dataFolder() / "Abonat.mdx"), "index");
 }
 
@@ -136,12 +139,12 @@ TEST_F(DataFolderBackup, AFailedSaveKeepsTheOldArchiveAndLeavesNoTemporaryFile) 
     int writes = 0;
     {
         const test::ChangeHook hook([&](FileChange change, const fs::path& path) {
-            if (change == FileChange::Write && path.parent_path() == out.path() && ++writes == 2)
+            if (change == FileChange::Write && path.parent_path() == out.path() && ++writes == 1)
                 throw StoreError("disk full", StoreErrorKind::DiskFull);
         });
         EXPECT_THROW(SaveArchive(t.paths(), out / "s.bdk"), StoreError);
     }
-    EXPECT_GE(writes, 2);
+    EXPECT_EQ(writes, 1);
     EXPECT_EQ(ReadFile(out / "s.bdk"), "the old archive");
     EXPECT_EQ(Contents(out.path()).size(), 1u);
     // Saving again over it, without the fault, replaces it.

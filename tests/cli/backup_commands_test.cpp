@@ -50,7 +50,7 @@ TEST_F(BackupCommands, ABackupRestoresOverLaterChanges) {
     sql("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
     const test::CliResult restored = RunCli({"restore", data.string(), archive});
     ASSERT_EQ(restored.status, 0) << restored.out;
-    EXPECT_EQ(sql("SELECT IDAB, NUME FROM Abonat").out, "1\tPOP ION\n");
+    EXPECT_EQ(sql("SELECT IDAB, NUME FROM Abonat").out, "IDAB\tNUME\n1\tPOP ION\n");
     EXPECT_TRUE(fs::exists(root / "DataBAK" / "Abonat.dbf"));
 }
 
@@ -67,7 +67,7 @@ TEST_F(BackupCommands, ADamagedArchiveIsReportedAndRestoresNothing) {
     const test::CliResult restored = RunCli({"restore", data.string(), archive.string()});
     EXPECT_EQ(restored.status, 1) << restored.out;
     EXPECT_NE(restored.out.find("nothing was changed"), std::string::npos) << restored.out;
-    EXPECT_EQ(sql("SELECT COUNT(*) FROM Abonat").out, "2\n");
+    EXPECT_EQ(sql("SELECT COUNT(*) AS N FROM Abonat").out, "N\n2\n");
 }
 
 TEST_F(BackupCommands, WrongUsageExitsWithTwo) {
@@ -100,21 +100,20 @@ TEST(BackupWhileOthersWork, EveryArchiveHoldsOneCommittedState) {
         });
         start.arrive_and_wait();
         for (int b = 0; b < 4; ++b)
-            backups.push_back(test::ChildProcess({BRENDOK_CLI, "backup",
-                                                  folder.dataFolder().string(),
-                                                  (archives / (std::to_string(b) + ".bdk")).string()},
-                                                 folder.environment())
-                                  .wait());
+            backups.push_back(
+                test::ChildProcess({BRENDOK_CLI, "backup", folder.dataFolder().string(),
+                                    (archives / (std::to_string(b) + ".bdk")).string()},
+                                   folder.environment())
+                    .wait());
     }
     for (int b = 0; b < 4; ++b) {
         ASSERT_EQ(backups[b].status, 0) << backups[b].out;
         test::TempFolder restored;
         fs::create_directories(restored / "Data");
         const test::ProcessResult extracted =
-            test::ChildProcess({BRENDOK_PYTHON,
-                                std::string(BRENDOK_TEST_TOOLS_DIR) + "/bdk_archive.py", "read",
-                                (archives / (std::to_string(b) + ".bdk")).string(),
-                                (restored / "Data").string()})
+            test::ChildProcess(
+                {BRENDOK_PYTHON, std::string(BRENDOK_TEST_TOOLS_DIR) + "/bdk_archive.py", "read",
+                 (archives / (std::to_string(b) + ".bdk")).string(), (restored / "Data").string()})
                 .wait();
         ASSERT_EQ(extracted.status, 0) << extracted.out;
         Database db(restored / "Data");
@@ -126,7 +125,8 @@ TEST(BackupWhileOthersWork, EveryArchiveHoldsOneCommittedState) {
         const std::int64_t owedAndPaid =
             Number(db, "SELECT ROUND((SELECT SUM(SOLD) FROM Debite) * 100) + "
                        "IFNULL(ROUND((SELECT SUM(INCASAT) FROM Chitante) * 100), 0)");
-        EXPECT_EQ(owedAndPaid, test::SharedDataFolder::kSubscribers * test::SharedDataFolder::kDebtCents)
+        EXPECT_EQ(owedAndPaid,
+                  test::SharedDataFolder::kSubscribers * test::SharedDataFolder::kDebtCents)
             << "archive " << b;
     }
 }

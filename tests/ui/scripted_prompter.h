@@ -46,10 +46,10 @@ public:
     QString ChooseFileToOpen(QWidget* parent, const FileChoice& choice) override;
     QString ChooseFileToSave(QWidget* parent, const FileChoice& choice) override;
 
-    QString nextFolder;          // what ChooseFolder returns (empty: cancelled)
-    QString nextFile;            // what the file dialogs return (empty: cancelled)
+    QString nextFolder;                  // what ChooseFolder returns (empty: cancelled)
+    QString nextFile;                    // what the file dialogs return (empty: cancelled)
     std::vector<FileChoice> fileChoices; // the file dialogs shown
-    std::vector<QString> opened; // documents opened
+    std::vector<QString> opened;         // documents opened
     std::vector<QString> folderTitles;
 };
 

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString();
     env.machineFolder = brendok::MachineSettingsFolder();
     env.dataHome = brendok::UserDataHome();
+    env.firstArgument = QCoreApplication::arguments().value(1).toStdString();
     env.historyUser = brendok::HistoryUser();
     env.prompter = &prompter;
     env.desktop = &desktop;

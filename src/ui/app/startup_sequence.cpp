@@ -9,9 +9,12 @@
 #include "platform/work_files.h"
 #include "store/admin_settings.h"
 #include "ui/app/admin_window.h"
+#include "ui/app/exit_backup.h"
 #include "ui/app/main_window.h"
+#include "ui/app/opened_archive.h"
 #include "ui/app/startup_window.h"
 #include "ui/app_context.h"
+#include "ui/backup/backup_window.h"
 #include "ui/billing/charges_window.h"
 #include "ui/cash/cash_register_window.h"
 #include "ui/document_viewer.h"
@@ -24,6 +27,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <optional>
 
 namespace brendok {
 
@@ -105,8 +109,8 @@ void RedatePenaltiesOfCharges(AppContext& ctx) {
 }
 
 // From the settled data folder to the end of the main window.
-int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
-                    TForm1& startWindow) {
+int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths, TForm1& startWindow,
+                    const OpenedArchive* opened) {
     Workspace ws(paths, *env.clock, env.historyUser);
     AdminSettings admin;
     // Made now, so they propose today at first and what was chosen last afterwards.
@@ -136,8 +140,17 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
         env.prompter->Mesaj(QStringLiteral("Model Chitanta"), "\r" + Q(report.olderTemplateNotice),
                             kOk, kWarning);
 
-    TForm3 window(ctx, Q(WorkModeText(paths)));
+    TForm3 window(ctx, opened != nullptr ? opened->workModeText() : Q(WorkModeText(paths)));
     mainWindow = &window;
+    window.setBackupArchiveOpen(opened != nullptr);
+    window.setExitBackupAvailable(true);
+    TForm6 backupWindow(ctx);
+    backupWindow.setWorkingOnArchive(opened != nullptr);
+    window.setMenuHandler("SaveB", [&] {
+        // Replaced data: the run ends without a question and without a backup of them.
+        if (backupWindow.ShowBackupWindow())
+            window.closeWithoutQuestions();
+    });
     window.setShowAdministration([&] { adminWindow.ShowAdministration(); });
     TEvidenta registerWindow(ctx, chargesWindow);
     window.setRegisterHandler([&] { registerWindow.ShowRegister(); });
@@ -146,12 +159,14 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths,
                                  [&] { RedatePenaltiesOfCharges(ctx); });
     AttachReports(window, ctx);
     startWindow.hide();
-    window.run([&] {
+    const bool saveOnExit = window.run([&] {
         RunDebitsOfTheMonth(ctx);
         // Queued now, it runs once the window is up (the debit run processes events too).
         if (env.mainWindowShown)
             QTimer::singleShot(0, &window, [&] { env.mainWindowShown(window); });
     });
+    if (saveOnExit)
+        SaveOnExit(ctx, opened != nullptr ? opened->archive() : std::filesystem::path());
     return 0;
 }
 
@@ -175,14 +190,27 @@ int RunProgram(const ProgramEnvironment& env) {
         WorkspacePaths paths = SettleFolders(programFolder, env.machineFolder);
         WorkFolderCleanUp cleanUp(paths);
         WriteVersionStamps(paths);
-        try {
-            RegisterBackupType(env.dataHome, env.executable);
-        } catch (const std::exception&) {
-            // The program works without the association.
+        std::optional<OpenedArchive> opened;
+        if (OpenedArchive::NamesFile(env.firstArgument)) {
+            // Any other file is passed over, as if none had been named.
+            if (const auto archive = OpenedArchive::Named(env.firstArgument)) {
+                opened = OpenedArchive::Open(*archive, programFolder, *env.prompter);
+                if (!opened)
+                    return 1;
+                opened->applyTo(paths);
+            }
+        } else {
+            try {
+                RegisterBackupType(env.dataHome, env.executable);
+            } catch (const std::exception&) {
+                // The program works without the association.
+            }
         }
-        if (const auto problem = SettleNetworkFolder(paths))
-            ReportNetworkProblem(*env.prompter, *problem);
-        return RunOnDataFolder(env, paths, startWindow);
+        if (!opened) {
+            if (const auto problem = SettleNetworkFolder(paths))
+                ReportNetworkProblem(*env.prompter, *problem);
+        }
+        return RunOnDataFolder(env, paths, startWindow, opened ? &*opened : nullptr);
     } catch (const std::exception& e) {
         env.prompter->Mesaj(QStringLiteral("Eroare"), FailureText("Programul nu a putut porni", e),
                             kOk, kError);

@@ -20,6 +20,7 @@ struct ProgramEnvironment {
     std::filesystem::path perUserFolder; // program folder when the executable's cannot be written
     std::filesystem::path machineFolder; // per-user configuration folder (GMT.dII)
     std::filesystem::path dataHome;      // XDG data folder, for the .bdk association
+    std::string firstArgument;           // the command line's first parameter: an archive
     std::string historyUser;
     Prompter* prompter = nullptr;
     Desktop* desktop = nullptr;

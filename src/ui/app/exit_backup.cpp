@@ -1,0 +1,40 @@
+#include "ui/app/exit_backup.h"
+
+#include "backup/data_folder_backup.h"
+#include "ui/backup/backup_progress.h"
+#include "ui/progress_scope.h"
+#include "ui/show_errors.h"
+
+namespace brendok {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ExitTarget(AppContext& ctx, const fs::path& openedArchive) {
+    if (!openedArchive.empty())
+        return openedArchive;
+    const fs::path folder = ctx.admin.autoSaveFolder;
+    fs::create_directories(folder);
+    return ExitBackupTarget(folder, ctx.ws.clock().today());
+}
+
+} // namespace
+
+void SaveOnExit(AppContext& ctx, const fs::path& openedArchive) {
+    QString reason;
+    SaveResult result = SaveResult::NothingToSave;
+    try {
+        ProgressScope scope;
+        result = SaveArchive(ctx.ws.paths(), ExitTarget(ctx, openedArchive),
+                             ShowingBackupProgress(scope));
+    } catch (const std::exception& e) {
+        reason = QStringLiteral("\r") + QString::fromStdString(e.what());
+    }
+    if (result != SaveResult::Saved)
+        ctx.prompter.Mesaj(QStringLiteral("Salvare date"),
+                           QStringLiteral("\rEroare la salvare! Nu am putut salva.") + reason, kOk,
+                           kError);
+}
+
+} // namespace brendok

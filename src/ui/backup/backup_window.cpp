@@ -1,0 +1,184 @@
+#include "ui/backup/backup_window.h"
+
+#include "backup/data_folder_backup.h"
+#include "ui/backup/backup_progress.h"
+#include "ui/key_navigation.h"
+#include "ui/progress_scope.h"
+#include "ui/show_errors.h"
+#include "ui/widget_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace brendok {
+
+namespace {
+
+const Desktop::FileChoice kSaveChoice{QStringLiteral("Unde salvam datele ?"),
+                                      QStringLiteral("Salvare Ordanix (*.bdk)"),
+                                      QStringLiteral("bdk")};
+const Desktop::FileChoice kOpenChoice{QStringLiteral("Indicati o salvare Ordanix!"),
+                                      QStringLiteral("Salvare Ordanix (*.bdk)"),
+                                      QStringLiteral("bdk")};
+
+// Folders compared as the user means them: the same folder however it is written.
+QString FolderKey(const QString& folder) {
+    const QFileInfo info(folder);
+    const QString path = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(folder);
+    return path.toUpper();
+}
+
+std::filesystem::path PathOf(const QString& file) {
+    return std::filesystem::path(file.toStdString());
+}
+
+QString FolderText(const std::filesystem::path& folder) {
+    return QString::fromStdString(folder.string());
+}
+
+QPushButton* AddButton(QVBoxLayout* layout, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setMinimumHeight(40);
+    layout->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+TForm6::TForm6(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Copie - inlocuieste baza de date"));
+    auto* layout = new QVBoxLayout(this);
+    m_save =
+        AddButton(layout, QStringLiteral("SaveBut"), QStringLiteral("Salveaza o copie a datelor"));
+    m_load = AddButton(layout, QStringLiteral("LoadBut"),
+                       QStringLiteral("Incarca o salvare anterioara"));
+    m_remote = AddButton(layout, QStringLiteral("ServBut"),
+                         QStringLiteral("Copie / Recupereaza date la Distanta"));
+    m_remote->hide();
+    setMinimumWidth(360);
+    connect(m_save, &QPushButton::clicked, this, &TForm6::SaveDate);
+    connect(m_load, &QPushButton::clicked, this, &TForm6::LoadDate);
+    connect(m_remote, &QPushButton::clicked, this, &TForm6::ServButClick);
+    InstallEnterEscNavigation(this);
+}
+
+void TForm6::setRemoteHandler(std::function<void(const QString&)> open) {
+    m_openRemote = std::move(open);
+    m_remote->setVisible(static_cast<bool>(m_openRemote));
+}
+
+void TForm6::setWorkingOnArchive(bool working) {
+    m_load->setEnabled(!working);
+}
+
+bool TForm6::ShowBackupWindow() {
+    m_restored = false;
+    exec();
+    return m_restored;
+}
+
+bool TForm6::refusedFolder(const QString& file) {
+    const QString folder = FolderKey(QFileInfo(file).absolutePath());
+    const WorkspacePaths& paths = m_ctx.ws.paths();
+    if (folder != FolderKey(FolderText(paths.dataFolder)) &&
+        folder != FolderKey(FolderText(paths.localDataFolder)))
+        return false;
+    m_ctx.prompter.Mesaj(QStringLiteral("Salvare date"), QStringLiteral("\rNu puteti salva aici!"),
+                         kOk, kError);
+    return true;
+}
+
+void TForm6::SaveDate() {
+    const QString file = m_ctx.desktop.ChooseFileToSave(this, kSaveChoice);
+    if (file.isEmpty() || refusedFolder(file))
+        return;
+    if (QFileInfo::exists(file) &&
+        m_ctx.prompter.Mesaj(QStringLiteral("Atentionare"),
+                             QStringLiteral("\rVreti sa inlocuiti salvarea ") + file +
+                                 QStringLiteral("?"),
+                             kYesNo, kWarning) != kResultYes)
+        return;
+    hide();
+    saveTo(file);
+}
+
+void TForm6::saveTo(const QString& file) {
+    SaveResult result = SaveResult::NothingToSave;
+    const bool ok =
+        RunShowingErrors(m_ctx.prompter, QStringLiteral("Salvarea nu a fost facuta"), [&] {
+            ProgressScope scope;
+            result = SaveArchive(m_ctx.ws.paths(), PathOf(file), ShowingBackupProgress(scope));
+        });
+    reject();
+    if (!ok)
+        return;
+    if (result == SaveResult::NothingToSave) {
+        m_ctx.prompter.Mesaj(QStringLiteral("Salvare"),
+                             QStringLiteral("\rNu pot scrie pe harddisk!!"), kOk, kError);
+        return;
+    }
+    afterSave(file);
+}
+
+void TForm6::afterSave(const QString& file) {
+    m_ctx.prompter.Mesaj(QStringLiteral("Informatie"),
+                         QStringLiteral("\rSalvare incheiata cu succes !"), kOk, kInformation);
+    if (m_openRemote &&
+        m_ctx.prompter.Mesaj(QStringLiteral("Copie la Distanta"),
+                             QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"),
+                             kYesNo, kConfirmation) == kResultYes)
+        m_openRemote(file);
+}
+
+void TForm6::LoadDate() {
+    if (m_ctx.prompter.Mesaj(
+            QStringLiteral("Incarcare date"),
+            QStringLiteral("Prin preluarea datelor dintr-o salvare anterioara,\rse sterg datele "
+                           "curente si sunt inlocuite cu cele din salvare!\rContinuam "
+                           "operatiunea?"),
+            kYesNo, kWarning) != kResultYes)
+        return;
+    const QString file = m_ctx.desktop.ChooseFileToOpen(this, kOpenChoice);
+    if (file.isEmpty())
+        return;
+    hide();
+    RestoreReport report;
+    RunShowingErrors(m_ctx.prompter, QStringLiteral("Restaurarea nu a fost facuta"), [&] {
+        ProgressScope scope;
+        report = RestoreArchive(m_ctx.ws.paths(), PathOf(file), ShowingBackupProgress(scope));
+    });
+    reject();
+    switch (report.result) {
+    case RestoreResult::Restored:
+        m_restored = true;
+        m_ctx.prompter.Mesaj(QStringLiteral("Informatie"),
+                             QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa "
+                                            "porniti programul din nou !"),
+                             kOk, kInformation);
+        break;
+    case RestoreResult::NoWorkFolder:
+        m_ctx.prompter.Mesaj(QStringLiteral("Incarcare date"),
+                             QStringLiteral("\rNu pot scrie pe harddisk!"), kOk, kError);
+        break;
+    case RestoreResult::Failed:
+        m_ctx.prompter.Mesaj(
+            QStringLiteral("Restaurare date"),
+            QStringLiteral("Restaurare esuata!") +
+                (report.problem.empty() ? QString() : QStringLiteral("\r") + Q(report.problem)),
+            kOk, kError);
+        break;
+    }
+}
+
+void TForm6::ServButClick() {
+    hide();
+    if (m_openRemote)
+        m_openRemote(QString());
+    reject();
+}
+
+} // namespace brendok
