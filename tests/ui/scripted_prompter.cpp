@@ -31,4 +31,10 @@ QString FakeDesktop::ChooseFolder(QWidget*, const QString& title) {
     return nextFolder;
 }
 
+QString FakeDesktop::ChooseFileToOpen(QWidget*, const QString& title, const QString& filter,
+                                      const QString& defaultSuffix) {
+    fileQuestions.push_back({title, filter, defaultSuffix});
+    return nextFile;
+}
+
 } // namespace brendok::test

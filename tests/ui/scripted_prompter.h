@@ -43,10 +43,17 @@ class FakeDesktop : public Desktop {
 public:
     bool OpenDocument(const QString& path) override;
     QString ChooseFolder(QWidget* parent, const QString& title) override;
+    QString ChooseFileToOpen(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& defaultSuffix) override;
 
     QString nextFolder;          // what ChooseFolder returns (empty: cancelled)
     std::vector<QString> opened; // documents opened
     std::vector<QString> folderTitles;
+    QString nextFile; // what ChooseFileToOpen returns (empty: cancelled)
+    struct FileQuestion {
+        QString title, filter, defaultSuffix;
+    };
+    std::vector<FileQuestion> fileQuestions;
 };
 
 } // namespace brendok::test
