@@ -60,8 +60,13 @@ TEvidenta::~TEvidenta() = default;
 
 void TEvidenta::ShowRegister() {
     restorePanelSizes();
-    prepareFilterFields();
     readSubscribers();
+    // Before the filter's lists are filled, so that they offer the imported localities.
+    if (m_subscribers.empty()) {
+        ImportAgriculturalRegister();
+        readSubscribers();
+    }
+    prepareFilterFields();
     showFiltered(RecordId(0));
     ShowModally(this, m_modalShowing, [this] { closeLists(); });
 }

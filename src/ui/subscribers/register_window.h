@@ -41,6 +41,7 @@ public:
 
     // Prepares the filter, opens the lists and shows the window; modal unless
     // setModalShowing(false) (window tests), the lists then staying open until closeLists().
+    // With no subscriber at all it first offers the import from the agricultural register.
     void ShowRegister();
     void setModalShowing(bool modal) { m_modalShowing = modal; }
     void closeLists();
@@ -90,6 +91,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Asks whether to import, which backup and from what day, then imports it
+    // (register_import.cpp).
+    void ImportAgriculturalRegister();
     void buildControls();
     // The sizes of the four panels, as the clerk left them on this workstation.
     void restorePanelSizes();

@@ -47,6 +47,9 @@ protected:
         w = std::make_unique<TEvidenta>(ctx, *charges);
         w->setModalShowing(false);
         w->ShowRegister();
+        // The empty register offered the import from the agricultural register: declined.
+        EXPECT_EQ(prompter.messages.size(), 1u);
+        prompter.messages.clear();
     }
     std::string label(const char* name) {
         return Find<QLabel>(w.get(), name)->text().toStdString();

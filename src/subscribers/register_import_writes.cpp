@@ -1,0 +1,202 @@
+// Writing the imported register. Subscriptions and debits follow the import's own rules, not
+// those of adding one subscriber: every subscriber gets every periodic charge in force (the
+// persons band is looked at only for per-person charges), numbering starts from 1, and billing
+// runs up to and including today, at least once.
+#include "subscribers/register_import_writes.h"
+
+#include "billing/billing_terms.h"
+#include "billing/debit_run.h"
+#include "engine/database.h"
+#include "engine/ini_file.h"
+#include "store/calendar.h"
+#include "store/column_values.h"
+#include "store/counters.h"
+#include "store/history.h"
+#include "store/workspace.h"
+
+#include <algorithm>
+
+namespace brendok {
+
+namespace {
+
+constexpr const char* kImportHistory = "Preluare date din Registrul Agricol.";
+
+// A periodic charge as the import gives it: the terms its subscriptions copy (the penalty's
+// terms only when it has a penalty), its band, and the days every subscription of it is billed.
+struct ChargeInForce : BillingTerms {
+    std::string pepers; // "X": per person, within the band
+    int minpers = 0;
+    int maxpers = 0;
+    std::vector<int> debitDays;
+};
+
+struct ImportedSubscription {
+    std::int64_t idserv = 0;
+    std::int64_t idab = 0;
+    const ChargeInForce* charge = nullptr;
+    Money rata;
+};
+
+void BeginPass(const PassProgress* progress, const std::string& description, int total) {
+    if (progress && progress->begin)
+        progress->begin(description, total);
+}
+
+void Step(const PassProgress* progress) {
+    if (progress && progress->step)
+        progress->step();
+}
+
+bool RegisterHasRows(Database& db) {
+    Statement s = db.prepare("SELECT 1 FROM Abonat LIMIT 1");
+    const bool any = s.step();
+    s.reset();
+    return any;
+}
+
+// The periodic charges not stopped by `startDay`, in the table's order.
+std::vector<ChargeInForce> ChargesInForce(Database& db, int startDay, int today) {
+    Statement s = db.prepare("SELECT " + BillingTermsColumns() +
+                             ", PEPERS, MINPERS, MAXPERS FROM DefCont WHERE PERLUNI > 0 "
+                             "AND (IFNULL(DATASTOP, 0) = 0 OR DATASTOP > ?1)");
+    s.bind(1, startDay);
+    std::vector<ChargeInForce> charges;
+    while (s.step()) {
+        ChargeInForce c;
+        ReadBillingTerms(s, c);
+        c.pepers = s.text(kBillingTermsColumnCount);
+        c.minpers = WholeAt(s, kBillingTermsColumnCount + 1);
+        c.maxpers = WholeAt(s, kBillingTermsColumnCount + 2);
+        if (c.penalPercent() == Money()) {
+            c.penalpe.clear();
+            c.penaldela = 0;
+            c.penaldelap.clear();
+        }
+        c.debitDays = ImportDebitDays(startDay, c.ziuaimp, c.perluni, today);
+        charges.push_back(std::move(c));
+    }
+    return charges;
+}
+
+void InsertSubscribers(Database& db, const std::vector<ImportedSubscriber>& subscribers,
+                       const PassProgress* progress) {
+    BeginPass(progress, "Numerotare Abonati...", static_cast<int>(subscribers.size()));
+    Statement insert = db.prepare(
+        "INSERT INTO Abonat (IDAB, NUME, ROL, CNP, LOC, STRADA, NR, DATAIN, DATAOUT, DATASCUT, "
+        "NRPERS, OBS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)");
+    for (const ImportedSubscriber& s : subscribers) {
+        insert.bindAll(
+            {s.idab, s.nume, s.rol, s.cnp, s.loc, s.strada, s.nr, s.datain, s.persons, s.obs});
+        insert.run();
+        Step(progress);
+    }
+}
+
+// A per-person charge goes only to the subscribers within its band, at the rate per person.
+std::vector<ImportedSubscription> GiveCharges(Database& db,
+                                              const std::vector<ImportedSubscriber>& subscribers,
+                                              const std::vector<ChargeInForce>& charges,
+                                              int startDay, const PassProgress* progress) {
+    Statement insert = db.prepare(
+        "INSERT INTO AbOm (IDSERV, IDAB, IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, PENAL, PENALPE, "
+        "PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP, LUNAADD) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
+    std::vector<ImportedSubscription> given;
+    for (const ChargeInForce& c : charges) {
+        BeginPass(progress, "Adaug ab. " + c.denum, static_cast<int>(subscribers.size()));
+        const bool perPerson = c.pepers == "X";
+        for (const ImportedSubscriber& s : subscribers) {
+            Step(progress);
+            if (perPerson && (s.persons < c.minpers || s.persons > c.maxpers))
+                continue;
+            const ImportedSubscription sub{static_cast<std::int64_t>(given.size()) + 1, s.idab, &c,
+                                           perPerson ? Money::FromCents(c.rata.cents() * s.persons)
+                                                     : c.rata};
+            insert.bindAll({sub.idserv, sub.idab, c.idcon, c.denum, sub.rata.text(), c.ziuaimp,
+                            c.perluni, c.penal ? SqlValue(c.penal->text()) : SqlValue(), c.penalpe,
+                            c.penaldela, c.penaldelap, c.maxsold, startDay,
+                            c.debitDays.empty() ? 0 : MonthKey(c.debitDays.back())});
+            insert.run();
+            given.push_back(sub);
+        }
+    }
+    return given;
+}
+
+// Returns the number of debits written; they are numbered from 1 in the subscriptions' order.
+std::int64_t InsertDebits(Database& db, const std::vector<ImportedSubscription>& subscriptions,
+                          const PassProgress* progress) {
+    BeginPass(progress, "Adaug Debitele...", static_cast<int>(subscriptions.size()));
+    Statement insert =
+        db.prepare("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, "
+                   "RATA, SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    std::int64_t iddeb = 0;
+    for (const ImportedSubscription& sub : subscriptions) {
+        const ChargeInForce& c = *sub.charge;
+        const std::string rata = sub.rata.text();
+        for (const int day : c.debitDays) {
+            insert.bindAll({++iddeb, sub.idserv, sub.idab, c.idcon, day, MonthKey(day), c.denum,
+                            rata, rata, c.penal ? SqlValue(c.penal->text()) : SqlValue(), c.penalpe,
+                            PenaltyStartDay(day, c.penaldela, c.penaldelap), c.maxsold});
+            insert.run();
+        }
+        Step(progress);
+    }
+    return iddeb;
+}
+
+} // namespace
+
+std::vector<int> ImportDebitDays(int startDay, int ziuaimp, int perluni, int today) {
+    const CivilDate start = DateOfDayNumber(startDay);
+    std::vector<int> days;
+    // Each month from its own first day, so a billing day cut short in one month (31 in
+    // April) is whole again in the next.
+    for (int first = DayNumber(start.year, start.month, 1); first != 0;
+         first = AddMonths(first, perluni)) {
+        const CivilDate month = DateOfDayNumber(first);
+        const int day = DayNumber(month.year, month.month,
+                                  std::clamp(ziuaimp, 1, DaysInMonth(month.year, month.month)));
+        if (!days.empty() && day > today)
+            break;
+        days.push_back(day);
+    }
+    return days;
+}
+
+ImportResult WriteImportedRegister(Workspace& ws,
+                                   const std::vector<ImportedSubscriber>& subscribers, int startDay,
+                                   const PassProgress* progress) {
+    Database& db = ws.db();
+    const int today = ws.clock().today();
+    ImportResult result;
+    Transaction tx(db);
+    if (RegisterHasRows(db)) {
+        result.outcome = ImportOutcome::RegisterNotEmpty;
+        return result;
+    }
+    InsertSubscribers(db, subscribers, progress);
+    const std::vector<ChargeInForce> charges = ChargesInForce(db, startDay, today);
+    const std::vector<ImportedSubscription> subscriptions =
+        GiveCharges(db, subscribers, charges, startDay, progress);
+    const std::int64_t debits = InsertDebits(db, subscriptions, progress);
+    WriteHistory(ws, kImportHistory);
+    // The counters go last but before the commit: a failed commit then leaves a gap in the
+    // numbers, never a number handed out twice.
+    const auto next = [](std::size_t count) {
+        return (static_cast<std::int64_t>(count) + 1) * kSettingsScale;
+    };
+    SetCounter(ws, "IDAB", next(subscribers.size()));
+    SetCounter(ws, "IDSERV", next(subscriptions.size()));
+    SetCounter(ws, "IDDEB", (debits + 1) * kSettingsScale);
+    tx.commit();
+    result.outcome = ImportOutcome::Imported;
+    result.subscribers = static_cast<int>(subscribers.size());
+    result.subscriptions = static_cast<int>(subscriptions.size());
+    result.debits = static_cast<int>(debits);
+    return result;
+}
+
+} // namespace brendok

@@ -1,0 +1,108 @@
+// The register window's offer to fill an empty register from an agricultural-register backup:
+// the questions, the pop-up while it unpacks and imports, and what it tells the clerk.
+#include "platform/delete_folder.h"
+#include "subscribers/agricultural_import.h"
+#include "ui/date_dialog.h"
+#include "ui/progress_scope.h"
+#include "ui/show_errors.h"
+#include "ui/subscribers/register_window.h"
+
+#include <memory>
+
+namespace brendok {
+
+namespace {
+
+// The unpacked backup holds every household's personal codes: it goes when the import ends,
+// whichever way.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    ~RemovedAtEnd() {
+        if (!m_folder.empty())
+            DeleteFolder(m_folder);
+    }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+UnpackedBackup Unpack(const Workspace& ws, const QString& archive) {
+    ProgressScope progress;
+    const PassProgress hooks = progress.hooks();
+    return UnpackRegisterBackup(ws, std::filesystem::path(archive.toStdString()), &hooks);
+}
+
+// Tells why an unpacked backup cannot be imported; false when it can.
+bool RefusedBackup(Prompter& prompter, UnpackOutcome outcome) {
+    switch (outcome) {
+    case UnpackOutcome::Unpacked:
+        return false;
+    case UnpackOutcome::ArchiveUnreadable:
+        prompter.Mesaj("Dezarhivare date R.A.", "\rSalvarea nu poate fi deschisa!", kOk, kError);
+        return true;
+    case UnpackOutcome::NotAgriculturalBackup:
+        prompter.Mesaj("Verificare salvare R.A.", "\rSalvarea nu contine datele din Reg.Agricol!",
+                       kOk, kError);
+        return true;
+    }
+    return true;
+}
+
+void TellImportResult(Prompter& prompter, const ImportResult& result) {
+    switch (result.outcome) {
+    case ImportOutcome::Imported:
+        prompter.Mesaj("Preluare date Reg.Agricol", "\rAbonatii au fost adaugati cu succes!", kOk,
+                       kInformation);
+        break;
+    case ImportOutcome::NoHouseholds:
+        prompter.Mesaj("Preluare date Reg.Agr.",
+                       QString("\rNu exista gospodarii pe Tip 1 in anul %1 !").arg(result.year),
+                       kOk, kError);
+        break;
+    case ImportOutcome::RegisterNotEmpty:
+        // Another workstation filled the register meanwhile: the window shows its subscribers.
+        break;
+    }
+}
+
+} // namespace
+
+void TEvidenta::ImportAgriculturalRegister() {
+    Prompter& prompter = m_ctx.prompter;
+    if (prompter.Mesaj("Preluare date din Reg.Agr.",
+                       "\rDoriti preluarea datelor dintr-o salvare din Registrul Agricol?", kYesNo,
+                       kConfirmation) != kResultYes)
+        return;
+    const QString archive = m_ctx.desktop.ChooseFileToOpen(
+        this, {"Alegeti o salvare din Reg.Agricol", "Salvare Reg.Agricol (*.rg3)", "rg3"});
+    if (archive.isEmpty())
+        return;
+
+    const UnpackedBackup unpacked = Unpack(m_ctx.ws, archive);
+    const RemovedAtEnd removed(unpacked.folder);
+    if (RefusedBackup(prompter, unpacked.outcome))
+        return;
+
+    // The run's date dialog when there is one, so it proposes the date chosen last.
+    std::unique_ptr<TSelDataS> ownDialog;
+    if (!m_ctx.reportDialogs)
+        ownDialog = std::make_unique<TSelDataS>(m_ctx.ws.clock(), this);
+    TSelDataS& dates = ownDialog ? *ownDialog : m_ctx.dateDialog();
+    if (!dates.ChooseDate("Preluare date R.A."))
+        return;
+
+    ImportResult result;
+    const bool done =
+        RunShowingErrors(prompter, "Datele din Registrul Agricol nu au fost preluate", [&] {
+            ProgressScope progress;
+            const PassProgress hooks = progress.hooks();
+            result = ImportRegisterHouseholds(m_ctx.ws, unpacked.folder, dates.chosenDay(), &hooks);
+        });
+    if (done)
+        TellImportResult(prompter, result);
+}
+
+} // namespace brendok
