@@ -1,0 +1,177 @@
+// The run that works on an archive named on the command line, and the backup taken on
+// closing: the archive's data in a working folder, saved back over the archive on Da; today's
+// yyyymmdd_n.bdk in the automatic-save folder.
+#include "backup/archive_reader.h"
+#include "backup/data_folder_backup.h"
+#include "engine/database.h"
+#include "scripted_prompter.h"
+#include "store/calendar.h"
+#include "store/schema.h"
+#include "support/program_folder.h"
+#include "support/sql_rows.h"
+#include "support/temp_folder.h"
+#include "ui/app/main_window.h"
+#include "ui/app/startup_sequence.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace brendok {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+class BackupStartup : public ::testing::Test {
+protected:
+    BackupStartup() : clock({DayNumber(2024, 7, 15), 9 * 3600}) {
+        env.executable = root / "Program" / "brendok";
+        env.perUserFolder = root / "PerUser";
+        env.machineFolder = root / "Config";
+        env.dataHome = root / "XdgData";
+        env.historyUser = "PC-CASA - ion";
+        env.prompter = &prompter;
+        env.desktop = &desktop;
+        env.clock = &clock;
+        env.startDelayMs = 0;
+    }
+
+    // An archive of a data folder holding one subscriber.
+    fs::path MakeArchive() {
+        test::ProgramFolder earlier;
+        {
+            const auto ws = earlier.open(clock);
+            CreateTables(*ws);
+            ws->db().exec("INSERT INTO Abonat (IDAB, NUME) VALUES (1, 'POP ION')");
+        }
+        const fs::path archive = root / "Copie.bdk";
+        EXPECT_EQ(SaveArchive(earlier.paths(), archive), SaveResult::Saved);
+        return archive;
+    }
+
+    // Unlocks (no password is stored: a warning, then everything) and closes the window.
+    void unlockAndClose(TForm3& w) {
+        w.pressAdministration();
+        w.close();
+    }
+
+    std::string subscribersIn(const fs::path& archive) {
+        TempFolder out;
+        EXPECT_TRUE(ExtractArchive(archive, out.path()).complete);
+        Database db(out.path());
+        return test::Rows(db, "SELECT NUME FROM Abonat ORDER BY IDAB");
+    }
+
+    TempFolder root;
+    test::ScriptedPrompter prompter;
+    test::FakeDesktop desktop;
+    FixedClock clock;
+    ProgramEnvironment env;
+};
+
+TEST_F(BackupStartup, AnArchiveIsWorkedOnInAWorkingFolderAndSavedBackOnDa) {
+    const fs::path archive = MakeArchive();
+    env.firstArgument = archive.string();
+    QString mode;
+    env.mainWindowShown = [&](TForm3& w) {
+        mode = w.findChild<QLabel*>("StatusPanel2")->text();
+        // Another subscriber, added to the archive's data while the program runs.
+        Database db(root / "Program" / "SAV0" / "Data");
+        db.exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
+        prompter.answer(kResultOk);
+        prompter.answer(kResultYes);
+        unlockAndClose(w);
+    };
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_EQ(mode, "Lucru in salvarea: COPIE.BDK.");
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].title, "Salvare modificari");
+    EXPECT_EQ(subscribersIn(archive), "POP ION;NOU;");
+    EXPECT_FALSE(fs::exists(root / "Program" / "SAV0"));
+    // A run on an archive registers no association and leaves the local data alone.
+    EXPECT_FALSE(fs::exists(root / "XdgData" / "applications" / "ordanix-brendok.desktop"));
+    EXPECT_FALSE(fs::exists(root / "Program" / "Data" / "Abonat.dbf"));
+}
+
+TEST_F(BackupStartup, AnsweringNuLeavesTheArchiveAsItWas) {
+    const fs::path archive = MakeArchive();
+    const std::string before = test::ReadFile(archive);
+    env.firstArgument = archive.string();
+    env.mainWindowShown = [&](TForm3& w) {
+        Database db(root / "Program" / "SAV0" / "Data");
+        db.exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
+        prompter.answer(kResultOk);
+        prompter.answer(kResultNo);
+        unlockAndClose(w);
+    };
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_EQ(test::ReadFile(archive), before);
+}
+
+TEST_F(BackupStartup, ADamagedArchiveIsNotWorkedOn) {
+    const fs::path archive = MakeArchive();
+    std::string bytes = test::ReadFile(archive);
+    bytes.resize(bytes.size() / 2);
+    test::WriteFile(archive, bytes);
+    env.firstArgument = archive.string();
+    bool shown = false;
+    env.mainWindowShown = [&](TForm3& w) {
+        shown = true;
+        w.close();
+    };
+    EXPECT_EQ(RunProgram(env), 1);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].title, "Deschidere Salvare");
+    EXPECT_TRUE(prompter.messages[0].text.startsWith("\rSalvarea Copie.bdk nu poate fi deschisa"))
+        << prompter.messages[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(root / "Program" / "SAV0"));
+}
+
+TEST_F(BackupStartup, AFirstParameterThatIsNoArchiveIsPassedOver) {
+    const struct {
+        const char* what;
+        std::string argument;
+        bool registers;
+    } kCases[] = {
+        {"no such file", (root / "none.bdk").string(), true},
+        {"another kind of file", (root / "Copie.txt").string(), false},
+    };
+    test::WriteFile(root / "Copie.txt", "text");
+    for (const auto& c : kCases) {
+        fs::remove_all(root / "XdgData");
+        env.firstArgument = c.argument;
+        env.mainWindowShown = [](TForm3& w) { w.close(); };
+        EXPECT_EQ(RunProgram(env), 0) << c.what;
+        EXPECT_EQ(fs::exists(root / "XdgData" / "applications" / "ordanix-brendok.desktop"),
+                  c.registers)
+            << c.what;
+        EXPECT_TRUE(fs::exists(root / "Program" / "Data" / "Abonat.dbf")) << c.what;
+    }
+}
+
+TEST_F(BackupStartup, TheAutomaticBackupIsTodaysNextNumberedArchive) {
+    const fs::path saves = root / "Salvari";
+    fs::create_directories(saves);
+    test::WriteFile(saves / "20240715_0.bdk", "an earlier one of today");
+    fs::create_directories(root / "Config");
+    test::WriteFile(root / "Config" / "GMT.dII", "[88]\r\nCALESALVARI=" + saves.string() + "\r\n");
+    env.mainWindowShown = [&](TForm3& w) {
+        prompter.answer(kResultOk);
+        prompter.answer(kResultYes);
+        unlockAndClose(w);
+    };
+    EXPECT_EQ(RunProgram(env), 0);
+    ASSERT_EQ(prompter.messages.size(), 2u) << prompter.messages.back().text.toStdString();
+    EXPECT_EQ(prompter.messages[1].title, "Salvare Automata");
+    EXPECT_EQ(test::ReadFile(saves / "20240715_0.bdk"), "an earlier one of today");
+    ASSERT_TRUE(fs::exists(saves / "20240715_1.bdk"));
+    const ArchiveReport report = VerifyArchive(saves / "20240715_1.bdk");
+    EXPECT_TRUE(report.complete);
+    EXPECT_GE(report.members.size(), 9u);
+    // Nothing of the save is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(saves), fs::directory_iterator()), 2);
+}
+
+} // namespace
+} // namespace brendok

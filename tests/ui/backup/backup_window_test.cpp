@@ -1,0 +1,123 @@
+// The backup window: saving a copy where the user chooses (not into the data folder), asking
+// before replacing an archive, restoring an earlier copy after a warning, and the messages of
+// each way it ends.
+#include "backup/archive_reader.h"
+#include "backup/data_folder_backup.h"
+#include "store/schema.h"
+#include "support/sql_rows.h"
+#include "support/temp_folder.h"
+#include "ui/backup/backup_window.h"
+#include "window_test_fixture.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace brendok {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+class BackupWindowTest : public test::WindowTest {
+protected:
+    BackupWindowTest() {
+        CreateTables(t.ws());
+        db().exec("INSERT INTO Abonat (IDAB, NUME) VALUES (1, 'POP ION')");
+    }
+    QString target(const std::string& name) const {
+        return QString::fromStdString((out / name).string());
+    }
+    TempFolder out;
+    TForm6 window{ctx};
+};
+
+TEST_F(BackupWindowTest, ACopyIsSavedWhereTheUserChose) {
+    EXPECT_EQ(window.windowTitle(), "Copie - inlocuieste baza de date");
+    EXPECT_FALSE(window.remoteButton()->isVisibleTo(&window));
+    desktop.nextFile = target("copie.bdk");
+    window.SaveDate();
+    ASSERT_EQ(desktop.fileChoices.size(), 1u);
+    EXPECT_EQ(desktop.fileChoices[0].title, "Unde salvam datele ?");
+    EXPECT_EQ(desktop.fileChoices[0].filter, "Salvare Ordanix (*.bdk)");
+    EXPECT_EQ(desktop.fileChoices[0].defaultSuffix, "bdk");
+    expectMessages({{"Informatie", "\rSalvare incheiata cu succes !", kOk, kInformation}});
+    EXPECT_TRUE(VerifyArchive(out / "copie.bdk").complete);
+}
+
+TEST_F(BackupWindowTest, ReplacingAnArchiveIsAskedAndNuKeepsIt) {
+    test::WriteFile(out / "copie.bdk", "old");
+    desktop.nextFile = target("copie.bdk");
+    prompter.answer(kResultNo);
+    window.SaveDate();
+    EXPECT_EQ(test::ReadFile(out / "copie.bdk"), "old");
+    prompter.answer(kResultYes);
+    window.SaveDate();
+    EXPECT_TRUE(VerifyArchive(out / "copie.bdk").complete);
+    ASSERT_EQ(prompter.messages.size(), 3u);
+    test::ExpectMessage(prompter.messages[0], "Atentionare",
+                        "\rVreti sa inlocuiti salvarea " + target("copie.bdk") + "?", kYesNo,
+                        kWarning);
+}
+
+TEST_F(BackupWindowTest, TheDataFolderIsNoPlaceForACopy) {
+    desktop.nextFile = QString::fromStdString((t.dataFolder() / "copie.bdk").string());
+    window.SaveDate();
+    expectMessages({{"Salvare date", "\rNu puteti salva aici!", kOk, kError}});
+    EXPECT_FALSE(fs::exists(t.dataFolder() / "copie.bdk"));
+}
+
+TEST_F(BackupWindowTest, AfterASaveTheServerIsOfferedWhenItCanBeReached) {
+    QString sent = "none";
+    window.setRemoteHandler([&](const QString& archive) { sent = archive; });
+    EXPECT_TRUE(window.remoteButton()->isVisibleTo(&window));
+    desktop.nextFile = target("copie.bdk");
+    prompter.answer(kResultOk);
+    prompter.answer(kResultYes);
+    window.SaveDate();
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    test::ExpectMessage(prompter.messages[1], "Copie la Distanta",
+                        "\rDoriti sa transmiteti salvarea si pe Server?", kYesNo, kConfirmation);
+    EXPECT_EQ(sent, target("copie.bdk"));
+}
+
+TEST_F(BackupWindowTest, AnEarlierCopyReplacesTheDataAfterTheWarning) {
+    ASSERT_EQ(SaveArchive(t.paths(), out / "copie.bdk"), SaveResult::Saved);
+    db().exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
+    desktop.nextFile = target("copie.bdk");
+    prompter.answer(kResultYes);
+    window.LoadDate();
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    test::ExpectMessage(prompter.messages[0], "Incarcare date",
+                        "Prin preluarea datelor dintr-o salvare anterioara,\rse sterg datele "
+                        "curente si sunt inlocuite cu cele din salvare!\rContinuam operatiunea?",
+                        kYesNo, kWarning);
+    test::ExpectMessage(prompter.messages[1], "Informatie",
+                        "Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !",
+                        kOk, kInformation);
+    EXPECT_EQ(desktop.fileChoices.at(0).title, "Indicati o salvare Ordanix!");
+    EXPECT_EQ(test::Rows(db(), "SELECT NUME FROM Abonat"), "POP ION;");
+}
+
+TEST_F(BackupWindowTest, ADamagedCopyRestoresNothing) {
+    test::WriteFile(out / "rupt.bdk", std::string("\x01\x00\x00\x00\x05\x00\x00\x00", 8) + "A.dbf");
+    desktop.nextFile = target("rupt.bdk");
+    prompter.answer(kResultYes);
+    window.LoadDate();
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].title, "Restaurare date");
+    EXPECT_TRUE(prompter.messages[1].text.startsWith("Restaurare esuata!"));
+    EXPECT_EQ(test::Rows(db(), "SELECT NUME FROM Abonat"), "POP ION;");
+}
+
+TEST_F(BackupWindowTest, NothingHappensUnlessTheUserGoesOn) {
+    prompter.answer(kResultNo);
+    window.LoadDate();
+    EXPECT_TRUE(desktop.fileChoices.empty());
+    window.SaveDate(); // the dialog is cancelled (no file)
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    window.setWorkingOnArchive(true);
+    EXPECT_FALSE(window.loadButton()->isEnabled());
+}
+
+} // namespace
+} // namespace brendok
