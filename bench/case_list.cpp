@@ -52,6 +52,15 @@ const std::vector<PairSpec>& Pairs() {
          T::MeasuredBelowMs, 100.0},
         {"t_act_letters", "(t) 1 notice / 500 notices in one RTF", "one_ms", "five_hundred_ms",
          T::None, 0},
+        {"w_backup", "(w) deflate 150 MB Debite: 2 threads / zlib level 9", "deflate2_ms",
+         "zlib9_ms", T::RatioAtMost, 1 / 1.8},
+        {"w_backup", "    same on 1 thread / zlib level 9", "deflate1_ms", "zlib9_ms", T::None, 0},
+        {"w_backup", "    unpack the archive / zlib inflate", "extract_ms", "inflate_ms",
+         T::RatioAtMost, 1.2},
+        {"w_backup", "    save the data folder (copy, deflate, read back) / zlib 9", "save_ms",
+         "zlib9_ms", T::None, 0},
+        {"w_backup", "    restore the data folder / zlib inflate", "restore_ms", "inflate_ms",
+         T::None, 0},
     };
     return pairs;
 }

@@ -60,6 +60,7 @@ void RegisterChangeRecordCases(Fixture& fixture);
 void RegisterDocumentCases(Fixture& fixture);
 void RegisterLetterCases(Fixture& fixture);
 void RegisterReportCases(Fixture& fixture);
+void RegisterBackupCases(Fixture& fixture);
 
 // The window cases run in a QApplication made at their first run. It must go before the
 // program's static objects do (Qt's own among them), so main() holds this for its whole run.

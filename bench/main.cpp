@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         RegisterDocumentCases(fixture);
         RegisterLetterCases(fixture);
         RegisterReportCases(fixture);
+        RegisterBackupCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))
                                         ? benchmark::ConsoleReporter::OO_ColorTabular
                                         : benchmark::ConsoleReporter::OO_Tabular);
