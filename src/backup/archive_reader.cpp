@@ -88,8 +88,10 @@ public:
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
 
-    // Inflates one stream from `in`, handing at most `size` bytes to `sink` (when set).
-    Inflated run(ArchiveInput& in, std::uint64_t size, FileHandle* sink) {
+    // Inflates one stream from `in`, handing at most `size` bytes to `sink` (when set) and
+    // telling `progress` how far into the archive it is as it goes.
+    Inflated run(ArchiveInput& in, std::uint64_t size, FileHandle* sink,
+                 const ByteProgress& progress) {
         inflateReset(&m_z);
         std::uint64_t written = 0;
         for (;;) {
@@ -101,6 +103,8 @@ public:
             m_z.avail_out = static_cast<uInt>(m_out.size());
             const int rc = inflate(&m_z, Z_NO_FLUSH);
             in.skip(in.available() - m_z.avail_in);
+            if (progress && in.available() == 0)
+                progress(in.consumed(), in.size());
             const std::size_t produced = m_out.size() - m_z.avail_out;
             if (written + produced > size)
                 return Inflated::TooLarge;
@@ -208,7 +212,7 @@ private:
         Inflated result = Inflated::Lost;
         try {
             result = m_inflater.run(m_in, static_cast<std::uint64_t>(report.size),
-                                    file ? &*file : nullptr);
+                                    file ? &*file : nullptr, m_progress);
         } catch (const StoreError&) {
             file.reset();
             std::error_code ec;

@@ -16,4 +16,14 @@ struct PassProgress {
     std::function<void()> step;
 };
 
+// For operations whose progress is optional (null, or hooks left unset).
+inline void BeginPass(const PassProgress* progress, const std::string& description, int total) {
+    if (progress && progress->begin)
+        progress->begin(description, total);
+}
+inline void StepPass(const PassProgress* progress) {
+    if (progress && progress->step)
+        progress->step();
+}
+
 } // namespace brendok

@@ -69,16 +69,6 @@ struct HeadOfHousehold {
     std::string nume, init, prenume, cnp, decedat;
 };
 
-void BeginPass(const PassProgress* progress, const std::string& description, int total) {
-    if (progress && progress->begin)
-        progress->begin(description, total);
-}
-
-void Step(const PassProgress* progress) {
-    if (progress && progress->step)
-        progress->step();
-}
-
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos)
@@ -160,7 +150,7 @@ NumberSubscribers(const std::vector<Household>& households,
     BeginPass(progress, "Preiau gospodariile...", static_cast<int>(households.size()));
     std::vector<ImportedSubscriber> subscribers;
     for (const Household& h : households) {
-        Step(progress);
+        StepPass(progress);
         const auto head = heads.find(h.idid);
         if (head == heads.end() || Trimmed(head->second.nume).empty())
             continue;

@@ -38,16 +38,6 @@ struct ImportedSubscription {
     Money rata;
 };
 
-void BeginPass(const PassProgress* progress, const std::string& description, int total) {
-    if (progress && progress->begin)
-        progress->begin(description, total);
-}
-
-void Step(const PassProgress* progress) {
-    if (progress && progress->step)
-        progress->step();
-}
-
 bool RegisterHasRows(Database& db) {
     Statement s = db.prepare("SELECT 1 FROM Abonat LIMIT 1");
     const bool any = s.step();
@@ -89,7 +79,7 @@ void InsertSubscribers(Database& db, const std::vector<ImportedSubscriber>& subs
         insert.bindAll(
             {s.idab, s.nume, s.rol, s.cnp, s.loc, s.strada, s.nr, s.datain, s.persons, s.obs});
         insert.run();
-        Step(progress);
+        StepPass(progress);
     }
 }
 
@@ -107,7 +97,7 @@ std::vector<ImportedSubscription> GiveCharges(Database& db,
         BeginPass(progress, "Adaug ab. " + c.denum, static_cast<int>(subscribers.size()));
         const bool perPerson = c.pepers == "X";
         for (const ImportedSubscriber& s : subscribers) {
-            Step(progress);
+            StepPass(progress);
             if (perPerson && (s.persons < c.minpers || s.persons > c.maxpers))
                 continue;
             const ImportedSubscription sub{static_cast<std::int64_t>(given.size()) + 1, s.idab, &c,
@@ -142,7 +132,7 @@ std::int64_t InsertDebits(Database& db, const std::vector<ImportedSubscription>&
                             PenaltyStartDay(day, c.penaldela, c.penaldelap), c.maxsold});
             insert.run();
         }
-        Step(progress);
+        StepPass(progress);
     }
     return iddeb;
 }

@@ -7,6 +7,7 @@
 #include "ui/app/admin_window.h"
 #include "ui/app/main_window.h"
 #include "ui/app/password_prompt.h"
+#include "ui/backup/backup_window.h"
 #include "ui/billing/amount_dialog.h"
 #include "ui/billing/charge_dialog.h"
 #include "ui/billing/charges_window.h"
@@ -229,6 +230,13 @@ TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
     TMesaj message;
     message.prepare("Atentie", "Un text mai lung, pe doua randuri:\ral doilea rand.", 3, 2);
     expectFits(&message);
+}
+
+TEST_F(ScreenFitTest, BackupWindow) {
+    TForm6 backup(ctx);
+    backup.setRemoteHandler([](const QString&) {});
+    expectFits(&backup);
+    EXPECT_LE((backup.geometry().center() - Available().center()).manhattanLength(), 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/backup/backup_progress.h"
 #include "ui/key_navigation.h"
 #include "ui/progress_scope.h"
+#include "ui/screen_fit.h"
 #include "ui/show_errors.h"
 #include "ui/widget_text.h"
 
@@ -60,6 +61,9 @@ TForm6::TForm6(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
                          QStringLiteral("Copie / Recupereaza date la Distanta"));
     m_remote->hide();
     setMinimumWidth(360);
+    // Its size follows its buttons (the remote one may come and go); it opens centred.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FitOnShow(this);
     connect(m_save, &QPushButton::clicked, this, &TForm6::SaveDate);
     connect(m_load, &QPushButton::clicked, this, &TForm6::LoadDate);
     connect(m_remote, &QPushButton::clicked, this, &TForm6::ServButClick);
