@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace brendok {
@@ -39,10 +40,13 @@ QString FolderText(const std::filesystem::path& folder) {
     return QString::fromStdString(folder.string());
 }
 
-QPushButton* AddButton(QVBoxLayout* layout, const QString& name, const QString& caption) {
+QPushButton* AddButton(QVBoxLayout* layout, const QString& name, const QString& caption,
+                       QStyle::StandardPixmap icon) {
     auto* button = new QPushButton(caption);
     button->setObjectName(name);
-    button->setMinimumHeight(40);
+    button->setIcon(button->style()->standardIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setMinimumSize(340, 48);
     layout->addWidget(button);
     return button;
 }
@@ -53,14 +57,16 @@ TForm6::TForm6(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Copie - inlocuieste baza de date"));
     auto* layout = new QVBoxLayout(this);
-    m_save =
-        AddButton(layout, QStringLiteral("SaveBut"), QStringLiteral("Salveaza o copie a datelor"));
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    m_save = AddButton(layout, QStringLiteral("SaveBut"),
+                       QStringLiteral("Salveaza o copie a datelor"), QStyle::SP_DialogSaveButton);
     m_load = AddButton(layout, QStringLiteral("LoadBut"),
-                       QStringLiteral("Incarca o salvare anterioara"));
-    m_remote = AddButton(layout, QStringLiteral("ServBut"),
-                         QStringLiteral("Copie / Recupereaza date la Distanta"));
+                       QStringLiteral("Incarca o salvare anterioara"), QStyle::SP_DialogOpenButton);
+    m_remote =
+        AddButton(layout, QStringLiteral("ServBut"),
+                  QStringLiteral("Copie / Recupereaza date la Distanta"), QStyle::SP_DriveNetIcon);
     m_remote->hide();
-    setMinimumWidth(360);
     // Its size follows its buttons (the remote one may come and go); it opens centred.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     FitOnShow(this);
