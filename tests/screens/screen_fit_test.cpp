@@ -21,6 +21,8 @@
 #include "ui/message_dialog.h"
 #include "ui/subscribers/register_window.h"
 #include "ui/subscribers/subscriber_dialog.h"
+#include "ui/utilities/history_window.h"
+#include "ui/utilities/password_dialog.h"
 #include "window_test_fixture.h"
 
 #include <QAbstractButton>
@@ -237,6 +239,26 @@ TEST_F(ScreenFitTest, BackupWindow) {
     backup.setRemoteHandler([](const QString&) {});
     expectFits(&backup);
     EXPECT_LE((backup.geometry().center() - Available().center()).manhattanLength(), 2);
+}
+
+TEST_F(ScreenFitTest, HistoryViewerAndPasswordDialog) {
+    db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1001) "
+              "INSERT INTO Log (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) SELECT i, '2024-03-15', "
+              "'10:00:00', 'Modificare abonat POPESCU-IONESCU ALEXANDRU CONSTANTIN ' || i || "
+              "': STRADA MIHAIL KOGALNICEANU, nr. 12, 3 persoane', 'BIROU-CASIER - a' "
+              "FROM n");
+    TLogView history(ctx);
+    history.setModalShowing(false);
+    history.ShowHistory();
+    expectFits(&history);
+    EXPECT_LE((history.geometry().center() - Available().center()).manhattanLength(), 2);
+    history.closeHistory();
+    history.hide();
+    TEditPassF password(ctx);
+    password.prepare();
+    expectFits(&password);
+    EXPECT_EQ(password.minimumSize(), password.maximumSize());
+    EXPECT_LE((password.geometry().center() - Available().center()).manhattanLength(), 2);
 }
 
 } // namespace
