@@ -31,6 +31,8 @@ TEditPassF::TEditPassF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ct
     m_passN->setObjectName("PassN");
     m_passN->setMaxLength(kPasswordLength);
     TypeInCapitals(m_passN);
+    // A password is never shown on the screen, where anyone behind the clerk could read it.
+    m_passN->setEchoMode(QLineEdit::Password);
     // Room for the longest password the field takes.
     m_passN->setMinimumWidth(m_passN->fontMetrics().averageCharWidth() * kPasswordLength);
 

@@ -88,6 +88,7 @@ TEST_F(PasswordDialogTest, OpensEmptyAndFocusedAndEnterMovesOn) {
         auto* passN = Find<QLineEdit>(w, "PassN");
         EXPECT_EQ(passN->text(), "") << "the password asked for before is not offered again";
         EXPECT_EQ(w->focusWidget(), passN);
+        EXPECT_EQ(passN->echoMode(), QLineEdit::Password) << "a password is never shown";
         QTest::keyClicks(passN, "noua");
         QTest::keyClick(passN, Qt::Key_Return); // moves on, does not accept
         EXPECT_TRUE(w->isVisible());
