@@ -21,6 +21,8 @@ packages=(
     # Fonts with the widths of Arial and Calibri (libxlsxwriter's default), which LibreOffice
     # puts in their place, so a PDF breaks its lines and pages where Excel would.
     fonts-liberation2 fonts-crosextra-carlito
+    # The HTTPS tests make a certificate for 127.0.0.1 with the openssl command.
+    openssl
 )
 
 missing=()
