@@ -23,6 +23,8 @@
 #include "ui/reports/report_menu.h"
 #include "ui/show_errors.h"
 #include "ui/subscribers/register_window.h"
+#include "ui/utilities/history_window.h"
+#include "ui/utilities/suggestions_window.h"
 #include "ui/widget_text.h"
 
 #include <QEventLoop>
@@ -146,6 +148,10 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths, 
     window.setExitBackupAvailable(true);
     TForm6 backupWindow(ctx);
     backupWindow.setWorkingOnArchive(opened != nullptr);
+    TLogView historyWindow(ctx);
+    window.setMenuHandler("Istoricmodificaridate1", [&] { historyWindow.ShowHistory(); });
+    TSugestii suggestionsWindow(ctx);
+    window.setMenuHandler("Condicadesugestii1", [&] { suggestionsWindow.ShowSuggestions(); });
     window.setMenuHandler("SaveB", [&] {
         // Replaced data: the run ends without a question and without a backup of them.
         if (backupWindow.ShowBackupWindow())

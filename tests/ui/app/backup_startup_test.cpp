@@ -13,8 +13,10 @@
 #include "ui/app/main_window.h"
 #include "ui/app/startup_sequence.h"
 
+#include <QAction>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace brendok {
 namespace {
@@ -171,6 +173,19 @@ TEST_F(BackupStartup, TheAutomaticBackupIsTodaysNextNumberedArchive) {
     EXPECT_GE(report.members.size(), 9u);
     // Nothing of the save is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(saves), fs::directory_iterator()), 2);
+}
+
+TEST_F(BackupStartup, TheUtilitiesMenuOffersEveryToolItHas) {
+    std::map<QString, bool> visible;
+    env.mainWindowShown = [&](TForm3& w) {
+        for (QAction* item : w.findChildren<QAction*>())
+            visible[item->objectName()] = item->isVisible();
+        w.close();
+    };
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_TRUE(visible["SaveB"]);
+    EXPECT_TRUE(visible["Istoricmodificaridate1"]);
+    EXPECT_TRUE(visible["Condicadesugestii1"]);
 }
 
 } // namespace
