@@ -23,6 +23,7 @@
 #include "ui/subscribers/subscriber_dialog.h"
 #include "ui/utilities/history_window.h"
 #include "ui/utilities/password_dialog.h"
+#include "ui/utilities/suggestions_window.h"
 #include "window_test_fixture.h"
 
 #include <QAbstractButton>
@@ -259,6 +260,14 @@ TEST_F(ScreenFitTest, HistoryViewerAndPasswordDialog) {
     expectFits(&password);
     EXPECT_EQ(password.minimumSize(), password.maximumSize());
     EXPECT_LE((password.geometry().center() - Available().center()).manhattanLength(), 2);
+}
+
+TEST_F(ScreenFitTest, SuggestionsWindow) {
+    TSugestii suggestions(ctx);
+    suggestions.setModalShowing(false);
+    suggestions.ShowSuggestions();
+    expectFits(&suggestions);
+    suggestions.close();
 }
 
 } // namespace

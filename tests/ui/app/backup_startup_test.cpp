@@ -10,6 +10,7 @@
 #include "support/program_folder.h"
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
+#include "test_environment.h"
 #include "ui/app/main_window.h"
 #include "ui/app/startup_sequence.h"
 
@@ -26,18 +27,6 @@ using test::TempFolder;
 
 class BackupStartup : public ::testing::Test {
 protected:
-    BackupStartup() : clock({DayNumber(2024, 7, 15), 9 * 3600}) {
-        env.executable = root / "Program" / "brendok";
-        env.perUserFolder = root / "PerUser";
-        env.machineFolder = root / "Config";
-        env.dataHome = root / "XdgData";
-        env.historyUser = "PC-CASA - ion";
-        env.prompter = &prompter;
-        env.desktop = &desktop;
-        env.clock = &clock;
-        env.startDelayMs = 0;
-    }
-
     // An archive of a data folder holding one subscriber.
     fs::path MakeArchive() {
         test::ProgramFolder earlier;
@@ -67,8 +56,8 @@ protected:
     TempFolder root;
     test::ScriptedPrompter prompter;
     test::FakeDesktop desktop;
-    FixedClock clock;
-    ProgramEnvironment env;
+    FixedClock clock{LocalTime{DayNumber(2024, 7, 15), 9 * 3600}};
+    ProgramEnvironment env = test::TestEnvironment(root.path(), prompter, desktop, clock);
 };
 
 TEST_F(BackupStartup, AnArchiveIsWorkedOnInAWorkingFolderAndSavedBackOnDa) {

@@ -4,6 +4,7 @@
 #include "store/schema.h"
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
+#include "test_environment.h"
 #include "ui/app/main_window.h"
 #include "ui/app/startup_sequence.h"
 #include "widget_helpers.h"
@@ -22,16 +23,7 @@ using test::TempFolder;
 
 class StartupSequence : public ::testing::Test {
 protected:
-    StartupSequence() : clock({DayNumber(2024, 7, 15), 9 * 3600}) {
-        env.executable = root / "Program" / "brendok";
-        env.perUserFolder = root / "PerUser";
-        env.machineFolder = root / "Config";
-        env.dataHome = root / "XdgData";
-        env.historyUser = "PC-CASA - ion";
-        env.prompter = &prompter;
-        env.desktop = &desktop;
-        env.clock = &clock;
-        env.startDelayMs = 0;
+    StartupSequence() {
         // Closing before the password was given asks nothing.
         env.mainWindowShown = [this](TForm3& w) {
             mainWindowSeen = true;
@@ -42,8 +34,8 @@ protected:
     TempFolder root;
     test::ScriptedPrompter prompter;
     test::FakeDesktop desktop;
-    FixedClock clock;
-    ProgramEnvironment env;
+    FixedClock clock{LocalTime{DayNumber(2024, 7, 15), 9 * 3600}};
+    ProgramEnvironment env = test::TestEnvironment(root.path(), prompter, desktop, clock);
     bool mainWindowSeen = false;
 };
 
