@@ -29,22 +29,6 @@ void Stage(const BackupProgress& progress, const char* text) {
         progress.stage(text);
 }
 
-// Deletes a work folder when the operation that made it ends, however it ends.
-class WorkFolder {
-public:
-    explicit WorkFolder(fs::path folder) : m_folder(std::move(folder)) {}
-    ~WorkFolder() {
-        if (!m_folder.empty())
-            DeleteFolder(m_folder);
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    const fs::path& path() const { return m_folder; }
-
-private:
-    fs::path m_folder;
-};
-
 // Removes a temporary file unless it was put in place.
 class TemporaryFile {
 public:
@@ -148,7 +132,7 @@ fs::path StageDataFolder(const fs::path& dataFolder, const fs::path& tempFolder)
 SaveResult SaveArchive(const WorkspacePaths& paths, const fs::path& target,
                        const BackupProgress& progress) {
     Stage(progress, "Pregatesc datele...");
-    const WorkFolder staging(StageDataFolder(paths.dataFolder, paths.tempFolder));
+    const FolderRemovedAtEnd staging(StageDataFolder(paths.dataFolder, paths.tempFolder));
     if (staging.path().empty())
         return SaveResult::NothingToSave;
     const std::vector<fs::path> files = ListFolderFiles(staging.path());
@@ -166,7 +150,7 @@ SaveResult SaveArchive(const WorkspacePaths& paths, const fs::path& target,
 
 RestoreReport RestoreArchive(const WorkspacePaths& paths, const fs::path& archive,
                              const BackupProgress& progress) {
-    const WorkFolder work(MakeWorkFolder(paths.tempFolder, "GMT"));
+    const FolderRemovedAtEnd work(MakeWorkFolder(paths.tempFolder, "GMT"));
     if (work.path().empty())
         return {RestoreResult::NoWorkFolder, {}};
     Stage(progress, "Desfac baza de date...");
@@ -211,7 +195,7 @@ fs::path MakeSaveFolder(const fs::path& programFolder) {
 }
 
 bool IsBackupArchive(const fs::path& file) {
-    return EqualsNoCase(file.extension().string(), std::string(".") + kArchiveExtension);
+    return HasExtension(file, ".bdk");
 }
 
 } // namespace brendok

@@ -4,7 +4,7 @@
 #include "backup/archive_format.h"
 #include "backup/archive_reader.h"
 #include "backup/archive_writer.h"
-#include "support/child_process.h"
+#include "support/archive_tool.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +20,7 @@ using test::TempFolder;
 using test::WriteFile;
 
 std::string Python(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{BRENDOK_PYTHON,
-                                  std::string(BRENDOK_TEST_TOOLS_DIR) + "/bdk_archive.py"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const test::ProcessResult result = test::ChildProcess(argv).wait();
+    const test::ProcessResult result = test::RunArchiveTool(args);
     EXPECT_EQ(result.status, 0) << result.out;
     return result.out;
 }

@@ -8,8 +8,8 @@
 #include "engine/store_error.h"
 #include "store/calendar.h"
 #include "store/schema.h"
+#include "support/archive_tool.h"
 #include "support/change_hook.h"
-#include "support/child_process.h"
 #include "support/crash_harness.h"
 #include "support/program_folder.h"
 #include "support/sql_rows.h"
@@ -48,10 +48,7 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
 
 std::map<std::string, std::string> PythonExtract(const fs::path& archive, const fs::path& into) {
     fs::create_directories(into);
-    const test::ProcessResult r =
-        test::ChildProcess({BRENDOK_PYTHON, std::string(BRENDOK_TEST_TOOLS_DIR) + "/bdk_archive.py",
-                            "read", archive.string(), into.string()})
-            .wait();
+    const test::ProcessResult r = test::RunArchiveTool({"read", archive.string(), into.string()});
     EXPECT_EQ(r.status, 0) << r.out;
     return Contents(into);
 }

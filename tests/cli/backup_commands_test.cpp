@@ -1,6 +1,7 @@
 // brendok-cli backup, restore and verify as an administrator's script runs them, and a backup
 // taken while other workstations record collections: every archive holds one committed state.
 #include "engine/database.h"
+#include "support/archive_tool.h"
 #include "support/child_process.h"
 #include "support/run_cli.h"
 #include "support/shared_data_folder.h"
@@ -111,10 +112,8 @@ TEST(BackupWhileOthersWork, EveryArchiveHoldsOneCommittedState) {
         test::TempFolder restored;
         fs::create_directories(restored / "Data");
         const test::ProcessResult extracted =
-            test::ChildProcess(
-                {BRENDOK_PYTHON, std::string(BRENDOK_TEST_TOOLS_DIR) + "/bdk_archive.py", "read",
-                 (archives / (std::to_string(b) + ".bdk")).string(), (restored / "Data").string()})
-                .wait();
+            test::RunArchiveTool({"read", (archives / (std::to_string(b) + ".bdk")).string(),
+                                  (restored / "Data").string()});
         ASSERT_EQ(extracted.status, 0) << extracted.out;
         Database db(restored / "Data");
         const std::int64_t unbalanced = Number(

@@ -13,22 +13,6 @@ namespace brendok {
 
 namespace {
 
-// The unpacked backup holds every household's personal codes: it goes when the import ends,
-// whichever way.
-class RemovedAtEnd {
-public:
-    explicit RemovedAtEnd(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    ~RemovedAtEnd() {
-        if (!m_folder.empty())
-            DeleteFolder(m_folder);
-    }
-    RemovedAtEnd(const RemovedAtEnd&) = delete;
-    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
-
-private:
-    std::filesystem::path m_folder;
-};
-
 UnpackedBackup Unpack(const Workspace& ws, const QString& archive) {
     ProgressScope progress;
     const PassProgress hooks = progress.hooks();
@@ -82,7 +66,9 @@ void TEvidenta::ImportAgriculturalRegister() {
         return;
 
     const UnpackedBackup unpacked = Unpack(m_ctx.ws, archive);
-    const RemovedAtEnd removed(unpacked.folder);
+    // The unpacked backup holds every household's personal codes: it goes when the import
+    // ends, whichever way.
+    const FolderRemovedAtEnd removed(unpacked.folder);
     if (RefusedBackup(prompter, unpacked.outcome))
         return;
 
