@@ -109,8 +109,8 @@ std::optional<Frame> FrameReader::next() {
     const char* head = m_buffer.constData() + m_offset;
     const auto kindByte = static_cast<std::uint8_t>(head[0]);
     const auto length = qFromBigEndian<std::uint32_t>(head + 1);
-    if (!KnownKind(kindByte) || length > static_cast<std::uint32_t>(
-                                             MaxPayload(static_cast<FrameKind>(kindByte)))) {
+    if (!KnownKind(kindByte) ||
+        length > static_cast<std::uint32_t>(MaxPayload(static_cast<FrameKind>(kindByte)))) {
         m_broken = true;
         return std::nullopt;
     }
