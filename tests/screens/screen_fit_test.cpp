@@ -237,7 +237,7 @@ TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
 
 TEST_F(ScreenFitTest, BackupWindow) {
     TForm6 backup(ctx);
-    backup.setRemoteHandler([](const QString&) {});
+    backup.setRemoteHandler([](const QString&) { return false; });
     expectFits(&backup);
     EXPECT_LE((backup.geometry().center() - Available().center()).manhattanLength(), 2);
 }
