@@ -23,6 +23,9 @@ packages=(
     fonts-liberation2 fonts-crosextra-carlito
     # The HTTPS tests make a certificate for 127.0.0.1 with the openssl command.
     openssl
+    # The remembered remote-backup login: the desktop keyring through libsecret, or AES-GCM
+    # (libcrypto) under a per-user key file where there is no keyring.
+    libssl-dev libsecret-1-dev
 )
 
 missing=()
