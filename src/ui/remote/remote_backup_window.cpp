@@ -203,7 +203,7 @@ std::optional<fs::path> TNetF::request(const std::vector<std::string>& commands,
     }
     std::vector<bool> enabled;
     for (QFrame* panel : m_panels) {
-        enabled.push_back(panel->isEnabled());
+        enabled.push_back(panel->isEnabledTo(this));
         panel->setEnabled(false);
     }
     m_progressPanel->show();

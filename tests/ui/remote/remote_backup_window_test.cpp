@@ -4,6 +4,7 @@
 #include "backup/archive_reader.h"
 #include "engine/database.h"
 #include "remote/request_file.h"
+#include "remote/saved_credentials.h"
 #include "remote/stored_backups.h"
 #include "support/http_test_server.h"
 #include "support/scripted_wire_server.h"
@@ -102,6 +103,29 @@ TEST_F(RemoteBackupWindowTest, OpensOnTheLoginPanel) {
     EXPECT_EQ(Find<QLineEdit>(window.get(), "Pass")->maxLength(), 40);
     EXPECT_EQ(Find<QLineEdit>(window.get(), "Pass")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(Find<QLineEdit>(window.get(), "CodConf")->maxLength(), 8);
+}
+
+TEST_F(RemoteBackupWindowTest, TheLoginIsRememberedOnlyWhenAsked) {
+    ::setenv("BRENDOK_KEYRING", "off", 1); // the sealed file, whatever the desktop has
+    Find<QCheckBox>(window.get(), "MemoCheck")->setChecked(true);
+    logIn("/CODCONF DA\r\n");
+    EXPECT_TRUE(RemembersCredentials(t.ws()));
+    EXPECT_EQ(ReadRememberedCredentials(t.ws()), (RemoteCredentials{"ana@primarie.ro", "PAROLA"}));
+
+    TNetF again(ctx, TNetF::SettingsFor(t.ws()));
+    again.prepare(QString());
+    EXPECT_TRUE(Find<QCheckBox>(&again, "MemoCheck")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(&again, "Email")->text(), "ana@primarie.ro");
+    EXPECT_EQ(Find<QLineEdit>(&again, "Pass")->text(), "PAROLA");
+
+    Find<QCheckBox>(&again, "MemoCheck")->setChecked(false);
+    Find<QLineEdit>(&again, "Pass")->setText("ALTA");
+    again.LoginBClick();
+    EXPECT_FALSE(RemembersCredentials(t.ws()));
+    TNetF third(ctx, TNetF::SettingsFor(t.ws()));
+    third.prepare(QString());
+    EXPECT_EQ(Find<QLineEdit>(&third, "Email")->text(), "");
+    EXPECT_EQ(Find<QLineEdit>(&third, "Pass")->text(), "");
 }
 
 TEST_F(RemoteBackupWindowTest, LoginChecksComeBeforeAnyConnection) {
