@@ -23,6 +23,8 @@ packages=(
     fonts-liberation2 fonts-crosextra-carlito
     # The HTTPS tests make a certificate for 127.0.0.1 with the openssl command.
     openssl
+    # The backup service hashes passwords and draws its codes with OpenSSL's libcrypto.
+    libssl-dev
 )
 
 missing=()

@@ -1,0 +1,54 @@
+#include "remote/server/login_throttle.h"
+
+#include <algorithm>
+
+namespace brendok::server {
+namespace {
+
+QString AccountKey(const QString& account) {
+    return QStringLiteral("a:") + account.toLower();
+}
+
+QString PeerKey(const QString& peer) {
+    return QStringLiteral("p:") + peer;
+}
+
+} // namespace
+
+LoginThrottle::Record& LoginThrottle::fresh(const QString& key, Clock::time_point now) {
+    Record& record = m_records[key];
+    const auto window = std::chrono::seconds(m_settings.windowSeconds);
+    while (!record.failures.empty() && now - record.failures.front() > window)
+        record.failures.pop_front();
+    return record;
+}
+
+void LoginThrottle::fail(const QString& account, const QString& peer, Clock::time_point now) {
+    Record& byAccount = fresh(AccountKey(account), now);
+    byAccount.failures.push_back(now);
+    if (static_cast<int>(byAccount.failures.size()) >= m_settings.lockAfter)
+        byAccount.lockedUntil = now + std::chrono::seconds(m_settings.lockSeconds);
+    fresh(PeerKey(peer), now).failures.push_back(now);
+}
+
+void LoginThrottle::succeed(const QString& account) {
+    m_records.erase(AccountKey(account));
+}
+
+bool LoginThrottle::locked(const QString& account, Clock::time_point now) {
+    const auto found = m_records.find(AccountKey(account));
+    return found != m_records.end() && found->second.lockedUntil > now;
+}
+
+int LoginThrottle::delayMs(const QString& account, const QString& peer, Clock::time_point now) {
+    const auto count = std::max(fresh(AccountKey(account), now).failures.size(),
+                                fresh(PeerKey(peer), now).failures.size());
+    const int past = static_cast<int>(count) - m_settings.slowAfter;
+    if (past <= 0)
+        return 0;
+    const int doublings = std::min(past - 1, 20);
+    const std::int64_t delay = static_cast<std::int64_t>(m_settings.firstDelayMs) << doublings;
+    return static_cast<int>(std::min<std::int64_t>(delay, m_settings.maxDelayMs));
+}
+
+} // namespace brendok::server
