@@ -1,5 +1,6 @@
 #include "remote/server/backup_service.h"
 
+#include "remote/server/backup_shelf.h"
 #include "remote/server/connection.h"
 #include "remote/server/service_log.h"
 
@@ -37,6 +38,10 @@ BackupService::BackupService(ServiceSettings settings, QObject* parent)
         throw std::runtime_error("cannot create the data folder's files and tmp folders");
     m_accounts =
         std::make_unique<AccountStore>(data.filePath(QStringLiteral("accounts.db")).toStdString());
+    BackupShelf(m_settings.dataFolder.toStdString())
+        .sweep([this](std::int64_t account, std::int64_t id) {
+            return m_accounts->backup(account, id).has_value();
+        });
     m_mailer = MakeMailer(m_settings);
     m_handler = std::make_unique<RequestHandler>(m_settings, *m_accounts, *m_mailer, m_throttle);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace brendok::server {
 
@@ -15,6 +16,9 @@ public:
     // Moves a received archive (in the same file system) to its place; false when it cannot.
     bool place(const std::filesystem::path& from, std::int64_t account, std::int64_t id) const;
     void remove(std::int64_t account, std::int64_t id) const;
+    // Removes the archives whose record is missing (`listed` says), as a stop between placing
+    // an archive and recording it leaves; also anything not named as ours.
+    void sweep(const std::function<bool(std::int64_t account, std::int64_t id)>& listed) const;
 
 private:
     std::filesystem::path m_files;
