@@ -40,6 +40,17 @@ std::optional<std::int64_t> BackupId(const std::string& text) {
     return id;
 }
 
+// Other lines are ignored, as the client ignores answer lines it does not know.
+bool Known(const std::string& command) {
+    static const char* const kCommands[] = {"/INFO",     "/CHECKCOD", "/EMAIL_PASS", "/SET_PASS",
+                                            "/PUT_FILE", "/GET_STOC", "/DEL",        "/GET_FILE"};
+    for (const char* known : kCommands) {
+        if (command == known)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 struct RequestHandler::Context {
@@ -69,12 +80,12 @@ Answer RequestHandler::handle(const Login& login, const fs::path& request, const
         if (command.command == remote::kAttachTag) {
             if (auto attachment = remote::ParseAttachValue(command.value))
                 c.attachments.push_back(*attachment);
-        } else if (!command.command.empty()) {
+        } else if (Known(command.command)) {
             Log(QStringLiteral("%1 %2").arg(login.peer, QString::fromStdString(command.command)));
             c.commands.push_back(std::move(command));
         }
     }
-    // A request without a command asks nothing: not even an account is made for it.
+    // A request without a known command asks nothing: not even an account is made for it.
     if (c.commands.empty())
         return std::move(c.answer);
     const bool mailOnly = c.commands.size() == 1 && c.commands.front().command == "/EMAIL_PASS";

@@ -77,16 +77,20 @@ TEST_F(BackupServiceAccounts, ATemporaryPasswordByMailLogsInUntilThePasswordIsCh
     EXPECT_EQ(ask("nimeni@test.ro", "ORICE", {"/EMAIL_PASS"}).lines, resetSent);
     EXPECT_EQ(service().mails().size(), 2u);
 
-    // No password travels into the mail, the log or the database files.
-    std::string everything = service().log();
-    for (const std::string& m : service().mails())
-        everything += m;
+    // No password travels into the log or the database files, nor into mail, but for the
+    // temporary one into the mail that brings it.
+    std::string kept = service().log();
     for (const auto& entry : fs::directory_iterator(service().dataFolder())) {
         if (entry.is_regular_file())
-            everything += ReadFile(entry.path());
+            kept += ReadFile(entry.path());
     }
+    std::string mailed;
+    for (const std::string& m : service().mails())
+        mailed += m;
     for (const std::string& secret : {kAnaPassword, changed, temporary})
-        EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(kept.find(secret), std::string::npos) << secret;
+    for (const std::string& secret : {kAnaPassword, changed})
+        EXPECT_EQ(mailed.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(BackupServiceAccounts, RepeatedWrongPasswordsSlowTheAnswersThenLockTheAccount) {

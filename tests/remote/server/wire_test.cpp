@@ -96,12 +96,14 @@ TEST_F(BackupServiceWire, AFrameOutOfTurnClosesTheConnectionAndDropsTheRequest) 
         for (const QByteArray& frame : m.frames)
             client.send(frame);
         // The service closes; what it said before it saw the misstep may come first.
-        std::optional<wire::Frame> frame;
-        while ((frame = client.next()) &&
-               (frame->kind == FrameKind::More || frame->kind == FrameKind::Received ||
-                frame->kind == FrameKind::Offer)) {
+        bool answeredOutOfTurn = false;
+        while (std::optional<wire::Frame> frame = client.next()) {
+            const bool expected = frame->kind == FrameKind::More ||
+                                  frame->kind == FrameKind::Received ||
+                                  frame->kind == FrameKind::Offer;
+            answeredOutOfTurn = answeredOutOfTurn || !expected;
         }
-        EXPECT_FALSE(frame) << m.what << " answered with " << int(frame->kind);
+        EXPECT_FALSE(answeredOutOfTurn) << m.what;
         EXPECT_TRUE(client.waitClosed()) << m.what;
     }
     EXPECT_TRUE(WorkFolderEmpties(service().dataFolder()));
