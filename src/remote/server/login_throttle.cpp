@@ -1,6 +1,7 @@
 #include "remote/server/login_throttle.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace brendok::server {
 namespace {
@@ -23,7 +24,26 @@ LoginThrottle::Record& LoginThrottle::fresh(const QString& key, Clock::time_poin
     return record;
 }
 
+std::size_t LoginThrottle::failures(const QString& key, Clock::time_point now) {
+    return m_records.contains(key) ? fresh(key, now).failures.size() : 0;
+}
+
+void LoginThrottle::prune(Clock::time_point now) {
+    const auto window = std::chrono::seconds(m_settings.windowSeconds);
+    for (auto it = m_records.begin(); it != m_records.end();) {
+        const Record& record = it->second;
+        const bool stale = record.lockedUntil <= now &&
+                           (record.failures.empty() || now - record.failures.back() > window);
+        it = stale ? m_records.erase(it) : std::next(it);
+    }
+}
+
 void LoginThrottle::fail(const QString& account, const QString& peer, Clock::time_point now) {
+    constexpr int kPruneEvery = 1000;
+    if (++m_failsSincePrune >= kPruneEvery) {
+        m_failsSincePrune = 0;
+        prune(now);
+    }
     Record& byAccount = fresh(AccountKey(account), now);
     byAccount.failures.push_back(now);
     if (static_cast<int>(byAccount.failures.size()) >= m_settings.lockAfter)
@@ -41,8 +61,7 @@ bool LoginThrottle::locked(const QString& account, Clock::time_point now) {
 }
 
 int LoginThrottle::delayMs(const QString& account, const QString& peer, Clock::time_point now) {
-    const auto count = std::max(fresh(AccountKey(account), now).failures.size(),
-                                fresh(PeerKey(peer), now).failures.size());
+    const auto count = std::max(failures(AccountKey(account), now), failures(PeerKey(peer), now));
     const int past = static_cast<int>(count) - m_settings.slowAfter;
     if (past <= 0)
         return 0;

@@ -32,9 +32,13 @@ private:
         Clock::time_point lockedUntil{};
     };
     Record& fresh(const QString& key, Clock::time_point now);
+    std::size_t failures(const QString& key, Clock::time_point now);
+    // Forgets the records with nothing left to hold against anyone.
+    void prune(Clock::time_point now);
 
     ThrottleSettings m_settings;
     std::map<QString, Record> m_records; // "a:<e-mail>" and "p:<address>"
+    int m_failsSincePrune = 0;
 };
 
 } // namespace brendok::server
