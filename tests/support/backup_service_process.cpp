@@ -12,6 +12,7 @@
 #include <atomic>
 #include <regex>
 #include <stdexcept>
+#include <utility>
 
 namespace brendok::test {
 namespace fs = std::filesystem;
@@ -50,8 +51,19 @@ BackupServiceProcess::BackupServiceProcess(const std::vector<QString>& extra, bo
         arguments << QStringLiteral("--outbox") << Path(outbox());
     for (const QString& argument : extra)
         arguments << argument;
-    m_process.setStandardErrorFile(Path(m_root.path() / "service.log"));
-    m_process.start(QStringLiteral(BRENDOK_BACKUP_SERVER), arguments);
+    m_arguments = arguments;
+    launch();
+}
+
+void BackupServiceProcess::restart() {
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    launch();
+}
+
+void BackupServiceProcess::launch() {
+    m_process.setStandardErrorFile(Path(m_root.path() / "service.log"), QIODevice::Append);
+    m_process.start(QStringLiteral(BRENDOK_BACKUP_SERVER), m_arguments);
     QByteArray out;
     const QDeadlineTimer deadline(kStartMs);
     while (!out.contains('\n') && !deadline.hasExpired() &&
@@ -78,13 +90,14 @@ std::vector<std::string> BackupServiceProcess::mails() const {
         if (entry.path().extension() == ".eml")
             files.push_back(entry.path());
     }
-    // Names end with the service's count of messages: "<time>-<n>.eml".
-    const auto count = [](const fs::path& file) {
+    // Names are "<yyyyMMdd-HHmmss-zzz>-<n>.eml", n counting the messages of one run.
+    const auto key = [](const fs::path& file) {
         const std::string stem = file.stem().string();
-        return std::stoi(stem.substr(stem.rfind('-') + 1));
+        const std::size_t dash = stem.rfind('-');
+        return std::make_pair(stem.substr(0, dash), std::stoi(stem.substr(dash + 1)));
     };
     std::sort(files.begin(), files.end(),
-              [&](const fs::path& a, const fs::path& b) { return count(a) < count(b); });
+              [&](const fs::path& a, const fs::path& b) { return key(a) < key(b); });
     std::vector<std::string> texts;
     for (const fs::path& file : files)
         texts.push_back(ReadFile(file));

@@ -31,6 +31,9 @@ public:
     BackupServiceProcess(const BackupServiceProcess&) = delete;
     BackupServiceProcess& operator=(const BackupServiceProcess&) = delete;
 
+    // Kills the service, as a crash would, and starts it again on the same folders.
+    void restart();
+
     quint16 port() const { return m_port; }
     const std::filesystem::path& caFile() const { return m_ca; }
     std::filesystem::path dataFolder() const { return m_root / "data"; }
@@ -43,6 +46,9 @@ public:
 private:
     TempFolder m_root;
     std::filesystem::path m_ca;
+    void launch();
+
+    QStringList m_arguments;
     QProcess m_process;
     QByteArray m_log;
     quint16 m_port = 0;

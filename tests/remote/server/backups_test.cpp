@@ -117,5 +117,26 @@ TEST_F(BackupServiceBackups, AnAccountKeepsItsNewestBackupsUpToTheLimit) {
               2);
 }
 
+TEST_F(BackupServiceBackups, AfterACrashTheRecordsStayAndWhatWasHalfDoneGoes) {
+    confirmedAccount("ana@test.ro", "PAROLA-ANA");
+    const fs::path kept = archive("kept/Srv", 3000);
+    ASSERT_EQ(ask("ana@test.ro", "PAROLA-ANA", {"/PUT_FILE pastrata"}, {kept}).lines, kStored);
+    // What a stop part-way leaves: an archive placed but never recorded, a request half in.
+    const fs::path stray = service().dataFolder() / "files" / "1" / "77.bdk";
+    WriteFile(stray, "neinregistrata");
+    fs::create_directories(service().dataFolder() / "tmp" / "c-abc123");
+    WriteFile(service().dataFolder() / "tmp" / "c-abc123" / "cerere.cmd", "/PUT_FI");
+
+    service().restart();
+    EXPECT_FALSE(fs::exists(stray));
+    EXPECT_TRUE(fs::is_empty(service().dataFolder() / "tmp"));
+    const std::vector<StocRow> rows = StocRows(ask("ana@test.ro", "PAROLA-ANA", {"/GET_STOC"}));
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string id = std::to_string(rows[0].id);
+    const ServiceReply fetched = ask("ana@test.ro", "PAROLA-ANA", {"/GET_FILE " + id});
+    ASSERT_EQ(fetched.attachmentNames, Lines{id});
+    EXPECT_EQ(ReadFile(fetched.folder / id), ReadFile(kept));
+}
+
 } // namespace
 } // namespace brendok::test
