@@ -23,8 +23,10 @@ packages=(
     fonts-liberation2 fonts-crosextra-carlito
     # The HTTPS tests make a certificate for 127.0.0.1 with the openssl command.
     openssl
-    # The backup service hashes passwords and draws its codes with OpenSSL's libcrypto.
-    libssl-dev
+    # The remembered remote-backup login: the desktop keyring through libsecret, or AES-GCM
+    # (libcrypto) under a per-user key file where there is no keyring; the backup service's
+    # password hashes and random codes (libcrypto).
+    libssl-dev libsecret-1-dev
 )
 
 missing=()

@@ -255,6 +255,18 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     m_lines.push_back(std::move(keyLine));
 }
 
+bool IniDocument::remove(std::string_view section, std::string_view key) {
+    section = Trim(section);
+    key = Trim(key);
+    bool removed = false;
+    for (Location at = Find(m_lines, section, key); at.key != Location::npos;
+         at = Find(m_lines, section, key)) {
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(at.key));
+        removed = true;
+    }
+    return removed;
+}
+
 IniFile::IniFile(std::filesystem::path path, std::shared_ptr<FolderLock> lock)
     : m_path(std::move(path)), m_lock(std::move(lock)) {}
 
@@ -267,6 +279,10 @@ std::string IniFile::read(std::string_view section, std::string_view key) const 
 
 void IniFile::write(std::string_view section, std::string_view key, std::string_view value) const {
     edit([&](IniDocument& doc) { doc.set(section, key, value); });
+}
+
+void IniFile::remove(std::string_view section, std::string_view key) const {
+    edit([&](IniDocument& doc) { doc.remove(section, key); });
 }
 
 void IniFile::edit(const std::function<void(IniDocument&)>& change) const {

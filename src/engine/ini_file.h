@@ -31,6 +31,9 @@ public:
     // key) when missing. Throws std::invalid_argument for names or values that would not read
     // back (line breaks, '=' in the key).
     void set(std::string_view section, std::string_view key, std::string_view value);
+    // Removes the key's lines from the section; returns whether there was one. Every copy of a
+    // duplicated key goes, so that a removed value cannot surface again from a later line.
+    bool remove(std::string_view section, std::string_view key);
 
 private:
     std::vector<std::string> m_lines;
@@ -50,6 +53,8 @@ public:
     // The value, or empty text when the file, section or key is missing.
     std::string read(std::string_view section, std::string_view key) const;
     void write(std::string_view section, std::string_view key, std::string_view value) const;
+    // Removes the key (not just its value); a missing key leaves the file untouched.
+    void remove(std::string_view section, std::string_view key) const;
 
     // Reads the file, lets `change` read and set values, and writes the file once if a value
     // changed, all under the lock: a read-then-write that no other writer can interleave.

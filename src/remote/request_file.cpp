@@ -149,9 +149,9 @@ bool ExtractAttachments(const fs::path& file, const FileHead& head,
     for (const Attachment& attachment : attachments) {
         if (attachment.size < 0 || BareAttachmentName(attachment.name).empty())
             return false;
-        total += attachment.size;
-        if (total > head.fileSize - head.bodyStart)
+        if (attachment.size > head.fileSize - head.bodyStart - total)
             return false;
+        total += attachment.size;
     }
     std::ifstream in(file, std::ios::binary);
     in.seekg(head.fileSize - total);

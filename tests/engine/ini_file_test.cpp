@@ -127,6 +127,20 @@ TEST(IniFile, FirstOfDuplicateSectionsAndKeysWins) {
               "[A]\r\nK=9\r\nk=2\r\nY=z\r\n[B]\r\nX=b\r\n[a]\r\nK=3\r\nY=y\r\n");
 }
 
+TEST(IniFile, RemovingAKeyDropsEveryCopyInItsSectionOnly) {
+    TempFolder folder;
+    const IniFile ini(folder / "sterge.ini");
+    const std::string text = "[A]\r\n; note\r\nK=1\r\nX=x\r\nk=2\r\n[B]\r\nK=b\r\n";
+    WriteFile(ini.path(), text);
+    ini.remove("a", "K");
+    EXPECT_EQ(ReadFile(ini.path()), "[A]\r\n; note\r\nX=x\r\n[B]\r\nK=b\r\n");
+    EXPECT_EQ(ini.read("A", "K"), "");
+
+    ini.remove("A", "Missing");
+    ini.remove("Missing", "X");
+    EXPECT_EQ(ReadFile(ini.path()), "[A]\r\n; note\r\nX=x\r\n[B]\r\nK=b\r\n");
+}
+
 TEST(IniFile, FileWithoutAnySectionGainsOne) {
     TempFolder folder;
     const IniFile ini(folder / "simplu.ini");

@@ -35,7 +35,8 @@ TEST(WireFrame, HelloAndOfferComeBackWhole) {
 
 TEST(WireFrame, FramesArrivingByteByByteAreCutAtTheirEnds) {
     const QByteArray piece(kMaxPiece, 'x');
-    const QByteArray bytes = EncodeFrame(FrameKind::Piece, piece) + EncodeFrame(FrameKind::Received);
+    const QByteArray bytes =
+        EncodeFrame(FrameKind::Piece, piece) + EncodeFrame(FrameKind::Received);
     FrameReader reader;
     std::vector<Frame> frames;
     for (char byte : bytes) {
@@ -59,9 +60,9 @@ TEST(WireFrame, HostileHeadersBreakTheReaderForGood) {
     QByteArray unknown("\x0a\x00\x00\x00\x00", 5);
     QByteArray zero("\x00\x00\x00\x00\x00", 5);
     QByteArray huge("\x07\xff\xff\xff\xff", 5);
-    for (const Case& c : {Case{"piece over 65535", longPiece}, Case{"long control", longControl},
-                          Case{"unknown kind", unknown}, Case{"kind 0", zero},
-                          Case{"4 GiB", huge}}) {
+    for (const Case& c :
+         {Case{"piece over 65535", longPiece}, Case{"long control", longControl},
+          Case{"unknown kind", unknown}, Case{"kind 0", zero}, Case{"4 GiB", huge}}) {
         FrameReader reader;
         reader.feed(c.bytes);
         EXPECT_FALSE(reader.next()) << c.what;
@@ -74,11 +75,17 @@ TEST(WireFrame, HostileHeadersBreakTheReaderForGood) {
 TEST(WireFrame, MalformedPayloadsAreRefused) {
     EXPECT_FALSE(ParseHello(QByteArray()));
     EXPECT_FALSE(ParseHello(QByteArray("\x02\x00\x00\x00\x00", 5))); // another version
-    EXPECT_FALSE(ParseHello(QByteArray("\x01\x00\x05" "ab", 5)));    // text past the end
-    EXPECT_FALSE(ParseHello(QByteArray("\x01\x00\x00\x00\x00" "x", 6))); // trailing byte
+    EXPECT_FALSE(ParseHello(QByteArray("\x01\x00\x05"
+                                       "ab",
+                                       5))); // text past the end
+    EXPECT_FALSE(ParseHello(QByteArray("\x01\x00\x00\x00\x00"
+                                       "x",
+                                       6))); // trailing byte
     EXPECT_TRUE(ParseHello(QByteArray("\x01\x00\x00\x00\x00", 5)));
     EXPECT_FALSE(ParseOffer(QByteArray(7, '\0')));
-    EXPECT_FALSE(ParseOffer(QByteArray(8, '\0') + QByteArray("\x00\x03" "ab", 4)));
+    EXPECT_FALSE(ParseOffer(QByteArray(8, '\0') + QByteArray("\x00\x03"
+                                                             "ab",
+                                                             4)));
     EXPECT_TRUE(ParseOffer(QByteArray(10, '\0')));
 }
 

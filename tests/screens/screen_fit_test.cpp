@@ -23,6 +23,7 @@
 #include "ui/subscribers/subscriber_dialog.h"
 #include "ui/utilities/history_window.h"
 #include "ui/utilities/password_dialog.h"
+#include "ui/remote/remote_backup_window.h"
 #include "ui/utilities/suggestions_window.h"
 #include "window_test_fixture.h"
 
@@ -237,7 +238,7 @@ TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
 
 TEST_F(ScreenFitTest, BackupWindow) {
     TForm6 backup(ctx);
-    backup.setRemoteHandler([](const QString&) {});
+    backup.setRemoteHandler([](const QString&) { return false; });
     expectFits(&backup);
     EXPECT_LE((backup.geometry().center() - Available().center()).manhattanLength(), 2);
 }
@@ -260,6 +261,19 @@ TEST_F(ScreenFitTest, HistoryViewerAndPasswordDialog) {
     expectFits(&password);
     EXPECT_EQ(password.minimumSize(), password.maximumSize());
     EXPECT_LE((password.geometry().center() - Available().center()).manhattanLength(), 2);
+}
+
+TEST_F(ScreenFitTest, RemoteBackupWindowInEachOfItsStates) {
+    TNetF remote(ctx, TNetF::SettingsFor(t.ws()));
+    remote.prepare(QString());
+    for (const QString mask : {"100000", "011000", "001100", "00101"}) {
+        remote.ShowPanels(mask);
+        remote.setObjectName("NetF-" + mask);
+        expectFits(&remote);
+        EXPECT_LE((remote.geometry().center() - Available().center()).manhattanLength(), 2)
+            << mask.toStdString();
+    }
+    remote.hide();
 }
 
 TEST_F(ScreenFitTest, SuggestionsWindow) {

@@ -20,6 +20,7 @@
 #include "ui/document_viewer.h"
 #include "ui/progress_scope.h"
 #include "ui/prompter.h"
+#include "ui/remote/remote_backup_window.h"
 #include "ui/reports/report_menu.h"
 #include "ui/show_errors.h"
 #include "ui/subscribers/register_window.h"
@@ -148,6 +149,9 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths, 
     window.setExitBackupAvailable(true);
     TForm6 backupWindow(ctx);
     backupWindow.setWorkingOnArchive(opened != nullptr);
+    TNetF remoteWindow(ctx, TNetF::SettingsFor(ws));
+    backupWindow.setRemoteHandler(
+        [&](const QString& archive) { return remoteWindow.ShowRemoteBackup(archive); });
     TLogView historyWindow(ctx);
     window.setMenuHandler("Istoricmodificaridate1", [&] { historyWindow.ShowHistory(); });
     TSugestii suggestionsWindow(ctx);

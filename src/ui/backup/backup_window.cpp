@@ -2,6 +2,7 @@
 
 #include "backup/data_folder_backup.h"
 #include "ui/backup/backup_progress.h"
+#include "ui/backup/restore_outcome.h"
 #include "ui/key_navigation.h"
 #include "ui/progress_scope.h"
 #include "ui/screen_fit.h"
@@ -76,7 +77,7 @@ TForm6::TForm6(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     InstallEnterEscNavigation(this);
 }
 
-void TForm6::setRemoteHandler(std::function<void(const QString&)> open) {
+void TForm6::setRemoteHandler(std::function<bool(const QString&)> open) {
     m_openRemote = std::move(open);
     m_remote->setVisible(static_cast<bool>(m_openRemote));
 }
@@ -141,7 +142,7 @@ void TForm6::afterSave(const QString& file) {
         m_ctx.prompter.Mesaj(QStringLiteral("Copie la Distanta"),
                              QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"),
                              kYesNo, kConfirmation) == kResultYes)
-        m_openRemote(file);
+        m_restored = m_openRemote(file);
 }
 
 void TForm6::LoadDate() {
@@ -156,38 +157,14 @@ void TForm6::LoadDate() {
     if (file.isEmpty())
         return;
     hide();
-    RestoreReport report;
-    RunShowingErrors(m_ctx.prompter, QStringLiteral("Restaurarea nu a fost facuta"), [&] {
-        ProgressScope scope;
-        report = RestoreArchive(m_ctx.ws.paths(), PathOf(file), ShowingBackupProgress(scope));
-    });
+    m_restored = RestoreShowingOutcome(m_ctx, PathOf(file));
     reject();
-    switch (report.result) {
-    case RestoreResult::Restored:
-        m_restored = true;
-        m_ctx.prompter.Mesaj(QStringLiteral("Informatie"),
-                             QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa "
-                                            "porniti programul din nou !"),
-                             kOk, kInformation);
-        break;
-    case RestoreResult::NoWorkFolder:
-        m_ctx.prompter.Mesaj(QStringLiteral("Incarcare date"),
-                             QStringLiteral("\rNu pot scrie pe harddisk!"), kOk, kError);
-        break;
-    case RestoreResult::Failed:
-        m_ctx.prompter.Mesaj(
-            QStringLiteral("Restaurare date"),
-            QStringLiteral("Restaurare esuata!") +
-                (report.problem.empty() ? QString() : QStringLiteral("\r") + Q(report.problem)),
-            kOk, kError);
-        break;
-    }
 }
 
 void TForm6::ServButClick() {
     hide();
     if (m_openRemote)
-        m_openRemote(QString());
+        m_restored = m_openRemote(QString());
     reject();
 }
 

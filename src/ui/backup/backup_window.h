@@ -16,10 +16,10 @@ class TForm6 : public QDialog {
 public:
     explicit TForm6(AppContext& ctx, QWidget* parent = nullptr);
 
-    // Opens the remote backup window, with an archive to send or with none (empty). Until it
-    // is set, "Copie / Recupereaza date la Distanta" stays hidden and a save asks nothing
-    // about the server.
-    void setRemoteHandler(std::function<void(const QString& archive)> open);
+    // Opens the remote backup window, with an archive to send or with none (empty); true when
+    // data were restored from the service. Until it is set, "Copie / Recupereaza date la
+    // Distanta" stays hidden and a save asks nothing about the server.
+    void setRemoteHandler(std::function<bool(const QString& archive)> open);
     // While the program works on an opened archive, an earlier copy cannot be loaded.
     void setWorkingOnArchive(bool working);
 
@@ -40,7 +40,7 @@ private:
     void afterSave(const QString& file);
 
     AppContext& m_ctx;
-    std::function<void(const QString&)> m_openRemote;
+    std::function<bool(const QString&)> m_openRemote;
     bool m_restored = false;
     QPushButton* m_save;
     QPushButton* m_load;

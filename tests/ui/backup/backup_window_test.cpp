@@ -68,7 +68,10 @@ TEST_F(BackupWindowTest, TheDataFolderIsNoPlaceForACopy) {
 
 TEST_F(BackupWindowTest, AfterASaveTheServerIsOfferedWhenItCanBeReached) {
     QString sent = "none";
-    window.setRemoteHandler([&](const QString& archive) { sent = archive; });
+    window.setRemoteHandler([&](const QString& archive) {
+        sent = archive;
+        return false;
+    });
     EXPECT_TRUE(window.remoteButton()->isVisibleTo(&window));
     desktop.nextFile = target("copie.bdk");
     prompter.answer(kResultOk);

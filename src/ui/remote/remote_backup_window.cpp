@@ -1,0 +1,455 @@
+#include "ui/remote/remote_backup_window.h"
+
+#include "backup/data_folder_backup.h"
+#include "platform/work_files.h"
+#include "remote/answer_reader.h"
+#include "remote/request_file.h"
+#include "remote/saved_credentials.h"
+#include "store/admin_settings.h"
+#include "text/clean_text.h"
+#include "text/contact_checks.h"
+#include "text/utf8_text.h"
+#include "ui/backup/backup_progress.h"
+#include "ui/backup/restore_outcome.h"
+#include "ui/progress_scope.h"
+#include "ui/remote/remote_panels.h"
+#include "ui/screen_fit.h"
+#include "ui/show_errors.h"
+#include "ui/utilities/password_dialog.h"
+#include "ui/widget_text.h"
+#include "utilities/service_hosts.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <system_error>
+
+namespace brendok {
+namespace fs = std::filesystem;
+namespace {
+
+const QString kTransferTitle = QStringLiteral("Transmitere date");
+constexpr std::size_t kMaxNoteCharacters = 120;
+
+void RemoveFile(const fs::path& file) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+}
+
+} // namespace
+
+TNetF::TNetF(AppContext& ctx, remote::ExchangeSettings settings, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_exchange(std::move(settings), this) {
+    setObjectName(QStringLiteral("NetF"));
+    setWindowTitle(QStringLiteral("Copie / Recupereaza date la Distanta"));
+    buildControls();
+    m_exchange.setProgress({[this](const QString& text, qint64 range) {
+                                SetProgressStage(m_progressText, m_progressBar, text, range);
+                            },
+                            [this](qint64 position) { SetProgressAt(m_progressBar, position); }});
+}
+
+remote::ExchangeSettings TNetF::SettingsFor(const Workspace& ws) {
+    const ServiceHosts hosts = ReadServiceHosts(ws);
+    remote::ExchangeSettings settings;
+    settings.tempFolder = ws.paths().tempFolder;
+    settings.addressesUrl = hosts.addresses;
+    settings.download = DownloadOptionsFor(hosts);
+    return settings;
+}
+
+void TNetF::buildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(3); // the panels and the margins fit in the 30 pixels FitPanels adds
+    m_panels = {buildLoginPanel(), buildCodePanel(), buildAccountPanel(), buildBackupPanel(),
+                buildListPanel()};
+    for (QFrame* panel : m_panels)
+        layout->addWidget(panel);
+    m_progressPanel = buildProgressPanel();
+    layout->addWidget(m_progressPanel);
+    m_progressPanel->hide();
+    InstallPanelKeys(this, {m_email, m_pass, m_memoCheck, m_codConf});
+}
+
+QFrame* TNetF::buildLoginPanel() {
+    auto* panel = NewPanel(this, "LoginPanel", "Contul dvs.:");
+    m_email = AddPanelField(panel, "Email", "E-mail", 100);
+    m_pass = AddPanelField(panel, "Pass", "Parola", 40);
+    MakePasswordField(m_pass);
+    m_memoCheck = new QCheckBox(QStringLiteral("Memoreaza-mi datele"), panel);
+    m_memoCheck->setObjectName(QStringLiteral("MemoCheck"));
+    panel->layout()->addWidget(m_memoCheck);
+    m_loginB = AddPanelButton(panel, "LoginB", "Conectare la cont");
+    m_sendPassB = AddPanelButton(panel, "SendPassB", "Trimte-mi parola pe email !");
+    m_sendPassB->hide();
+    connect(m_loginB, &QPushButton::clicked, this, &TNetF::LoginBClick);
+    connect(m_sendPassB, &QPushButton::clicked, this, &TNetF::SendPassBClick);
+    return panel;
+}
+
+QFrame* TNetF::buildCodePanel() {
+    auto* panel = NewPanel(this, "CodePanel", "V-am trimis pe E-mail un cod de verificare!");
+    m_codConf = AddPanelField(panel, "CodConf", "Cod de verificare primit pe e-mail", 8);
+    MakeDigitsField(m_codConf);
+    m_checkCodB = AddPanelButton(panel, "CheckCodB", "Verifica Codul din e-mail");
+    connect(m_checkCodB, &QPushButton::clicked, this, &TNetF::CheckCodBClick);
+    return panel;
+}
+
+QFrame* TNetF::buildAccountPanel() {
+    auto* panel = NewPanel(this, "AccountPanel", "Contul dvs.");
+    m_accountEmail = AddPanelLabel(panel, "AccountEmail", "");
+    AddPanelLabel(panel, "AccountPass", "Parola   XXXXXXX");
+    m_passChangeB = AddPanelButton(panel, "PassChangeB", "Schimba Parola");
+    connect(m_passChangeB, &QPushButton::clicked, this, &TNetF::PassChangeBClick);
+    return panel;
+}
+
+QFrame* TNetF::buildBackupPanel() {
+    auto* panel = NewPanel(this, "BackupPanel", "");
+    m_saveBut = AddPanelButton(panel, "SaveBut", "Salveaza o copie a datelor");
+    m_loadBut = AddPanelButton(panel, "LoadBut", "Incarca o salvare anterioara");
+    connect(m_saveBut, &QPushButton::clicked, this, &TNetF::SaveButClick);
+    connect(m_loadBut, &QPushButton::clicked, this, &TNetF::LoadButClick);
+    return panel;
+}
+
+QFrame* TNetF::buildListPanel() {
+    auto* panel = NewPanel(this, "ListPanel", "");
+    m_list = NewBackupGrid(panel);
+    panel->layout()->addWidget(m_list);
+    m_loadSB = AddPanelButton(panel, "LoadSB", "Incarca datele in program");
+    m_delSB = AddPanelButton(panel, "DelSB", "Sterge salvarea");
+    m_backBut = AddPanelButton(panel, "BackBut", "Inapoi");
+    connect(m_loadSB, &QPushButton::clicked, this, &TNetF::LoadSBClick);
+    connect(m_delSB, &QPushButton::clicked, this, &TNetF::DelSBClick);
+    connect(m_backBut, &QPushButton::clicked, this, &TNetF::BackButClick);
+    return panel;
+}
+
+QFrame* TNetF::buildProgressPanel() {
+    auto* panel = NewPanel(this, "ProgressPanel", "");
+    m_progressText = AddPanelLabel(panel, "ProgressText", "");
+    m_progressBar = new QProgressBar(panel);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_progressBar->setTextVisible(false);
+    panel->layout()->addWidget(m_progressBar);
+    return panel;
+}
+
+void TNetF::prepare(const QString& archive) {
+    m_archive = archive;
+    m_restored = false;
+    m_backups.clear();
+    m_list->setRowCount(0);
+    ShowPanels(QStringLiteral("100000"));
+    const bool remembered = RemembersCredentials(m_ctx.ws);
+    m_memoCheck->setChecked(remembered);
+    const RemoteCredentials saved =
+        remembered ? ReadRememberedCredentials(m_ctx.ws) : RemoteCredentials{};
+    m_email->setText(QString::fromStdString(saved.email));
+    m_pass->setText(QString::fromStdString(saved.password));
+    m_email->setFocus();
+}
+
+bool TNetF::ShowRemoteBackup(const QString& archive) {
+    prepare(archive);
+    exec();
+    m_backups.clear();
+    m_list->setRowCount(0);
+    return m_restored;
+}
+
+void TNetF::ShowPanels(const QString& mask) {
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        const auto at = static_cast<qsizetype>(i);
+        m_panels[i]->setVisible(at < mask.size() && mask[at] != QLatin1Char('0'));
+    }
+    FitPanels(this, m_panels, m_progressPanel);
+}
+
+void TNetF::closeEvent(QCloseEvent* event) {
+    m_exchange.stop();
+    QDialog::closeEvent(event);
+}
+
+void TNetF::reject() {
+    m_exchange.stop();
+    QDialog::reject();
+}
+
+fs::path TNetF::tempFile(const std::string& name) const {
+    return m_ctx.ws.paths().tempFolder / name;
+}
+
+std::optional<fs::path> TNetF::request(const std::vector<std::string>& commands,
+                                       const std::vector<fs::path>& files) {
+    const fs::path file = TempFileName(m_ctx.ws.paths().tempFolder, "Comanda", "cmd");
+    if (file.empty() || !remote::WriteRequestFile(file, commands, files)) {
+        m_ctx.prompter.Mesaj(kTransferTitle, QStringLiteral("\rNu pot scrie pe harddisk!"), kOk,
+                             kError);
+        return std::nullopt;
+    }
+    std::vector<bool> enabled;
+    for (QFrame* panel : m_panels) {
+        enabled.push_back(panel->isEnabledTo(this));
+        panel->setEnabled(false);
+    }
+    m_progressPanel->show();
+    FitPanels(this, m_panels, m_progressPanel);
+    auto answer = m_exchange.send(file);
+    m_progressPanel->hide();
+    for (std::size_t i = 0; i < m_panels.size(); ++i)
+        m_panels[i]->setEnabled(enabled[i]);
+    FitPanels(this, m_panels, m_progressPanel);
+    if (!answer)
+        m_ctx.prompter.Mesaj(kTransferTitle, QStringLiteral("\r") + m_exchange.errorText(), kOk,
+                             kError);
+    return answer;
+}
+
+TNetF::Answer TNetF::readAnswer(const fs::path& answer) {
+    const remote::AnswerReport report = remote::ReadAnswer(answer, m_ctx.ws.paths().tempFolder);
+    for (const std::string& message : report.messages)
+        m_ctx.prompter.Mesaj(QStringLiteral("Mesaj de la Server"),
+                             QStringLiteral("\r") + QString::fromStdString(message), kOk,
+                             kInformation);
+    if (report.passwordWrong)
+        m_sendPassB->show();
+    return {report.passwordWrong, report.addressUnconfirmed};
+}
+
+void TNetF::rememberOrForget(const std::string& email, const std::string& password) {
+    RunShowingErrors(m_ctx.prompter, QStringLiteral("Datele contului nu au fost memorate"), [&] {
+        if (m_memoCheck->isChecked())
+            RememberCredentials(m_ctx.ws, {email, password});
+        else
+            ForgetCredentials(m_ctx.ws);
+    });
+}
+
+void TNetF::LoginBClick() {
+    m_exchange.clearStop();
+    const std::string email = CleanText(m_email->text().toStdString());
+    if (!IsValidEmail(email)) {
+        m_ctx.prompter.ShowProblem(QStringLiteral("Email incorect!!"), m_email);
+        return;
+    }
+    const std::string password = CleanText(m_pass->text().toStdString());
+    if (password.empty()) {
+        m_ctx.prompter.ShowProblem(QStringLiteral("Lipseste parola!!"), m_pass);
+        return;
+    }
+    rememberOrForget(email, password);
+    m_exchange.setAccount({email, password, m_ctx.admin.locality + "/" + CountyName(m_ctx.admin)});
+    m_panels[0]->setEnabled(false);
+    const auto answer = request({"/INFO"});
+    m_panels[0]->setEnabled(true);
+    if (!answer)
+        return;
+    m_codConf->setText(QStringLiteral("0"));
+    m_sendPassB->hide();
+    const Answer read = readAnswer(*answer);
+    if (read.passwordWrong) {
+        m_ctx.prompter.Mesaj(QStringLiteral("Conectare la server"),
+                             QStringLiteral("\rParola este incorecta!"), kOk, kError);
+        return;
+    }
+    m_accountEmail->setText(QString::fromStdString(email));
+    if (read.addressUnconfirmed) {
+        ShowPanels(QStringLiteral("011000"));
+        return;
+    }
+    ShowPanels(QStringLiteral("001100"));
+    if (!m_archive.isEmpty())
+        SaveButClick();
+}
+
+void TNetF::CheckCodBClick() {
+    const QString code = m_codConf->text().trimmed();
+    if (code.size() >= 7) {
+        m_ctx.prompter.ShowProblem(QStringLiteral("Cod incorect!"), m_codConf);
+        return;
+    }
+    const std::string sixDigits = code.rightJustified(6, QLatin1Char('0')).toStdString();
+    const auto answer = request({"/CHECKCOD " + sixDigits, "/INFO"});
+    if (!answer)
+        return;
+    const Answer read = readAnswer(*answer);
+    if (read.passwordWrong || read.addressUnconfirmed) {
+        m_ctx.prompter.Mesaj(QStringLiteral("Verificare Cod"),
+                             QStringLiteral("\rCodul introdus este incorect!"), kOk, kError);
+        return;
+    }
+    ShowPanels(QStringLiteral("00110"));
+}
+
+void TNetF::SendPassBClick() {
+    m_sendPassB->hide();
+    if (const auto answer = request({"/EMAIL_PASS"}))
+        readAnswer(*answer);
+}
+
+void TNetF::PassChangeBClick() {
+    std::optional<QString> typed;
+    if (m_askPassword) {
+        typed = m_askPassword();
+    } else {
+        TEditPassF dialog(m_ctx, this);
+        if (dialog.AskNewPassword())
+            typed = dialog.newPassword();
+    }
+    if (!typed || typed->isEmpty())
+        return;
+    const auto answer = request({"/SET_PASS " + typed->toStdString()});
+    if (!answer || readAnswer(*answer).passwordWrong)
+        return;
+    // Later requests must carry the new password, and a remembered one must follow it.
+    const std::string email = CleanText(m_email->text().toStdString());
+    m_pass->setText(*typed);
+    m_exchange.setAccount(
+        {email, typed->toStdString(), m_ctx.admin.locality + "/" + CountyName(m_ctx.admin)});
+    if (m_memoCheck->isChecked())
+        rememberOrForget(email, typed->toStdString());
+}
+
+std::optional<std::string> TNetF::noteForBackup() {
+    std::optional<QString> typed;
+    if (m_askNote) {
+        typed = m_askNote();
+    } else {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(this, QStringLiteral("Transmitere salvare"),
+                                  QStringLiteral("Observatii"), QLineEdit::Normal, QString(), &ok);
+        if (ok)
+            typed = text;
+    }
+    std::string note = CleanText(typed.value_or(QString()).toStdString());
+    if (note.empty())
+        note = "***";
+    return std::string(FirstCharacters(note, kMaxNoteCharacters));
+}
+
+bool TNetF::sendBackup() {
+    const fs::path srv = tempFile("Srv");
+    std::error_code error;
+    fs::remove(srv, error);
+    if (error)
+        return false;
+    std::string note;
+    if (m_archive.isEmpty()) {
+        note = *noteForBackup();
+        SaveResult saved = SaveResult::NothingToSave;
+        const bool ok =
+            RunShowingErrors(m_ctx.prompter, QStringLiteral("Salvarea nu a fost facuta"), [&] {
+                ProgressScope scope;
+                saved = SaveArchive(m_ctx.ws.paths(), srv, ShowingBackupProgress(scope));
+            });
+        if (!ok || saved != SaveResult::Saved)
+            return false;
+    } else {
+        note = "Salvare la inchiderea programului.";
+        fs::copy_file(m_archive.toStdString(), srv, error);
+        if (error)
+            return false;
+    }
+    const auto answer = request({"/PUT_FILE " + note}, {srv});
+    if (!answer || readAnswer(*answer).passwordWrong) {
+        RemoveFile(srv);
+        return false;
+    }
+    SetProgressStage(m_progressText, m_progressBar, QStringLiteral("Terminat."), 4);
+    SetProgressAt(m_progressBar, 4);
+    RemoveFile(srv);
+    return true;
+}
+
+void TNetF::SaveButClick() {
+    if (!sendBackup()) {
+        m_ctx.prompter.Mesaj(QStringLiteral("Salvare pe server"),
+                             QStringLiteral("\rSalvarea nu s-a facut!"), kOk, kError);
+        return;
+    }
+    if (!m_archive.isEmpty())
+        accept();
+}
+
+void TNetF::showBackups(int currentRow) {
+    m_backups.clear();
+    RunShowingErrors(m_ctx.prompter, QStringLiteral("Lista salvarilor nu poate fi citita"), [&] {
+        m_backups = remote::ReadStoredBackups(tempFile(remote::kStoredBackupsFile));
+    });
+    FillBackupGrid(m_list, m_backups, currentRow);
+    m_loadSB->setEnabled(!m_backups.empty());
+    m_delSB->setEnabled(!m_backups.empty());
+}
+
+void TNetF::LoadButClick() {
+    setEnabled(false);
+    const auto answer = request({"/GET_STOC"});
+    setEnabled(true);
+    if (!answer || readAnswer(*answer).passwordWrong)
+        return;
+    ShowPanels(QStringLiteral("00101"));
+    showBackups(0);
+}
+
+void TNetF::BackButClick() {
+    m_backups.clear();
+    m_list->setRowCount(0);
+    RemoveFile(tempFile(remote::kStoredBackupsFile));
+    ShowPanels(QStringLiteral("00110"));
+}
+
+void TNetF::DelSBClick() {
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
+        m_ctx.prompter.Mesaj(QStringLiteral("Stergere Salvare"),
+                             QStringLiteral("\rDoriti sa stergeti salvarea selectata?"), kYesNo,
+                             kWarning) != kResultYes)
+        return;
+    const std::int64_t id = m_backups[static_cast<std::size_t>(row)].id;
+    const auto answer = request({"/DEL " + std::to_string(id)});
+    if (!answer || readAnswer(*answer).passwordWrong)
+        return;
+    RunShowingErrors(m_ctx.prompter, QStringLiteral("Lista salvarilor nu poate fi scrisa"), [&] {
+        remote::DeleteStoredBackupRow(tempFile(remote::kStoredBackupsFile), id);
+    });
+    showBackups(-1);
+}
+
+void TNetF::LoadSBClick() {
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
+        m_ctx.prompter.Mesaj(
+            QStringLiteral("Incarcare date"),
+            QStringLiteral("\rDoriti sa inlocuim datele cu cele din Salvarea selectata?"), kYesNo,
+            kWarning) != kResultYes)
+        return;
+    const std::string id = std::to_string(m_backups[static_cast<std::size_t>(row)].id);
+    const auto answer = request({"/GET_FILE " + id});
+    if (!answer || readAnswer(*answer).passwordWrong)
+        return;
+    m_backups.clear();
+    m_list->setRowCount(0);
+    RemoveFile(tempFile(remote::kStoredBackupsFile));
+    const fs::path fetched = tempFile(id);
+    m_restored = RestoreShowingOutcome(m_ctx, fetched);
+    RemoveFile(fetched);
+    if (m_restored)
+        accept();
+}
+
+} // namespace brendok
