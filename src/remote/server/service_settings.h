@@ -12,7 +12,7 @@ namespace brendok::server {
 struct ThrottleSettings {
     int slowAfter = 3;           // failures before answers are slowed down
     int firstDelayMs = 1000;     // the delay after the first failure past slowAfter, doubled
-    int maxDelayMs = 60000;      // each further failure, up to this
+    int maxDelayMs = 30000;      // up to this: well inside the 60 s the client waits
     int lockAfter = 20;          // failures within the window that lock the account
     int windowSeconds = 15 * 60; // how far back failures count
     int lockSeconds = 15 * 60;   // how long a locked account stays locked

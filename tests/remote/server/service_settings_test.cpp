@@ -25,6 +25,7 @@ TEST(BackupServiceSettings, DefaultsFillWhatTheCommandLineLeavesOut) {
     EXPECT_EQ(s.maxRequestBytes, std::int64_t{512} << 20);
     EXPECT_EQ(s.idleSeconds, 60);
     EXPECT_EQ(s.throttle.slowAfter, 3);
+    EXPECT_EQ(s.throttle.maxDelayMs, 30000);
     EXPECT_EQ(s.throttle.lockAfter, 20);
     EXPECT_TRUE(s.smtpHost.isEmpty());
 }
