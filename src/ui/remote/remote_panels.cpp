@@ -138,8 +138,10 @@ void FitPanels(QDialog* window, const std::vector<QFrame*>& panels, QFrame* prog
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect free = screen->availableGeometry();
-    window->move(free.center() - QPoint(width / 2, height / 2));
+    // Placed as the other windows are: the window's own area centred.
+    QRect placed(QPoint(), QSize(width, height));
+    placed.moveCenter(screen->availableGeometry().center());
+    window->setGeometry(placed);
 }
 
 void SetProgressStage(QLabel* text, QProgressBar* bar, const QString& stage, qint64 range) {
