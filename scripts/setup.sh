@@ -24,7 +24,8 @@ packages=(
     # The HTTPS tests make a certificate for 127.0.0.1 with the openssl command.
     openssl
     # The remembered remote-backup login: the desktop keyring through libsecret, or AES-GCM
-    # (libcrypto) under a per-user key file where there is no keyring.
+    # (libcrypto) under a per-user key file where there is no keyring; the backup service's
+    # password hashes and random codes (libcrypto).
     libssl-dev libsecret-1-dev
 )
 

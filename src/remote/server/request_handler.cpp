@@ -1,0 +1,291 @@
+#include "remote/server/request_handler.h"
+
+#include "remote/request_file.h"
+#include "remote/server/secrets.h"
+#include "remote/server/service_log.h"
+#include "remote/server/stoc_table.h"
+#include "text/utf8_text.h"
+
+#include <QDateTime>
+#include <charconv>
+
+namespace brendok::server {
+namespace fs = std::filesystem;
+using remote::Attachment;
+using remote::CommandLine;
+using remote::FileHead;
+namespace {
+
+constexpr int kCodeDigits = 6;
+constexpr int kResetCharacters = 8;
+constexpr std::int64_t kResetSeconds = 3600;
+constexpr std::size_t kMaxNote = 120;
+
+const char* const kResetSent =
+    "/MSG_DLG V-am trimis pe e-mail o parola temporara. Conectati-va cu ea si schimbati parola.";
+const char* const kLocked = "/MSG_DLG Prea multe incercari gresite. Incercati din nou mai tarziu.";
+const char* const kNoSuchBackup = "/MSG_DLG Salvarea nu exista.";
+
+std::int64_t Now() {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+// A backup's id as a client writes it: digits only, nothing else.
+std::optional<std::int64_t> BackupId(const std::string& text) {
+    std::int64_t id = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, id);
+    if (text.empty() || error != std::errc() || stop != end || id <= 0)
+        return std::nullopt;
+    return id;
+}
+
+// Other lines are ignored, as the client ignores answer lines it does not know.
+bool Known(const std::string& command) {
+    static const char* const kCommands[] = {"/INFO",     "/CHECKCOD", "/EMAIL_PASS", "/SET_PASS",
+                                            "/PUT_FILE", "/GET_STOC", "/DEL",        "/GET_FILE"};
+    for (const char* known : kCommands) {
+        if (command == known)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+struct RequestHandler::Context {
+    const Login& login;
+    fs::path request;
+    fs::path work;
+    FileHead head;
+    std::vector<CommandLine> commands;
+    std::vector<Attachment> attachments;
+    Account account;
+    Answer answer;
+    bool failed = false; // a wrong password or code: counts for throttling
+
+    void say(std::string line) { answer.lines.push_back(std::move(line)); }
+};
+
+RequestHandler::RequestHandler(const ServiceSettings& settings, AccountStore& accounts,
+                               Mailer& mailer, LoginThrottle& throttle)
+    : m_settings(settings), m_accounts(accounts), m_mailer(mailer), m_throttle(throttle),
+      m_shelf(settings.dataFolder.toStdString()) {}
+
+Answer RequestHandler::handle(const Login& login, const fs::path& request, const fs::path& work) {
+    std::optional<FileHead> head = remote::ReadFileHead(request);
+    Context c{login, request, work, head.value_or(FileHead{}), {}, {}, {}, {}};
+    for (const std::string& line : c.head.lines) {
+        CommandLine command = remote::SplitCommandLine(line);
+        if (command.command == remote::kAttachTag) {
+            if (auto attachment = remote::ParseAttachValue(command.value))
+                c.attachments.push_back(*attachment);
+        } else if (Known(command.command)) {
+            Log(QStringLiteral("%1 %2").arg(login.peer, QString::fromStdString(command.command)));
+            c.commands.push_back(std::move(command));
+        }
+    }
+    // A request without a known command asks nothing: not even an account is made for it.
+    if (c.commands.empty())
+        return std::move(c.answer);
+    const bool mailOnly = c.commands.size() == 1 && c.commands.front().command == "/EMAIL_PASS";
+    const QString email = login.email.toLower();
+    if (mailOnly)
+        emailPassword(c);
+    else if (m_throttle.locked(email))
+        c.say(kLocked);
+    else
+        loggedIn(c);
+    if (!mailOnly) {
+        c.answer.delayMs = m_throttle.delayMs(email, login.peer);
+        if (c.failed)
+            m_throttle.fail(email, login.peer);
+    }
+    return std::move(c.answer);
+}
+
+void RequestHandler::loggedIn(Context& c) {
+    std::optional<Account> found = m_accounts.find(c.login.email.toStdString());
+    if (!found) {
+        const std::string code = RandomDigits(kCodeDigits);
+        c.account = m_accounts.create(c.login.email.toStdString(),
+                                      HashSecret(c.login.password, m_settings.hashCost),
+                                      c.login.locality, code);
+        Log(QStringLiteral("account %1 created for %2").arg(c.account.id).arg(c.login.email));
+        mailCode(c.account);
+    } else if (!passwordMatches(*found, c.login.password)) {
+        Log(QStringLiteral("wrong password for %1 from %2").arg(c.login.email, c.login.peer));
+        c.failed = true;
+        c.say("/PASS NO");
+        return;
+    } else {
+        c.account = *found;
+        m_throttle.succeed(c.login.email.toLower());
+    }
+    bool toldUnconfirmed = false;
+    for (const CommandLine& line : c.commands) {
+        const std::string& command = line.command;
+        if (command == "/CHECKCOD") {
+            checkCode(c, line.value);
+        } else if (command == "/INFO") {
+            c.say(c.account.confirmed ? "/CODCONF DA" : "/CODCONF NO");
+        } else if (!c.account.confirmed) {
+            if (!toldUnconfirmed)
+                c.say("/CODCONF NO");
+            toldUnconfirmed = true;
+        } else if (command == "/SET_PASS") {
+            setPassword(c, line.value);
+        } else if (command == "/PUT_FILE") {
+            putFile(c, line.value);
+        } else if (command == "/GET_STOC") {
+            listBackups(c);
+        } else if (command == "/DEL") {
+            deleteBackup(c, line.value);
+        } else if (command == "/GET_FILE") {
+            getFile(c, line.value);
+        }
+    }
+}
+
+bool RequestHandler::passwordMatches(const Account& account, const std::string& password) const {
+    if (SecretMatches(password, account.passwordHash))
+        return true;
+    return !account.resetHash.empty() && account.resetExpires > Now() &&
+           SecretMatches(password, account.resetHash);
+}
+
+// Answers the same whether the account exists or not, so the answer tells no one which
+// addresses have accounts. Only the account's own address receives anything.
+void RequestHandler::emailPassword(Context& c) {
+    c.say(kResetSent);
+    std::optional<Account> account = m_accounts.find(c.login.email.toStdString());
+    if (!account)
+        return;
+    const std::string code = RandomCode(kResetCharacters);
+    m_accounts.setReset(account->id, HashSecret(code, m_settings.hashCost), Now() + kResetSeconds);
+    m_mailer.send({QString::fromStdString(account->email),
+                   QStringLiteral("Parola temporara Ordanix"),
+                   QStringLiteral("Parola temporara pentru contul dvs. Ordanix este: %1\n\n"
+                                  "Este valabila o ora. Conectati-va cu ea din program si "
+                                  "schimbati parola.\n")
+                       .arg(QString::fromStdString(code))});
+    Log(QStringLiteral("temporary password mailed for account %1").arg(account->id));
+}
+
+void RequestHandler::mailCode(const Account& account) {
+    m_mailer.send({QString::fromStdString(account.email),
+                   QStringLiteral("Cod de verificare Ordanix"),
+                   QStringLiteral("Codul de verificare pentru contul dvs. Ordanix este: %1\n\n"
+                                  "Introduceti-l in program, la \"Cod de verificare primit pe "
+                                  "e-mail\".\n")
+                       .arg(QString::fromStdString(account.code))});
+}
+
+void RequestHandler::checkCode(Context& c, const std::string& code) {
+    if (c.account.confirmed)
+        return;
+    if (!SameText(code, c.account.code)) {
+        Log(QStringLiteral("wrong code for account %1").arg(c.account.id));
+        c.failed = true;
+        return;
+    }
+    m_accounts.confirm(c.account.id);
+    c.account.confirmed = true;
+    Log(QStringLiteral("account %1 confirmed").arg(c.account.id));
+}
+
+void RequestHandler::setPassword(Context& c, const std::string& password) {
+    if (password.empty()) {
+        c.say("/MSG_DLG Parola noua lipseste.");
+        return;
+    }
+    m_accounts.setPassword(c.account.id, HashSecret(password, m_settings.hashCost));
+    Log(QStringLiteral("password changed for account %1").arg(c.account.id));
+    c.say("/MSG_DLG Parola a fost schimbata.");
+}
+
+void RequestHandler::putFile(Context& c, const std::string& note) {
+    const std::int64_t body = c.head.fileSize - c.head.bodyStart;
+    if (!c.head.ended || c.attachments.size() != 1 || c.attachments.front().size <= 0 ||
+        c.attachments.front().size != body) {
+        c.say("/MSG_DLG Salvarea nu a fost primita intreaga. Incercati din nou.");
+        return;
+    }
+    // The archive is copied out under a name of ours, whatever the client called it.
+    Attachment archive{"primit.bdk", c.attachments.front().size};
+    if (!remote::ExtractAttachments(c.request, c.head, {archive}, c.work)) {
+        c.say("/MSG_DLG Salvarea nu a putut fi stocata.");
+        return;
+    }
+    StoredBackup backup;
+    backup.dayNumber = DayNumber(QDateTime::currentDateTime());
+    backup.note = std::string(FirstCharacters(note, kMaxNote));
+    backup.size = archive.size;
+    const fs::path received = c.work / archive.name;
+    const std::int64_t account = c.account.id;
+    const auto id = m_accounts.addBackup(account, backup, [&](std::int64_t newId) {
+        return m_shelf.place(received, account, newId);
+    });
+    if (!id) {
+        c.say("/MSG_DLG Salvarea nu a putut fi stocata.");
+        return;
+    }
+    Log(QStringLiteral("backup %1 stored for account %2 (%3 bytes)")
+            .arg(*id)
+            .arg(account)
+            .arg(backup.size));
+    trimBackups(account);
+    c.say("/MSG_DLG Salvarea a fost stocata pe server.");
+}
+
+// Keeps the newest backups of the account up to the limit.
+void RequestHandler::trimBackups(std::int64_t account) {
+    const std::vector<StoredBackup> backups = m_accounts.backups(account);
+    const auto extra = static_cast<std::ptrdiff_t>(backups.size()) - m_settings.maxBackups;
+    for (std::ptrdiff_t i = 0; i < extra; ++i) {
+        if (m_accounts.removeBackup(account, backups[static_cast<std::size_t>(i)].id))
+            m_shelf.remove(account, backups[static_cast<std::size_t>(i)].id);
+    }
+}
+
+void RequestHandler::listBackups(Context& c) {
+    const fs::path table = c.work / "Stoc.dbf";
+    std::error_code ignored;
+    fs::remove(table, ignored);
+    WriteStocTable(table, m_accounts.backups(c.account.id));
+    c.answer.attachments.push_back(table);
+}
+
+void RequestHandler::deleteBackup(Context& c, const std::string& idText) {
+    const auto id = BackupId(idText);
+    if (!id || !m_accounts.removeBackup(c.account.id, *id)) {
+        c.say(kNoSuchBackup);
+        return;
+    }
+    m_shelf.remove(c.account.id, *id);
+    Log(QStringLiteral("backup %1 of account %2 deleted").arg(*id).arg(c.account.id));
+    c.say("/MSG_DLG Salvarea a fost stearsa.");
+}
+
+// The archive goes out under the id exactly as the request wrote it (digits only, so a
+// usable file name); a link to the stored file saves copying it.
+void RequestHandler::getFile(Context& c, const std::string& idText) {
+    const auto id = BackupId(idText);
+    if (!id || !m_accounts.backup(c.account.id, *id)) {
+        c.say(kNoSuchBackup);
+        return;
+    }
+    const fs::path out = c.work / idText;
+    std::error_code error;
+    fs::remove(out, error);
+    fs::create_hard_link(m_shelf.file(c.account.id, *id), out, error);
+    if (error)
+        fs::copy_file(m_shelf.file(c.account.id, *id), out, error);
+    if (error) {
+        c.say(kNoSuchBackup);
+        return;
+    }
+    c.answer.attachments.push_back(out);
+}
+
+} // namespace brendok::server
