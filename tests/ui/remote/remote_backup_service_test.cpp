@@ -29,7 +29,9 @@ protected:
                         "[SERVICII]\r\nADRESE=" + addresses.base() +
                             "\r\nCA=" + service.caFile().string() + "\r\n");
         admin.locality = "TESTENI";
-        window.setNoteAsker([] { return QString("Copie de proba"); });
+        // Made once the settings beside the program name the service.
+        remote = std::make_unique<TNetF>(ctx, TNetF::SettingsFor(t.ws()));
+        remote->setNoteAsker([] { return QString("Copie de proba"); });
     }
 
     void logIn(TNetF& w, const QString& archive = {}) {
@@ -43,7 +45,7 @@ protected:
         QString mask;
         for (const char* name :
              {"LoginPanel", "CodePanel", "AccountPanel", "BackupPanel", "ListPanel"})
-            mask += Find<QFrame>(&window, name)->isVisible() ? '1' : '0';
+            mask += Find<QFrame>(remote.get(), name)->isVisible() ? '1' : '0';
         return mask;
     }
     std::int64_t subscribers() {
@@ -54,25 +56,25 @@ protected:
 
     test::BackupServiceProcess service;
     test::HttpTestServer addresses;
-    TNetF window{ctx, TNetF::SettingsFor(t.ws())};
+    std::unique_ptr<TNetF> remote;
 };
 
 TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
-    logIn(window);
+    logIn(*remote);
     ASSERT_EQ(visiblePanels(), "01100") << "a new account confirms its e-mail address first";
     ASSERT_EQ(service.mails().size(), 1u);
-    Find<QLineEdit>(&window, "CodConf")
+    Find<QLineEdit>(remote.get(), "CodConf")
         ->setText(QString::fromStdString(test::MailedCode(service.mails().front())));
-    window.CheckCodBClick();
+    remote->CheckCodBClick();
     ASSERT_EQ(visiblePanels(), "00110");
     EXPECT_TRUE(prompter.messages.empty());
 
     // A fresh copy of the data, then a subscriber added after it.
-    window.SaveButClick();
+    remote->SaveButClick();
     db().exec("INSERT INTO Abonat (IDAB, NUME) VALUES (900, 'ADAUGAT DUPA COPIE')");
     const std::int64_t withAdded = subscribers();
 
-    // A given archive (the copy made on closing) travels byte for byte and closes the window.
+    // A given archive (the copy made on closing) travels byte for byte and closes the remote->
     test::TempFolder given;
     ASSERT_EQ(SaveArchive(t.paths(), given / "20261217_1.bdk", {}), SaveResult::Saved);
     TNetF closing(ctx, TNetF::SettingsFor(t.ws()));
@@ -80,9 +82,9 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
     EXPECT_FALSE(closing.isVisible());
 
     prompter.messages.clear();
-    window.LoadButClick();
+    remote->LoadButClick();
     ASSERT_EQ(visiblePanels(), "00101");
-    const auto stored = window.storedBackups();
+    const auto stored = remote->storedBackups();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].note, "Copie de proba");
     EXPECT_EQ(stored[1].note, "Salvare la inchiderea programului.");
@@ -93,10 +95,10 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
               test::ReadFile(given / "20261217_1.bdk"));
 
     // The first copy brought back: the subscriber added after it is gone.
-    window.backupList()->setCurrentCell(0, 0);
+    remote->backupList()->setCurrentCell(0, 0);
     prompter.answer(kResultYes);
-    window.LoadSBClick();
-    EXPECT_TRUE(window.restored());
+    remote->LoadSBClick();
+    EXPECT_TRUE(remote->restored());
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages.back().text,
               "Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !");
@@ -105,18 +107,18 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
     EXPECT_FALSE(fs::exists(t.paths().tempFolder / "Stoc.dbf"));
 
     // Deleting the copy made on closing leaves one.
-    window.prepare(QString());
-    window.show();
-    logIn(window);
-    window.LoadButClick();
-    window.backupList()->setCurrentCell(1, 0);
+    remote->prepare(QString());
+    remote->show();
+    logIn(*remote);
+    remote->LoadButClick();
+    remote->backupList()->setCurrentCell(1, 0);
     prompter.answer(kResultYes);
-    window.DelSBClick();
-    ASSERT_EQ(window.storedBackups().size(), 1u);
-    EXPECT_EQ(window.storedBackups().front().id, stored[0].id);
-    window.BackButClick();
-    window.LoadButClick();
-    EXPECT_EQ(window.backupList()->rowCount(), 1);
+    remote->DelSBClick();
+    ASSERT_EQ(remote->storedBackups().size(), 1u);
+    EXPECT_EQ(remote->storedBackups().front().id, stored[0].id);
+    remote->BackButClick();
+    remote->LoadButClick();
+    EXPECT_EQ(remote->backupList()->rowCount(), 1);
     EXPECT_EQ(service.log().find("PAROLA SIGURA"), std::string::npos);
 }
 
