@@ -4,6 +4,7 @@
 #include "store/counters.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "support/scoped_env.h"
 #include "support/test_workspace.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::ScopedEnv;
 using test::TempFolder;
 using test::TestWorkspace;
 using test::WriteFile;
@@ -43,28 +45,6 @@ TEST(AdminOperations, AutoSaveCandidatesAreWritableVolumesThenHome) {
     EXPECT_FALSE(fs::exists(root / "home")) << "listing creates nothing";
     EXPECT_FALSE(fs::exists(root / "media" / "USB-A" / "Salvari_Date"));
 }
-
-// Sets an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(AdminOperations, TheSessionLooksOnlyWhereTheDesktopMountsVolumesThenHome) {
     TempFolder home;

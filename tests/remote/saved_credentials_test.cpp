@@ -3,6 +3,7 @@
 #include "remote/saved_credentials.h"
 #include "remote/secret_box.h"
 #include "store/settings.h"
+#include "support/scoped_env.h"
 #include "support/test_workspace.h"
 
 #include <cstdlib>
@@ -16,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::ScopedEnv;
 using test::TestWorkspace;
 using test::WriteFile;
 
@@ -63,30 +65,6 @@ private:
 };
 
 // Sets (or, with nullopt, unsets) an environment variable while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 TEST(SavedCredentials, RoundTripKeepsTheLoginOutOfTheSettingsFiles) {
     struct Case {
         const char* name;

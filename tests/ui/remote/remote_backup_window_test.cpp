@@ -7,6 +7,7 @@
 #include "remote/saved_credentials.h"
 #include "remote/stored_backups.h"
 #include "support/http_test_server.h"
+#include "support/scoped_env.h"
 #include "support/scripted_wire_server.h"
 #include "support/temp_folder.h"
 #include "ui/remote/remote_backup_window.h"
@@ -106,7 +107,8 @@ TEST_F(RemoteBackupWindowTest, OpensOnTheLoginPanel) {
 }
 
 TEST_F(RemoteBackupWindowTest, TheLoginIsRememberedOnlyWhenAsked) {
-    ::setenv("BRENDOK_KEYRING", "off", 1); // the sealed file, whatever the desktop has
+    const test::ScopedEnv keyring("BRENDOK_KEYRING",
+                                  "off"); // the sealed file, whatever the desktop has
     Find<QCheckBox>(window.get(), "MemoCheck")->setChecked(true);
     logIn("/CODCONF DA\r\n");
     EXPECT_TRUE(RemembersCredentials(t.ws()));
