@@ -1,6 +1,5 @@
 #include "ui/remote/remote_backup_window.h"
 
-#include "backup/data_folder_backup.h"
 #include "platform/work_files.h"
 #include "remote/answer_reader.h"
 #include "remote/request_file.h"
@@ -8,12 +7,7 @@
 #include "store/admin_settings.h"
 #include "text/clean_text.h"
 #include "text/contact_checks.h"
-#include "text/utf8_text.h"
-#include "ui/backup/backup_progress.h"
-#include "ui/backup/restore_outcome.h"
-#include "ui/progress_scope.h"
 #include "ui/remote/remote_panels.h"
-#include "ui/screen_fit.h"
 #include "ui/show_errors.h"
 #include "ui/utilities/password_dialog.h"
 #include "ui/widget_text.h"
@@ -22,29 +16,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <system_error>
 
 namespace brendok {
 namespace fs = std::filesystem;
 namespace {
 
 const QString kTransferTitle = QStringLiteral("Transmitere date");
-constexpr std::size_t kMaxNoteCharacters = 120;
-
-void RemoveFile(const fs::path& file) {
-    std::error_code ignored;
-    fs::remove(file, ignored);
-}
 
 } // namespace
 
@@ -322,134 +305,6 @@ void TNetF::PassChangeBClick() {
         {email, typed->toStdString(), m_ctx.admin.locality + "/" + CountyName(m_ctx.admin)});
     if (m_memoCheck->isChecked())
         rememberOrForget(email, typed->toStdString());
-}
-
-std::optional<std::string> TNetF::noteForBackup() {
-    std::optional<QString> typed;
-    if (m_askNote) {
-        typed = m_askNote();
-    } else {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, QStringLiteral("Transmitere salvare"),
-                                  QStringLiteral("Observatii"), QLineEdit::Normal, QString(), &ok);
-        if (ok)
-            typed = text;
-    }
-    std::string note = CleanText(typed.value_or(QString()).toStdString());
-    if (note.empty())
-        note = "***";
-    return std::string(FirstCharacters(note, kMaxNoteCharacters));
-}
-
-bool TNetF::sendBackup() {
-    const fs::path srv = tempFile("Srv");
-    std::error_code error;
-    fs::remove(srv, error);
-    if (error)
-        return false;
-    std::string note;
-    if (m_archive.isEmpty()) {
-        note = *noteForBackup();
-        SaveResult saved = SaveResult::NothingToSave;
-        const bool ok =
-            RunShowingErrors(m_ctx.prompter, QStringLiteral("Salvarea nu a fost facuta"), [&] {
-                ProgressScope scope;
-                saved = SaveArchive(m_ctx.ws.paths(), srv, ShowingBackupProgress(scope));
-            });
-        if (!ok || saved != SaveResult::Saved)
-            return false;
-    } else {
-        note = "Salvare la inchiderea programului.";
-        fs::copy_file(m_archive.toStdString(), srv, error);
-        if (error)
-            return false;
-    }
-    const auto answer = request({"/PUT_FILE " + note}, {srv});
-    if (!answer || readAnswer(*answer).passwordWrong) {
-        RemoveFile(srv);
-        return false;
-    }
-    SetProgressStage(m_progressText, m_progressBar, QStringLiteral("Terminat."), 4);
-    SetProgressAt(m_progressBar, 4);
-    RemoveFile(srv);
-    return true;
-}
-
-void TNetF::SaveButClick() {
-    if (!sendBackup()) {
-        m_ctx.prompter.Mesaj(QStringLiteral("Salvare pe server"),
-                             QStringLiteral("\rSalvarea nu s-a facut!"), kOk, kError);
-        return;
-    }
-    if (!m_archive.isEmpty())
-        accept();
-}
-
-void TNetF::showBackups(int currentRow) {
-    m_backups.clear();
-    RunShowingErrors(m_ctx.prompter, QStringLiteral("Lista salvarilor nu poate fi citita"), [&] {
-        m_backups = remote::ReadStoredBackups(tempFile(remote::kStoredBackupsFile));
-    });
-    FillBackupGrid(m_list, m_backups, currentRow);
-    m_loadSB->setEnabled(!m_backups.empty());
-    m_delSB->setEnabled(!m_backups.empty());
-}
-
-void TNetF::LoadButClick() {
-    setEnabled(false);
-    const auto answer = request({"/GET_STOC"});
-    setEnabled(true);
-    if (!answer || readAnswer(*answer).passwordWrong)
-        return;
-    ShowPanels(QStringLiteral("00101"));
-    showBackups(0);
-}
-
-void TNetF::BackButClick() {
-    m_backups.clear();
-    m_list->setRowCount(0);
-    RemoveFile(tempFile(remote::kStoredBackupsFile));
-    ShowPanels(QStringLiteral("00110"));
-}
-
-void TNetF::DelSBClick() {
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
-        m_ctx.prompter.Mesaj(QStringLiteral("Stergere Salvare"),
-                             QStringLiteral("\rDoriti sa stergeti salvarea selectata?"), kYesNo,
-                             kWarning) != kResultYes)
-        return;
-    const std::int64_t id = m_backups[static_cast<std::size_t>(row)].id;
-    const auto answer = request({"/DEL " + std::to_string(id)});
-    if (!answer || readAnswer(*answer).passwordWrong)
-        return;
-    RunShowingErrors(m_ctx.prompter, QStringLiteral("Lista salvarilor nu poate fi scrisa"), [&] {
-        remote::DeleteStoredBackupRow(tempFile(remote::kStoredBackupsFile), id);
-    });
-    showBackups(-1);
-}
-
-void TNetF::LoadSBClick() {
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
-        m_ctx.prompter.Mesaj(
-            QStringLiteral("Incarcare date"),
-            QStringLiteral("\rDoriti sa inlocuim datele cu cele din Salvarea selectata?"), kYesNo,
-            kWarning) != kResultYes)
-        return;
-    const std::string id = std::to_string(m_backups[static_cast<std::size_t>(row)].id);
-    const auto answer = request({"/GET_FILE " + id});
-    if (!answer || readAnswer(*answer).passwordWrong)
-        return;
-    m_backups.clear();
-    m_list->setRowCount(0);
-    RemoveFile(tempFile(remote::kStoredBackupsFile));
-    const fs::path fetched = tempFile(id);
-    m_restored = RestoreShowingOutcome(m_ctx, fetched);
-    RemoveFile(fetched);
-    if (m_restored)
-        accept();
 }
 
 } // namespace brendok
