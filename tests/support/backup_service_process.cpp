@@ -1,5 +1,6 @@
 #include "support/backup_service_process.h"
 
+#include "remote/request_exchange.h"
 #include "remote/request_file.h"
 #include "support/http_test_server.h"
 
@@ -109,13 +110,11 @@ std::string BackupServiceProcess::log() {
 }
 
 QString RemoteUser(const std::string& email) {
-    return QStringLiteral("088") + QString::fromStdString(email);
+    return remote::RemoteUserName({email, "", ""});
 }
 
 QString RemoteRoom(const std::string& password, const std::string& locality) {
-    return (QString::fromStdString(password).leftJustified(40, u' ') +
-            QString::fromStdString(locality))
-        .leftJustified(140, u' ');
+    return remote::RemoteRoom({"", password, locality});
 }
 
 WireTestClient::WireTestClient(quint16 port, const fs::path& caFile)

@@ -4,6 +4,7 @@
 #include "remote/server/secrets.h"
 #include "remote/server/service_log.h"
 #include "remote/server/stoc_table.h"
+#include "remote/stored_backups.h"
 #include "text/utf8_text.h"
 
 #include <QDateTime>
@@ -218,7 +219,7 @@ void RequestHandler::putFile(Context& c, const std::string& note) {
         return;
     }
     StoredBackup backup;
-    backup.dayNumber = DayNumber(QDateTime::currentDateTime());
+    backup.dayNumber = remote::DayNumberOf(QDateTime::currentDateTime());
     backup.note = std::string(FirstCharacters(note, kMaxNote));
     backup.size = archive.size;
     const fs::path received = c.work / archive.name;

@@ -18,11 +18,4 @@ void WriteStocTable(const std::filesystem::path& file, const std::vector<StoredB
     transaction.commit();
 }
 
-double DayNumber(const QDateTime& local) {
-    static const QDate kDayZero(1899, 12, 30);
-    const QTime time = local.time();
-    const double seconds = time.hour() * 3600 + time.minute() * 60 + time.second();
-    return static_cast<double>(kDayZero.daysTo(local.date())) + seconds / 86400.0;
-}
-
 } // namespace brendok::server

@@ -4,7 +4,6 @@
 
 #include "remote/server/account_store.h"
 
-#include <QDateTime>
 #include <filesystem>
 #include <vector>
 
@@ -12,8 +11,5 @@ namespace brendok::server {
 
 // IDSTOC N(12), DATAORA N(16,6), OBS C(120), one row per backup in the order given.
 void WriteStocTable(const std::filesystem::path& file, const std::vector<StoredBackup>& backups);
-
-// A local date and time as days since 30.12.1899 with the time as fraction.
-double DayNumber(const QDateTime& local);
 
 } // namespace brendok::server

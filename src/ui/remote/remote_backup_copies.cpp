@@ -30,7 +30,7 @@ void RemoveFile(const fs::path& file) {
 
 } // namespace
 
-std::optional<std::string> TNetF::noteForBackup() {
+std::string TNetF::noteForBackup() {
     std::optional<QString> typed;
     if (m_askNote) {
         typed = m_askNote();
@@ -56,7 +56,7 @@ bool TNetF::sendBackup() {
         return false;
     std::string note;
     if (m_archive.isEmpty()) {
-        note = *noteForBackup();
+        note = noteForBackup();
         SaveResult saved = SaveResult::NothingToSave;
         const bool ok =
             RunShowingErrors(m_ctx.prompter, QStringLiteral("Salvarea nu a fost facuta"), [&] {

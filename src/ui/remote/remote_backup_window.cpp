@@ -7,6 +7,7 @@
 #include "store/admin_settings.h"
 #include "text/clean_text.h"
 #include "text/contact_checks.h"
+#include "ui/key_navigation.h"
 #include "ui/remote/remote_panels.h"
 #include "ui/show_errors.h"
 #include "ui/utilities/password_dialog.h"
@@ -62,7 +63,8 @@ void TNetF::buildControls() {
     m_progressPanel = buildProgressPanel();
     layout->addWidget(m_progressPanel);
     m_progressPanel->hide();
-    InstallPanelKeys(this, {m_email, m_pass, m_memoCheck, m_codConf});
+    // Enter in the fields and the check box moves on; Esc closes.
+    InstallEnterEscNavigation(this);
 }
 
 QFrame* TNetF::buildLoginPanel() {
@@ -202,7 +204,7 @@ std::optional<fs::path> TNetF::request(const std::vector<std::string>& commands,
     return answer;
 }
 
-TNetF::Answer TNetF::readAnswer(const fs::path& answer) {
+remote::AnswerReport TNetF::readAnswer(const fs::path& answer) {
     const remote::AnswerReport report = remote::ReadAnswer(answer, m_ctx.ws.paths().tempFolder);
     for (const std::string& message : report.messages)
         m_ctx.prompter.Mesaj(QStringLiteral("Mesaj de la Server"),
@@ -210,7 +212,7 @@ TNetF::Answer TNetF::readAnswer(const fs::path& answer) {
                              kInformation);
     if (report.passwordWrong)
         m_sendPassB->show();
-    return {report.passwordWrong, report.addressUnconfirmed};
+    return report;
 }
 
 void TNetF::rememberOrForget(const std::string& email, const std::string& password) {
@@ -243,7 +245,7 @@ void TNetF::LoginBClick() {
         return;
     m_codConf->setText(QStringLiteral("0"));
     m_sendPassB->hide();
-    const Answer read = readAnswer(*answer);
+    const remote::AnswerReport read = readAnswer(*answer);
     if (read.passwordWrong) {
         m_ctx.prompter.Mesaj(QStringLiteral("Conectare la server"),
                              QStringLiteral("\rParola este incorecta!"), kOk, kError);
@@ -269,7 +271,7 @@ void TNetF::CheckCodBClick() {
     const auto answer = request({"/CHECKCOD " + sixDigits, "/INFO"});
     if (!answer)
         return;
-    const Answer read = readAnswer(*answer);
+    const remote::AnswerReport read = readAnswer(*answer);
     if (read.passwordWrong || read.addressUnconfirmed) {
         m_ctx.prompter.Mesaj(QStringLiteral("Verificare Cod"),
                              QStringLiteral("\rCodul introdus este incorect!"), kOk, kError);

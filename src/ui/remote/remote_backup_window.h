@@ -4,6 +4,7 @@
 // answer; the panels of the window follow the account's state.
 #pragma once
 
+#include "remote/answer_reader.h"
 #include "remote/request_exchange.h"
 #include "remote/stored_backups.h"
 #include "ui/app_context.h"
@@ -80,14 +81,11 @@ private:
     std::optional<std::filesystem::path>
     request(const std::vector<std::string>& commands,
             const std::vector<std::filesystem::path>& files = {});
-    // Reads the answer, shows the service's messages; false when the password was refused.
-    struct Answer {
-        bool passwordWrong = false;
-        bool addressUnconfirmed = false;
-    };
-    Answer readAnswer(const std::filesystem::path& answer);
+    // Reads the answer and shows the service's messages (and the reset button after a refused
+    // password).
+    remote::AnswerReport readAnswer(const std::filesystem::path& answer);
     bool sendBackup();
-    std::optional<std::string> noteForBackup();
+    std::string noteForBackup();
     void showBackups(int currentRow);
     void rememberOrForget(const std::string& email, const std::string& password);
     std::filesystem::path tempFile(const std::string& name) const;

@@ -1,11 +1,9 @@
 #include "ui/remote/remote_panels.h"
 
 #include "ui/capitals.h"
-#include "ui/key_navigation.h"
 #include "ui/widget_text.h"
 
 #include <QDialog>
-#include <QFormLayout>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -82,11 +80,6 @@ void MakePasswordField(QLineEdit* field) {
 void MakeDigitsField(QLineEdit* field) {
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
-}
-
-void InstallPanelKeys(QDialog* window, std::initializer_list<QWidget*>) {
-    // The program's navigation already moves on from fields and check boxes on Enter.
-    InstallEnterEscNavigation(window);
 }
 
 QTableWidget* NewBackupGrid(QWidget* parent) {

@@ -5,7 +5,6 @@
 #include "remote/stored_backups.h"
 
 #include <QString>
-#include <initializer_list>
 #include <vector>
 
 class QDialog;
@@ -29,8 +28,6 @@ QLabel* AddPanelLabel(QFrame* panel, const char* name, const char* text);
 void MakePasswordField(QLineEdit* field);
 // Digits only.
 void MakeDigitsField(QLineEdit* field);
-// Enter in the fields moves on; Esc closes the window.
-void InstallPanelKeys(QDialog* window, std::initializer_list<QWidget*> fields);
 
 // The read-only grid "Data", "Ora", "Observatii".
 QTableWidget* NewBackupGrid(QWidget* parent);
