@@ -3,7 +3,7 @@
 #include "platform/machine_names.h"
 #include "store/workspace.h"
 #include "ui/app/application.h"
-#include "ui/app/single_instance.h"
+#include "ui/single_instance.h"
 #include "ui/app/startup_sequence.h"
 #include "ui/desktop_services.h"
 #include "ui/dialog_prompter.h"

@@ -1,5 +1,5 @@
 // Single instance over a local socket.
-#include "ui/app/single_instance.h"
+#include "ui/single_instance.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
