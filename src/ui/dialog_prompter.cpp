@@ -13,6 +13,7 @@ int DialogPrompter::Mesaj(const QString& title, const QString& text, int buttons
     if ((buttons & (kYes | kNo | kOk | kCancel)) == 0)
         return kResultCancel;
     TMesaj dialog(nullptr, m_beeper);
+    dialog.setRichText(m_richText);
     dialog.prepare(title, text, buttons, kind);
     dialog.exec();
     return dialog.result();

@@ -12,6 +12,9 @@ public:
     // `beeper` sounds for error messages; empty means QApplication::beep.
     explicit DialogPrompter(std::function<void()> beeper = {});
 
+    // The updater's dialogs show their text as rich text.
+    void setRichText(bool rich) { m_richText = rich; }
+
     // Runs the dialog modally; with no button it is not shown at all and answers 2.
     int Mesaj(const QString& title, const QString& text, int buttons, int kind) override;
     // One balloon at a time: a new one replaces the one on screen.
@@ -19,6 +22,7 @@ public:
 
 private:
     std::function<void()> m_beeper;
+    bool m_richText = false;
 };
 
 } // namespace brendok

@@ -146,7 +146,12 @@ void TMesaj::prepare(const QString& title, const QString& text, int buttons, int
     lines.replace("\r\n", "\n");
     lines.replace('\r', '\n');
     const int textWidth = kClientWidth - 2 * kTextMargin;
-    m_text->setText(BreakLongWords(lines, m_text->fontMetrics(), textWidth));
+    const QString broken = BreakLongWords(lines, m_text->fontMetrics(), textWidth);
+    m_text->setTextFormat(m_richText ? Qt::RichText : Qt::PlainText);
+    m_text->setText(m_richText ? QStringLiteral("<div align=\"center\">") +
+                                     broken.toHtmlEscaped().replace('\n', "<br>") +
+                                     QStringLiteral("</div>")
+                               : broken);
     const int textHeight =
         std::max(m_text->fontMetrics().height(), m_text->heightForWidth(textWidth));
     const int textTop = kTitleBandHeight + kTextGap;

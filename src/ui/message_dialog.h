@@ -44,6 +44,10 @@ public:
     // button pressed, 2 until then.
     void prepare(const QString& title, const QString& text, int buttons, int kind);
 
+    // The updater shows its text as rich text (centred, with the same line breaks); the
+    // program shows plain text.
+    void setRichText(bool rich) { m_richText = rich; }
+
     void reject() override;
 
 protected:
@@ -54,6 +58,7 @@ private:
     void centreOnScreen();
 
     std::function<void()> m_beeper;
+    bool m_richText = false;
     MessageStyle m_style;
     QLabel* m_icon;
     QLabel* m_title;

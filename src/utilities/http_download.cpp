@@ -1,17 +1,13 @@
 #include "utilities/http_download.h"
 
 #include "platform/work_files.h"
+#include "utilities/http_request.h"
 #include "utilities/service_hosts.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QUrl>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,56 +15,6 @@
 
 namespace brendok {
 namespace {
-
-void UseSystemProxy() {
-    static const bool once = [] {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        return true;
-    }();
-    (void)once;
-}
-
-// The query is set on its own, so that what a URL cannot carry raw ("#", line breaks, letters
-// beyond ASCII, a lone "%") travels percent-encoded inside it instead of cutting it short.
-QUrl ParseUrl(const std::string& url) {
-    const QString text = QString::fromStdString(url);
-    const qsizetype mark = text.indexOf(QLatin1Char('?'));
-    QUrl parsed(mark < 0 ? text : text.left(mark), QUrl::StrictMode);
-    if (mark >= 0)
-        parsed.setQuery(text.mid(mark + 1), QUrl::TolerantMode);
-    return parsed;
-}
-
-bool IsHttp(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
-QNetworkRequest MakeRequest(const QUrl& url, const DownloadOptions& options) {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Sugestii"));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // Caching proxies on the way must ask the server again too.
-    request.setRawHeader("Cache-Control", "no-cache");
-    request.setRawHeader("Pragma", "no-cache");
-    request.setTransferTimeout(static_cast<int>(options.timeout.count()));
-    if (!options.extraCaFile.empty()) {
-        QSslConfiguration tls = request.sslConfiguration();
-        tls.addCaCertificates(QSslCertificate::fromPath(
-            QString::fromStdString(options.extraCaFile.string()), QSsl::Pem));
-        request.setSslConfiguration(tls);
-    }
-    return request;
-}
-
-// Errors below 200 are the transport's (no connection, time-out, TLS refused, cut off); those
-// from 200 up only restate the HTTP status, which is not looked at.
-bool TransportFailed(QNetworkReply::NetworkError error) {
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-}
 
 // Receives one reply's body into a file, created once the server has answered.
 class BodyWriter {
@@ -112,12 +58,13 @@ DownloadOptions DownloadOptionsFor(const ServiceHosts& hosts) {
 
 int DownloadUrl(const std::string& url, const std::filesystem::path& file,
                 const DownloadOptions& options) {
-    const QUrl target = ParseUrl(url);
-    if (!IsHttp(target))
+    const QUrl target = ParseHttpUrl(url);
+    if (!IsHttpUrl(target))
         return kDownloadUrlFailed;
     UseSystemProxy();
     QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.get(MakeRequest(target, options)));
+    std::unique_ptr<QNetworkReply> reply(
+        manager.get(MakeNoCacheRequest(target, options, QStringLiteral("Sugestii"))));
     BodyWriter body(*reply, file);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
         if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())

@@ -66,6 +66,10 @@ void HttpTestServer::answer(int status, std::string body) {
     m_body = std::move(body);
 }
 
+void HttpTestServer::answerFor(const std::string& pathPrefix, int status, std::string body) {
+    m_pathAnswers.push_back({pathPrefix, status, std::move(body)});
+}
+
 std::string HttpTestServer::base() const {
     return std::string(m_tls ? "https" : "http") +
            "://127.0.0.1:" + std::to_string(m_server->serverPort());
@@ -88,10 +92,23 @@ void HttpTestServer::serve(QTcpSocket* socket) {
         m_requests.push_back(std::move(request));
         if (m_mute)
             return;
+        int status = m_status;
+        const std::string* body = &m_body;
+        const std::string& line = m_requests.back().line;
+        const std::size_t pathStart = line.find(' ') + 1;
+        std::size_t matched = 0;
+        for (const PathAnswer& a : m_pathAnswers) {
+            if (line.compare(pathStart, a.prefix.size(), a.prefix) == 0 &&
+                a.prefix.size() >= matched) {
+                matched = a.prefix.size();
+                status = a.status;
+                body = &a.body;
+            }
+        }
         const std::string reply =
-            "HTTP/1.1 " + std::to_string(m_status) +
-            " Test\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(m_body.size()) +
-            "\r\nConnection: close\r\n\r\n" + m_body;
+            "HTTP/1.1 " + std::to_string(status) +
+            " Test\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body->size()) +
+            "\r\nConnection: close\r\n\r\n" + *body;
         socket->write(reply.data(), static_cast<qint64>(reply.size()));
         socket->disconnectFromHost();
     };

@@ -31,6 +31,9 @@ public:
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     void answer(int status, std::string body);
+    // Requests whose path starts with `pathPrefix` get this answer instead (the longest prefix
+    // set wins).
+    void answerFor(const std::string& pathPrefix, int status, std::string body);
     // Takes requests in and never answers.
     void stayMute() { m_mute = true; }
 
@@ -46,6 +49,12 @@ private:
     bool m_mute = false;
     int m_status = 200;
     std::string m_body;
+    struct PathAnswer {
+        std::string prefix;
+        int status;
+        std::string body;
+    };
+    std::vector<PathAnswer> m_pathAnswers;
     std::vector<ReceivedRequest> m_requests;
 };
 

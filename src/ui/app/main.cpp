@@ -3,16 +3,22 @@
 #include "platform/machine_names.h"
 #include "store/workspace.h"
 #include "ui/app/application.h"
-#include "ui/single_instance.h"
 #include "ui/app/startup_sequence.h"
 #include "ui/desktop_services.h"
 #include "ui/dialog_prompter.h"
 #include "ui/qt_romanian.h"
+#include "ui/single_instance.h"
+#include "updater/hand_over.h"
 
 #include <QLocale>
 #include <QStandardPaths>
 #include <QWidget>
+#include <span>
 #include <unistd.h>
+
+namespace brendok {
+std::span<const char> EmbeddedUpdater(); // built with the program
+} // namespace brendok
 
 namespace {
 
@@ -27,6 +33,20 @@ void BringForward() {
     }
 }
 
+// A downloaded new version, started by the old one to take its place: it does that, starts the
+// program in its new place and ends.
+int TakeOldProgramsPlace(brendok::Prompter& prompter) {
+    const QStringList arguments = QCoreApplication::arguments();
+    const std::filesystem::path self = QCoreApplication::applicationFilePath().toStdString();
+    if (arguments.size() < 2 ||
+        !brendok::TakeOldProgramsPlace(self, arguments[1].toStdString(), brendok::StartDetached)) {
+        prompter.Mesaj(QStringLiteral("Actualizare program"),
+                       QStringLiteral("\rEroare la actualizare!"), brendok::kOk, brendok::kError);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,12 +55,15 @@ int main(int argc, char** argv) {
     // captions in Romanian, and the calendars' month names through their own locale.
     QLocale::setDefault(QLocale::c());
     brendok::InstallQtRomanianTexts(&app);
+    brendok::DialogPrompter prompter;
+    // Before the single-instance guard: the old program may not have ended quite yet.
+    if (brendok::IsNewProgram(QCoreApplication::applicationFilePath().toStdString()))
+        return TakeOldProgramsPlace(prompter);
     brendok::SingleInstance instance(QStringLiteral("Ordanix-") + QString::number(::getuid()));
     if (instance.anotherIsRunning())
         return 0;
     instance.onActivate(BringForward);
 
-    brendok::DialogPrompter prompter;
     app.setErrorReporter(&prompter);
     brendok::DesktopServices desktop;
     brendok::SystemClock clock;
@@ -55,5 +78,6 @@ int main(int argc, char** argv) {
     env.prompter = &prompter;
     env.desktop = &desktop;
     env.clock = &clock;
+    env.updaterProgram = brendok::EmbeddedUpdater();
     return brendok::RunProgram(env);
 }

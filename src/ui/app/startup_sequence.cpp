@@ -12,6 +12,7 @@
 #include "ui/app/exit_backup.h"
 #include "ui/app/main_window.h"
 #include "ui/app/opened_archive.h"
+#include "ui/app/program_updates.h"
 #include "ui/app/startup_window.h"
 #include "ui/app_context.h"
 #include "ui/backup/backup_window.h"
@@ -112,8 +113,8 @@ void RedatePenaltiesOfCharges(AppContext& ctx) {
 }
 
 // From the settled data folder to the end of the main window.
-int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths, TForm1& startWindow,
-                    const OpenedArchive* opened) {
+int RunOnDataFolder(const ProgramEnvironment& env, const UpdateEnvironment& updates,
+                    const WorkspacePaths& paths, TForm1& startWindow, const OpenedArchive* opened) {
     Workspace ws(paths, *env.clock, env.historyUser);
     AdminSettings admin;
     // Made now, so they propose today at first and what was chosen last afterwards.
@@ -168,6 +169,7 @@ int RunOnDataFolder(const ProgramEnvironment& env, const WorkspacePaths& paths, 
     window.setSettlementHandlers([&] { SettlePenalties(ctx); },
                                  [&] { RedatePenaltiesOfCharges(ctx); });
     AttachReports(window, ctx);
+    StartUpdater(updates, paths.programFolder, admin);
     startWindow.hide();
     const bool saveOnExit = window.run([&] {
         RunDebitsOfTheMonth(ctx);
@@ -198,8 +200,13 @@ int RunProgram(const ProgramEnvironment& env) {
     Wait(env.startDelayMs);
     try {
         WorkspacePaths paths = SettleFolders(programFolder, env.machineFolder);
-        WorkFolderCleanUp cleanUp(paths);
         WriteVersionStamps(paths);
+        const UpdateEnvironment updates{env.executable, programFolder,
+                                        InstallKindOf(executableFolder, programFolder),
+                                        env.updaterProgram, env.launcher};
+        if (HandOverToNewVersion(updates, *env.prompter))
+            return 0; // the new version carries on; nothing of this run is cleaned up
+        WorkFolderCleanUp cleanUp(paths);
         std::optional<OpenedArchive> opened;
         if (OpenedArchive::NamesFile(env.firstArgument)) {
             // Any other file is passed over, as if none had been named.
@@ -220,7 +227,7 @@ int RunProgram(const ProgramEnvironment& env) {
             if (const auto problem = SettleNetworkFolder(paths))
                 ReportNetworkProblem(*env.prompter, *problem);
         }
-        return RunOnDataFolder(env, paths, startWindow, opened ? &*opened : nullptr);
+        return RunOnDataFolder(env, updates, paths, startWindow, opened ? &*opened : nullptr);
     } catch (const std::exception& e) {
         env.prompter->Mesaj(QStringLiteral("Eroare"), FailureText("Programul nu a putut porni", e),
                             kOk, kError);

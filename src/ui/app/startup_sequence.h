@@ -4,9 +4,11 @@
 #pragma once
 
 #include "store/clock.h"
+#include "updater/hand_over.h"
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace brendok {
@@ -25,6 +27,10 @@ struct ProgramEnvironment {
     Prompter* prompter = nullptr;
     Desktop* desktop = nullptr;
     const Clock* clock = nullptr;
+    // The updater brendok carries, written beside it at every start; empty: none.
+    std::span<const char> updaterProgram;
+    // Starts the updater and new versions; empty: the system's (a detached process).
+    ProgramLauncher launcher;
     int startDelayMs = 1000; // the start-up window shows this long before the work begins
     // Called once the main window is shown (tests close it from here).
     std::function<void(TForm3&)> mainWindowShown;

@@ -1,0 +1,17 @@
+// Trimming as the older programs did it: every control character and blank at either end goes.
+#pragma once
+
+#include <string_view>
+
+namespace brendok {
+
+inline std::string_view TrimControlsAndBlanks(std::string_view text) {
+    const auto kept = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    while (!text.empty() && !kept(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && !kept(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace brendok

@@ -1,0 +1,38 @@
+// The updater's pop-up: the state of the check in a line of text and a bar, growing into view
+// at the bottom right of the screen, above other windows. Its Closer timer ends the updater.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace brendok::updater {
+
+class TViewUp : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFullHeight = 76;
+    static constexpr int kWidth = 320;
+
+    explicit TViewUp(int closerDelayMs = 4000, int growStepMs = 5);
+
+    QLabel* Descr() const { return m_descr; }
+    QProgressBar* Bar() const { return m_bar; }
+    QTimer& Closer() { return m_closer; }
+
+    // Shows the pop-up at the bottom right, one pixel high, and lets it grow to its full height;
+    // nothing happens when it is visible already.
+    void showGrowing();
+
+private:
+    void grow();
+
+    QLabel* m_descr;
+    QProgressBar* m_bar;
+    QTimer m_closer;
+    QTimer m_grower;
+};
+
+} // namespace brendok::updater

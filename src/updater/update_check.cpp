@@ -1,0 +1,66 @@
+#include "updater/update_check.h"
+
+#include "updater/update_files.h"
+#include "updater/update_signature.h"
+#include "updater/update_version.h"
+
+#include <system_error>
+
+namespace brendok {
+
+std::string FileNameOfLink(const std::string& link) {
+    // Positions as the older program counted them: from 1, slashes at 10 .. length - 4.
+    std::size_t slash = std::string::npos;
+    for (std::size_t position = 10; position + 4 <= link.size(); ++position) {
+        if (link[position - 1] == '/')
+            slash = position - 1;
+    }
+    if (slash == std::string::npos)
+        return {};
+    const std::string name = link.substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos)
+        return {};
+    return name;
+}
+
+UpdateOffer FetchUpdateOffer(const std::string& host, const UpdateParameters& parameters,
+                             const std::filesystem::path& folder, const DownloadOptions& options,
+                             const BlockDownloadHooks& hooks) {
+    const std::filesystem::path info = folder / "info.txt";
+    const int fetched = DownloadInBlocks(UpdateListUrl(host, parameters), info, options, hooks);
+    UpdateOffer offer;
+    if (fetched == kUpdateOffered)
+        offer = ReadUpdateReplyFile(info, parameters.product, ParseVersion(parameters.version));
+    else
+        offer.status = fetched;
+    std::error_code ec;
+    std::filesystem::remove(info, ec);
+    return offer;
+}
+
+std::filesystem::path UpdateTarget(const UpdateOffer& offer, const std::filesystem::path& folder,
+                                   InstallKind install) {
+    const std::string name = FileNameOfLink(offer.link);
+    if (name.empty())
+        return {};
+    return folder / (install == InstallKind::Package ? kNewPackageFileName : name);
+}
+
+int DownloadVerifiedUpdate(const UpdateOffer& offer, const std::filesystem::path& target,
+                           const std::string& publisherKey, const DownloadOptions& options,
+                           const BlockDownloadHooks& hooks) {
+    RemoveUpdate(target); // an older stamp must not vouch for the new file
+    const int status = DownloadInBlocks(offer.link, target, options, hooks);
+    if (status != kUpdateOffered)
+        return status;
+    UpdateStamp stamp{offer.signature, offer.newestVersion.value_or(0)};
+    if (!VerifyUpdateSignature(target, offer.signature, publisherKey) ||
+        !WriteUpdateStamp(target, stamp)) {
+        RemoveUpdate(target);
+        return kConnectionError;
+    }
+    return kUpdateOffered;
+}
+
+} // namespace brendok

@@ -1,0 +1,39 @@
+// The updater's work apart from its windows: asking the service what is on offer, and fetching
+// the new version, kept only when the publisher's signature holds.
+#pragma once
+
+#include "updater/block_download.h"
+#include "updater/update_reply.h"
+#include "updater/update_request.h"
+
+#include <filesystem>
+#include <string>
+
+namespace brendok {
+
+// The file name of a download link: what follows its last "/", where only the slashes from
+// the 10th character to the 5th from the end count (so the scheme's and a trailing one do
+// not). Empty when that is no plain file name (none, "." or "..", or a folder part), so a
+// link can never place a file outside the updater's folder.
+std::string FileNameOfLink(const std::string& link);
+
+// Fetches the list for `parameters` from `host` into info.txt of `folder`, reads it and
+// deletes it whatever the outcome. A reply that cannot be fetched gives its status.
+UpdateOffer FetchUpdateOffer(const std::string& host, const UpdateParameters& parameters,
+                             const std::filesystem::path& folder, const DownloadOptions& options,
+                             const BlockDownloadHooks& hooks);
+
+// Where the offered file goes: the link's name in `folder`; a packaged install always takes
+// its package under kNewPackageFileName, where the program looks for it. Empty when the link
+// names no file.
+std::filesystem::path UpdateTarget(const UpdateOffer& offer, const std::filesystem::path& folder,
+                                   InstallKind install);
+
+// Downloads the offered file into `target` and keeps it only when its signature verifies
+// against `publisherKey`; then the stamp is written beside it. Returns the download's status,
+// or kConnectionError for a file that is not the publisher's (it is deleted).
+int DownloadVerifiedUpdate(const UpdateOffer& offer, const std::filesystem::path& target,
+                           const std::string& publisherKey, const DownloadOptions& options,
+                           const BlockDownloadHooks& hooks);
+
+} // namespace brendok

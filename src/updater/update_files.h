@@ -1,0 +1,42 @@
+// The updater's files in the program folder, named with the platform's suffix, and the stamp
+// a verified download carries beside it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace brendok {
+
+#ifdef _WIN32
+inline constexpr const char* kUpdaterFileName = "Novatrix.exe";
+inline constexpr const char* kNewProgramFileName = "UpBrendok.exe";
+#else
+inline constexpr const char* kUpdaterFileName = "Novatrix";
+inline constexpr const char* kNewProgramFileName = "UpBrendok";
+#endif
+// A packaged install is updated by a newer package of the same name.
+inline constexpr const char* kNewPackageFileName = "UpBrendok.deb";
+
+// What a downloaded version carries beside it once its signature has been checked: the
+// signature again, so the program can check it once more before it hands over, and the
+// version it was offered as.
+struct UpdateStamp {
+    std::string signature;
+    std::int64_t version = 0;
+};
+
+// "<file>.sig".
+std::filesystem::path StampFileOf(const std::filesystem::path& file);
+
+// Writes the stamp (written aside, then renamed into place). False when it cannot be written.
+bool WriteUpdateStamp(const std::filesystem::path& file, const UpdateStamp& stamp);
+
+// The stamp beside `file`; nothing when there is none or it holds no signature.
+std::optional<UpdateStamp> ReadUpdateStamp(const std::filesystem::path& file);
+
+// Deletes `file` and its stamp, quietly.
+void RemoveUpdate(const std::filesystem::path& file);
+
+} // namespace brendok

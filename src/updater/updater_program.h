@@ -1,0 +1,28 @@
+// The updater program that brendok carries inside itself: written next to it at every start
+// and started with what the update service needs to know.
+#pragma once
+
+#include "updater/hand_over.h"
+
+#include <QString>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace brendok {
+
+// The name the running updater of this user answers to; a second one ends at once.
+QString UpdaterInstanceKey();
+
+// Whether an updater of this user is running (it answers on its instance key).
+bool UpdaterIsRunning();
+
+// Writes `program` as kUpdaterFileName in `programFolder` (aside, then renamed into place, so
+// a crash never leaves half a program), executable, and starts it with `arguments`. Nothing
+// is done while an updater runs. False when it could not be written or started.
+bool WriteAndStartUpdater(const std::filesystem::path& programFolder, std::span<const char> program,
+                          const std::vector<std::string>& arguments,
+                          const ProgramLauncher& launcher);
+
+} // namespace brendok

@@ -1,0 +1,202 @@
+#include "scripted_prompter.h"
+#include "support/http_test_server.h"
+#include "support/temp_folder.h"
+#include "ui/message_dialog.h"
+#include "ui/updater/update_dialog.h"
+#include "ui/updater/update_popup.h"
+#include "ui/updater/update_tray.h"
+#include "ui/updater/updater_run.h"
+#include "updater/publisher_key.h"
+#include "updater/update_files.h"
+#include "updater/update_reply.h"
+#include "window_test_fixture.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace brendok::updater {
+namespace {
+
+const std::vector<std::string> kArguments{"88", "1.0049", "7", "Bals", "-"};
+
+class UpdaterRunTest : public ::testing::Test {
+protected:
+    UpdaterRunTest() { std::ofstream(self, std::ios::binary) << "the updater"; }
+
+    // Starts a run over short timers and turns the event loop until it ends, or until
+    // `settleMs` have passed with the run still going (a run that stays in the notification
+    // area).
+    void run(std::vector<std::string> arguments = kArguments, int settleMs = 20000) {
+        TForm1 tray(0);
+        TViewUp popup(10, 1);
+        TDownload dialog(0);
+        UpdaterSetup setup;
+        setup.executable = self;
+        setup.arguments = std::move(arguments);
+        setup.host = server.base();
+        setup.publisherKey = key.publicKey;
+        QEventLoop loop;
+        setup.quit = [&] {
+            ended = true;
+            loop.quit();
+        };
+        UpdaterRun updater(std::move(setup), {tray, popup, dialog, prompter});
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (dialog.isVisible())
+                onDialog(dialog, tray);
+        });
+        answer.start(5);
+        QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        status = updater.status();
+        popupText = popup.Descr()->text();
+        popupShown = popup.isVisible();
+        verOld = dialog.VerOld()->text();
+        verNou = dialog.VerNou()->text();
+        notes = dialog.ModiList()->toPlainText();
+        tip = tray.tip();
+    }
+
+    void offer(const std::string& program, const std::string& served) {
+        const auto published = temp.path() / "published";
+        std::ofstream(published, std::ios::binary) << program;
+        server.answerFor("/demo/UpList.php", 200,
+                         "[88]\nVER=1.0050\n//faster lists\n//new receipts\nFILE=" + server.base() +
+                             "/demo/files/UpBrendok\nSIZE=3\nSIG=" +
+                             SignUpdateFile(key.privateKey, published) + "\n");
+        server.answerFor("/demo/files/", 200, served);
+    }
+
+    test::TempFolder temp;
+    std::filesystem::path self = temp.path() / "Novatrix";
+    test::PublisherKeyPair key = test::MakePublisherKey(temp.path());
+    test::HttpTestServer server;
+    test::ScriptedPrompter prompter;
+    std::function<void(TDownload&, TForm1&)> onDialog = [](TDownload& d, TForm1&) {
+        d.MemoBut()->click();
+    };
+    bool ended = false;
+    int status = -1;
+    QString popupText, verOld, verNou, notes, tip;
+    bool popupShown = false;
+};
+
+TEST_F(UpdaterRunTest, FewerThanFiveParametersEndAtOnce) {
+    run({"88", "1.0049", "7", "Bals"});
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+struct NoUpdateCase {
+    const char* name;
+    int httpStatus;
+    const char* reply;
+    int status;
+};
+
+class UpdaterNoUpdateTest : public UpdaterRunTest,
+                            public ::testing::WithParamInterface<NoUpdateCase> {};
+
+TEST_P(UpdaterNoUpdateTest, ShowsTheOutcomeAndRemovesItself) {
+    server.answer(GetParam().httpStatus, GetParam().reply);
+    run();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(status, GetParam().status);
+    EXPECT_EQ(popupText, UpdateStatusText(GetParam().status));
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(self));
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "info.txt"));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].line,
+              "GET /demo/UpList.php?pr=88&nj=7&lc=Bals&ver=1.0049&obs=- HTTP/1.1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, UpdaterNoUpdateTest,
+    ::testing::Values(NoUpdateCase{"SameVersion", 200, "[88]\nVER=1.0049\nFILE=x\n", kUpToDate},
+                      NoUpdateCase{"NoSection", 200, "[87]\nVER=2\n", kUpToDate},
+                      NoUpdateCase{"ErrorPage", 404, "<!DOCTYPE html><p>404</p>",
+                                   kConnectionError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdaterRunTest, ANewerSignedVersionIsFetchedWhenTheUserAgrees) {
+    const std::string program(2500, 'n');
+    offer(program, program);
+    run();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(status, kUpdateOffered);
+    EXPECT_EQ(verOld, "1.0049");
+    EXPECT_EQ(verNou, "1.0050");
+    EXPECT_EQ(notes, "faster lists\nnew receipts");
+    EXPECT_EQ(tip, "Finalizare actualizare...");
+    const auto fetched = temp.path() / "UpBrendok";
+    ASSERT_TRUE(std::filesystem::exists(fetched));
+    EXPECT_EQ(std::filesystem::file_size(fetched), program.size());
+    ASSERT_TRUE(ReadUpdateStamp(fetched));
+    EXPECT_EQ(ReadUpdateStamp(fetched)->version, 10050);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    test::ExpectMessage(prompter.messages[0], "Actualizare program",
+                        "Redeschideti programul pentru a fi actualizat!", kOk, kWarning);
+    EXPECT_FALSE(std::filesystem::exists(self));
+}
+
+TEST_F(UpdaterRunTest, ATamperedDownloadIsDeletedAndTheUpdaterStaysInTheNotificationArea) {
+    offer(std::string(2500, 'n'), std::string(2500, 'n') + "#evil");
+    run(kArguments, 1500);
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "UpBrendok"));
+    EXPECT_FALSE(popupShown);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    test::ExpectMessage(prompter.messages[0], "Actualizare program", "\rEroare la actualizare!",
+                        kOk, kError);
+    EXPECT_TRUE(std::filesystem::exists(self));
+}
+
+TEST_F(UpdaterRunTest, NextTimeFetchesNothing) {
+    offer("new", "new");
+    onDialog = [](TDownload& d, TForm1&) { d.CloseBut()->click(); };
+    run();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "UpBrendok"));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(UpdaterRunTest, ClosingFromTheMenuDuringTheDownloadDeletesThePartialFile) {
+    const std::string program(4 * 1024 * 1024, 'n');
+    offer(program, program);
+    onDialog = [](TDownload& d, TForm1& tray) {
+        d.MemoBut()->click();
+        // Seen between two blocks of the download that now starts.
+        QTimer::singleShot(0, tray.Opreste1(), &QAction::trigger);
+    };
+    run();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(tip, "Inchidere Actualizare.");
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "UpBrendok"));
+    EXPECT_TRUE(prompter.messages.empty());
+    // The updater's own file stays: brendok writes it anew at its next start.
+    EXPECT_TRUE(std::filesystem::exists(self));
+}
+
+TEST(UpdaterMessage, TheUpdatersDialogShowsItsTextAsCentredRichText) {
+    TMesaj dialog(nullptr, [] {});
+    dialog.setRichText(true);
+    dialog.prepare("Actualizare program", "\rEroare la actualizare!", kOk, kError);
+    auto* text = dialog.findChild<QLabel*>("Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textFormat(), Qt::RichText);
+    EXPECT_TRUE(text->text().contains("<br>Eroare la actualizare!"));
+    EXPECT_TRUE(text->text().contains("center"));
+}
+
+} // namespace
+} // namespace brendok::updater

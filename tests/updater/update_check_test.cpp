@@ -1,0 +1,119 @@
+#include "support/http_test_server.h"
+#include "support/temp_folder.h"
+#include "updater/publisher_key.h"
+#include "updater/update_check.h"
+#include "updater/update_files.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace brendok {
+namespace {
+
+void Write(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class UpdateCheckTest : public ::testing::Test {
+protected:
+    UpdateCheckTest() : key(test::MakePublisherKey(temp.path())) {}
+
+    UpdateParameters parameters() const {
+        return *UpdateParametersFrom({"88", "1.0049", "5", "Bals", "-"});
+    }
+
+    // What the publisher signs: the new program's bytes.
+    UpdateOffer signedOffer(const std::string& published) {
+        const auto file = temp.path() / "published";
+        Write(file, published);
+        UpdateOffer offer;
+        offer.status = kUpdateOffered;
+        offer.newestVersion = 10050;
+        offer.link = server.base() + "/demo/files/UpBrendok";
+        offer.signature = SignUpdateFile(key.privateKey, file);
+        return offer;
+    }
+
+    test::TempFolder temp;
+    test::PublisherKeyPair key;
+    test::HttpTestServer server;
+    std::filesystem::path folder = temp.path();
+};
+
+TEST_F(UpdateCheckTest, TheReplyIsReadFromInfoTxtWhichIsThenDeleted) {
+    server.answer(200, "[88]\nVER=1.0050\n//faster lists\nFILE=https://h/demo/UpBrendok\n");
+    const UpdateOffer offer =
+        FetchUpdateOffer(server.base(), parameters(), folder, DownloadOptions{}, {});
+    EXPECT_EQ(offer.status, kUpdateOffered);
+    EXPECT_EQ(offer.notes, std::vector<std::string>{"faster lists"});
+    EXPECT_FALSE(std::filesystem::exists(folder / "info.txt"));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].line,
+              "GET /demo/UpList.php?pr=88&nj=5&lc=Bals&ver=1.0049&obs=- HTTP/1.1");
+}
+
+TEST_F(UpdateCheckTest, AnErrorPageIsAConnectionError) {
+    server.answer(500, "<!DOCTYPE html>\n[88]\nVER=9\nFILE=https://h/demo/UpBrendok\n");
+    EXPECT_EQ(FetchUpdateOffer(server.base(), parameters(), folder, DownloadOptions{}, {}).status,
+              kConnectionError);
+    EXPECT_FALSE(std::filesystem::exists(folder / "info.txt"));
+}
+
+TEST_F(UpdateCheckTest, ASignedFileIsKeptWithItsStamp) {
+    const std::string program(3000, 'p');
+    const UpdateOffer offer = signedOffer(program);
+    server.answer(200, program);
+    const auto target = folder / "UpBrendok";
+    EXPECT_EQ(DownloadVerifiedUpdate(offer, target, key.publicKey, DownloadOptions{}, {}),
+              kUpdateOffered);
+    ASSERT_TRUE(std::filesystem::exists(target));
+    const auto stamp = ReadUpdateStamp(target);
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->signature, offer.signature);
+    EXPECT_EQ(stamp->version, 10050);
+}
+
+// Whatever the service sends that the publisher did not sign goes, stamp and all.
+TEST_F(UpdateCheckTest, AFileThePublisherDidNotSignIsDeleted) {
+    const std::string program(3000, 'p');
+    struct Served {
+        const char* what;
+        std::string body;
+        bool otherKey;
+    };
+    const test::PublisherKeyPair stranger = [&] {
+        test::TempFolder other;
+        auto pair = test::MakePublisherKey(other.path());
+        const auto kept = folder / "stranger.pem";
+        std::filesystem::copy_file(pair.privateKey, kept);
+        return test::PublisherKeyPair{kept, pair.publicKey};
+    }();
+    for (const Served& served : {Served{"tampered", std::string(2999, 'p') + "q", false},
+                                 Served{"truncated", std::string(2048, 'p'), false},
+                                 Served{"signed by another key", program, true}}) {
+        UpdateOffer offer = signedOffer(program);
+        if (served.otherKey)
+            offer.signature = SignUpdateFile(stranger.privateKey, folder / "published");
+        server.answer(200, served.body);
+        const auto target = folder / "UpBrendok";
+        Write(StampFileOf(target), "SIG=old\nVER=1.0050\n");
+        EXPECT_EQ(DownloadVerifiedUpdate(offer, target, key.publicKey, DownloadOptions{}, {}),
+                  kConnectionError)
+            << served.what;
+        EXPECT_FALSE(std::filesystem::exists(target)) << served.what;
+        EXPECT_FALSE(std::filesystem::exists(StampFileOf(target))) << served.what;
+    }
+}
+
+TEST_F(UpdateCheckTest, ThePackageOfAPackagedInstallHasItsOwnName) {
+    UpdateOffer offer;
+    offer.link = "https://h/demo/files/ordanix_1.0050_amd64.deb";
+    EXPECT_EQ(UpdateTarget(offer, folder, InstallKind::Package), folder / "UpBrendok.deb");
+    EXPECT_EQ(UpdateTarget(offer, folder, InstallKind::Portable),
+              folder / "ordanix_1.0050_amd64.deb");
+    offer.link = "https://h/demo/..";
+    EXPECT_TRUE(UpdateTarget(offer, folder, InstallKind::Portable).empty());
+}
+
+} // namespace
+} // namespace brendok
