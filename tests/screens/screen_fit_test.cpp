@@ -19,11 +19,13 @@
 #include "ui/enforcement/enforcement_window.h"
 #include "ui/list_grid.h"
 #include "ui/message_dialog.h"
+#include "ui/remote/remote_backup_window.h"
 #include "ui/subscribers/register_window.h"
 #include "ui/subscribers/subscriber_dialog.h"
+#include "ui/updater/update_dialog.h"
+#include "ui/updater/update_popup.h"
 #include "ui/utilities/history_window.h"
 #include "ui/utilities/password_dialog.h"
-#include "ui/remote/remote_backup_window.h"
 #include "ui/utilities/suggestions_window.h"
 #include "window_test_fixture.h"
 
@@ -282,6 +284,28 @@ TEST_F(ScreenFitTest, SuggestionsWindow) {
     suggestions.ShowSuggestions();
     expectFits(&suggestions);
     suggestions.close();
+}
+
+TEST_F(ScreenFitTest, UpdaterPopUpAtTheBottomRight) {
+    updater::TViewUp popup(4000, 1);
+    popup.Descr()->setText("Aveti deja ultima versiune a programului.");
+    popup.showGrowing();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return popup.height() == updater::TViewUp::kFullHeight; }, 5000));
+    expectFits(&popup);
+    EXPECT_LE(QApplication::primaryScreen()->geometry().right() - popup.frameGeometry().right(), 2);
+    popup.hide();
+}
+
+TEST_F(ScreenFitTest, UpdaterDialog) {
+    updater::TDownload dialog;
+    dialog.VerOld()->setText("1.0049");
+    dialog.VerNou()->setText("1.0051");
+    dialog.setNotes({"Chitantele se tiparesc si in PDF.",
+                     "Lista abonatilor se deschide mai repede.",
+                     "Registrul de casa arata soldul zilei."});
+    expectFits(&dialog);
+    dialog.hide();
 }
 
 } // namespace
