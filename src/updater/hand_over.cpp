@@ -21,12 +21,6 @@ bool OpensForReadingAndWriting(const std::filesystem::path& file) {
     return true;
 }
 
-std::filesystem::path Aside(const std::filesystem::path& file) {
-    std::filesystem::path aside = file;
-    aside += ".new";
-    return aside;
-}
-
 } // namespace
 
 bool StartDetached(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -78,20 +72,11 @@ bool IsNewProgram(const std::filesystem::path& executable) {
 bool TakeOldProgramsPlace(const std::filesystem::path& executable,
                           const std::filesystem::path& oldProgram,
                           const ProgramLauncher& launcher) {
-    const std::filesystem::path aside = Aside(oldProgram);
+    const std::filesystem::path aside = AsideOf(oldProgram);
     std::error_code ec;
     std::filesystem::copy_file(executable, aside, std::filesystem::copy_options::overwrite_existing,
                                ec);
-    if (!ec)
-        std::filesystem::permissions(
-            aside,
-            std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                std::filesystem::perms::others_exec,
-            ec);
-    if (!ec)
-        std::filesystem::rename(aside, oldProgram, ec);
-    if (ec) {
+    if (ec || !PlaceProgram(aside, oldProgram)) {
         std::filesystem::remove(aside, ec);
         return false;
     }

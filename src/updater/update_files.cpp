@@ -9,6 +9,26 @@
 
 namespace brendok {
 
+std::filesystem::path AsideOf(const std::filesystem::path& file) {
+    std::filesystem::path aside = file;
+    aside += ".new";
+    return aside;
+}
+
+bool PlaceProgram(const std::filesystem::path& aside, const std::filesystem::path& target) {
+    using std::filesystem::perms;
+    std::error_code ec;
+    std::filesystem::permissions(aside,
+                                 perms::owner_all | perms::group_read | perms::group_exec |
+                                     perms::others_read | perms::others_exec,
+                                 ec);
+    if (!ec)
+        std::filesystem::rename(aside, target, ec);
+    if (ec)
+        std::filesystem::remove(aside, ec);
+    return !ec;
+}
+
 std::filesystem::path StampFileOf(const std::filesystem::path& file) {
     std::filesystem::path stamp = file;
     stamp += ".sig";
@@ -17,8 +37,7 @@ std::filesystem::path StampFileOf(const std::filesystem::path& file) {
 
 bool WriteUpdateStamp(const std::filesystem::path& file, const UpdateStamp& stamp) {
     const std::filesystem::path target = StampFileOf(file);
-    std::filesystem::path aside = target;
-    aside += ".new";
+    const std::filesystem::path aside = AsideOf(target);
     {
         std::ofstream out(aside, std::ios::binary | std::ios::trunc);
         out << "SIG=" << stamp.signature << "\nVER=" << FormatVersion(stamp.version) << "\n";

@@ -27,6 +27,14 @@ struct UpdateStamp {
     std::int64_t version = 0;
 };
 
+// "<file>.new": where a file is written before it is renamed into place, so a crash never
+// leaves half of it under its name.
+std::filesystem::path AsideOf(const std::filesystem::path& file);
+
+// Renames the program written at `aside` to `target`, readable and executable by everyone and
+// writable by its owner. False, with `aside` deleted, when it cannot be.
+bool PlaceProgram(const std::filesystem::path& aside, const std::filesystem::path& target);
+
 // "<file>.sig".
 std::filesystem::path StampFileOf(const std::filesystem::path& file);
 

@@ -27,8 +27,7 @@ bool WriteAndStartUpdater(const std::filesystem::path& programFolder, std::span<
     if (program.empty() || UpdaterIsRunning())
         return false;
     const std::filesystem::path target = programFolder / kUpdaterFileName;
-    std::filesystem::path aside = target;
-    aside += ".new";
+    const std::filesystem::path aside = AsideOf(target);
     {
         std::ofstream out(aside, std::ios::binary | std::ios::trunc);
         out.write(program.data(), static_cast<std::streamsize>(program.size()));
@@ -39,18 +38,8 @@ bool WriteAndStartUpdater(const std::filesystem::path& programFolder, std::span<
             return false;
         }
     }
-    std::error_code ec;
-    std::filesystem::permissions(aside,
-                                 std::filesystem::perms::owner_all |
-                                     std::filesystem::perms::group_read |
-                                     std::filesystem::perms::group_exec,
-                                 ec);
-    if (!ec)
-        std::filesystem::rename(aside, target, ec);
-    if (ec) {
-        std::filesystem::remove(aside, ec);
+    if (!PlaceProgram(aside, target))
         return false;
-    }
     return launcher(target, arguments, programFolder);
 }
 
