@@ -29,14 +29,31 @@ set(CPACK_PACKAGE_NAME ordanix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Ordanix)
 set(CPACK_PACKAGE_CONTACT "Ordanix <suport@ordanix.ro>")
+
+# A Debian package keeps a compressed changelog beside its copyright. The date is the build's
+# (SOURCE_DATE_EPOCH when set, for a reproducible package); gzip -n leaves the file's own time
+# out of the archive.
+string(TIMESTAMP BRENDOK_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${BRENDOK_DESKTOP_DIR}/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
+  COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/package/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/package/changelog
+  COMMENT "Compressing the package's changelog")
+add_custom_target(brendok_package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ordanix)
+
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "billing and collections for a waste-collection office")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Ordanix keeps the subscribers of a municipal waste-collection service, their charges, \
-monthly debits and penalties, the collections and receipts, the cash register, enforcement \
-letters, reports and backups. Several workstations can share one data folder. The package \
-holds the desktop program (brendok), the administrators' command-line tool (brendok-cli) and \
-the updater (novatrix).")
+# Debian shows the description as it is written: lines under 80 characters.
+string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Ordanix keeps the subscribers of a municipal waste-collection service:"
+  "their charges, monthly debits and penalties, the collections and receipts,"
+  "the cash register, enforcement letters, reports and backups, with copies"
+  "kept on a remote backup service. Several workstations can share one data"
+  "folder on a network share."
+  ""
+  "The package holds the desktop program (brendok), the administrators'"
+  "command-line tool (brendok-cli) and the updater (novatrix).")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -55,7 +55,8 @@ set(expected
   share/icons/hicolor/scalable/apps/ordanix.svg
   share/mime/packages/ordanix-bdk.xml
   share/doc/ordanix/README.md
-  share/doc/ordanix/copyright)
+  share/doc/ordanix/copyright
+  share/doc/ordanix/changelog.gz)
 # The updater is installed when the build has it, never asked for otherwise.
 if(EXISTS ${BUILD}/bin/novatrix)
   list(APPEND expected bin/novatrix)
@@ -77,6 +78,8 @@ foreach(program IN LISTS expected)
     run(ignored test -x ${PREFIX}/${program})
   endif()
 endforeach()
+
+run(ignored gzip -t ${PREFIX}/share/doc/ordanix/changelog.gz)
 
 # The menu entry: valid with no warning or hint, and naming what was installed beside it.
 set(entry ${PREFIX}/share/applications/ordanix.desktop)
