@@ -25,23 +25,25 @@ install(FILES ${BRENDOK_DESKTOP_DIR}/ordanix-bdk.xml
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${BRENDOK_DESKTOP_DIR}/copyright
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ordanix)
 
-set(CPACK_PACKAGE_NAME ordanix)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR Ordanix)
-set(CPACK_PACKAGE_CONTACT "Ordanix <suport@ordanix.ro>")
-
-# A Debian package keeps a compressed changelog beside its copyright. The date is the build's
-# (SOURCE_DATE_EPOCH when set, for a reproducible package); gzip -n leaves the file's own time
-# out of the archive.
-string(TIMESTAMP BRENDOK_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+# A Debian package keeps a compressed changelog beside its copyright. Its date is the day of
+# configuration (SOURCE_DATE_EPOCH when set, for a reproducible package); gzip -n leaves the
+# file's own time out of the archive.
+set(BRENDOK_PACKAGE_MAINTAINER "Ordanix <suport@ordanix.ro>")
+string(TIMESTAMP BRENDOK_PACKAGE_DATE "%a, %d %b %Y 00:00:00 +0000" UTC)
 configure_file(${BRENDOK_DESKTOP_DIR}/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
   COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/package/changelog
   DEPENDS ${CMAKE_BINARY_DIR}/package/changelog
   COMMENT "Compressing the package's changelog")
 add_custom_target(brendok_package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
-install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ordanix)
+install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ordanix)
 
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ordanix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Ordanix)
+set(CPACK_PACKAGE_CONTACT "${BRENDOK_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "billing and collections for a waste-collection office")
 # Debian shows the description as it is written: lines under 80 characters.
