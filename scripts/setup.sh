@@ -27,6 +27,10 @@ packages=(
     # (libcrypto) under a per-user key file where there is no keyring; the backup service's
     # password hashes and random codes (libcrypto).
     libssl-dev libsecret-1-dev
+    # The Debian package (scripts/package.sh): CPack finds the libraries the programs need with
+    # dpkg-shlibdeps (dpkg-dev, part of build-essential), which needs the file command. The
+    # install test checks the menu entry, the .bdk type and the icon with the desktop's tools.
+    file desktop-file-utils shared-mime-info libxml2-utils
 )
 
 missing=()
