@@ -73,4 +73,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "libreoffice-calc-nogui | libreoffice-calc, libreoffice-writer-nogui | libreoffice-writer, \
 fonts-liberation2, fonts-crosextra-carlito")
+# A newer package fetched by the updater goes to the desktop's package installer.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-software | gdebi")
 include(CPack)
