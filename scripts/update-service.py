@@ -143,7 +143,7 @@ class Offer:
             if since is not None and version_number(version) <= since:
                 break
             lines.extend(notes)
-        blocks = (os.path.getsize(self.path_of(self.file_name)) + 1023) // 1024
+        blocks = (os.path.getsize(os.path.join(self.folder, self.file_name)) + 1023) // 1024
         lines += [f"FILE={file_url}", f"SIZE={blocks}", f"SIG={self.signature}"]
         return "\n".join(lines) + "\n"
 
@@ -182,8 +182,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return query.get(name, [""])[0]
 
         offer = self.server.offer
-        url = f"{self.server.scheme}://{self.host()}{FILES_PATH}{urllib.parse.quote(offer.file_name)}"
-        self.send_text(200, offer.reply(first("pr").strip(), first("ver"), url))
+        name = urllib.parse.quote(offer.file_name)
+        url = f"{self.server.scheme}://{self.host()}{FILES_PATH}{name}"
+        try:
+            reply = offer.reply(first("pr").strip(), first("ver"), url)
+        except OSError:
+            # The file went away after the start (a publisher copying a new version in).
+            self.send_text(503, "the offered file is missing\n")
+            return
+        self.send_text(200, reply)
 
     def send_named_file(self, name):
         path = self.server.offer.path_of(name)
