@@ -48,4 +48,10 @@ int RestoreCommand(const Args& args, std::ostream& out, std::ostream& err);
 // verify FILE.bdk
 int VerifyCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// sign-update KEY FILE
+int SignUpdateCommand(const Args& args, std::ostream& out, std::ostream& err);
+
+// publisher-key KEY
+int PublisherKeyCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 } // namespace brendok::cli

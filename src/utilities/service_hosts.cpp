@@ -34,6 +34,7 @@ ServiceHosts ReadServiceHosts(const std::filesystem::path& programFolder) {
     const std::string ca = Trimmed(file.read(kServiceHostsSection, "CA"));
     if (!ca.empty())
         hosts.caFile = programFolder / std::filesystem::path(ca);
+    hosts.publisherKey = Trimmed(file.read(kServiceHostsSection, "CHEIE"));
     return hosts;
 }
 

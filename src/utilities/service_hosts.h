@@ -7,6 +7,8 @@
 //   ADRESE=https://servicii.ordanix.ro       (publishes the remote-backup address file)
 //   ACTUALIZARI=https://servicii.ordanix.ro  (the update service)
 //   CA=office-ca.pem                          (optional: a CA trusted besides the system's)
+//   CHEIE=Rw9cjh+QDrRqkLlCaNzblY5fv668R...=   (optional: the publisher's Ed25519 public key,
+//                                             base64, that updates must be signed with)
 #pragma once
 
 #include <filesystem>
@@ -28,6 +30,10 @@ struct ServiceHosts {
     // A PEM file of certificates trusted for HTTPS besides the system's; empty: none. A relative
     // name in the file is taken from the program folder.
     std::filesystem::path caFile; // CA
+    // The publisher's public key (base64 of 32 raw Ed25519 bytes) in place of the one built
+    // into the program, for an office that takes its updates from another publisher; empty:
+    // the built-in one (updater/update_signature.h).
+    std::string publisherKey; // CHEIE
 };
 
 // The hosts of Servicii.set in `programFolder`; a missing file or a blank key gives the
