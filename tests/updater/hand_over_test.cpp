@@ -35,7 +35,7 @@ struct Launch {
 
 class HandOverTest : public ::testing::Test {
 protected:
-    HandOverTest() : key(test::MakePublisherKey(temp.path())) {
+    HandOverTest() : key(test::MakePublisherKeyPair(temp.path())) {
         std::filesystem::create_directory(folder);
     }
 

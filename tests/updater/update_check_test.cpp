@@ -16,7 +16,7 @@ void Write(const std::filesystem::path& file, const std::string& bytes) {
 
 class UpdateCheckTest : public ::testing::Test {
 protected:
-    UpdateCheckTest() : key(test::MakePublisherKey(temp.path())) {}
+    UpdateCheckTest() : key(test::MakePublisherKeyPair(temp.path())) {}
 
     UpdateParameters parameters() const {
         return *UpdateParametersFrom({"88", "1.0049", "5", "Bals", "-"});
@@ -81,13 +81,7 @@ TEST_F(UpdateCheckTest, AFileThePublisherDidNotSignIsDeleted) {
         std::string body;
         bool otherKey;
     };
-    const test::PublisherKeyPair stranger = [&] {
-        test::TempFolder other;
-        auto pair = test::MakePublisherKey(other.path());
-        const auto kept = folder / "stranger.pem";
-        std::filesystem::copy_file(pair.privateKey, kept);
-        return test::PublisherKeyPair{kept, pair.publicKey};
-    }();
+    const test::PublisherKeyPair stranger = test::MakePublisherKeyPair(folder, "stranger.pem");
     for (const Served& served : {Served{"tampered", std::string(2999, 'p') + "q", false},
                                  Served{"truncated", std::string(2048, 'p'), false},
                                  Served{"signed by another key", program, true}}) {

@@ -45,7 +45,7 @@ protected:
 
     test::TempFolder root;
     std::filesystem::path program = root.path() / "Program";
-    test::PublisherKeyPair key = test::MakePublisherKey(root.path());
+    test::PublisherKeyPair key = test::MakePublisherKeyPair(root.path());
     std::string updaterBytes = "\x7f"
                                "ELF the updater";
     test::ScriptedPrompter prompter;

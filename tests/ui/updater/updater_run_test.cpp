@@ -9,6 +9,7 @@
 #include "updater/publisher_key.h"
 #include "updater/update_files.h"
 #include "updater/update_reply.h"
+#include "updater_run_helper.h"
 #include "window_test_fixture.h"
 
 #include <QAction>
@@ -30,39 +31,21 @@ class UpdaterRunTest : public ::testing::Test {
 protected:
     UpdaterRunTest() { std::ofstream(self, std::ios::binary) << "the updater"; }
 
-    // Starts a run over short timers and turns the event loop until it ends, or until
-    // `settleMs` have passed with the run still going (a run that stays in the notification
-    // area).
     void run(std::vector<std::string> arguments = kArguments, int settleMs = 20000) {
-        TForm1 tray(0);
-        TViewUp popup(10, 1);
-        TDownload dialog(0);
         UpdaterSetup setup;
         setup.executable = self;
         setup.arguments = std::move(arguments);
         setup.host = server.base();
         setup.publisherKey = key.publicKey;
-        QEventLoop loop;
-        setup.quit = [&] {
-            ended = true;
-            loop.quit();
-        };
-        UpdaterRun updater(std::move(setup), {tray, popup, dialog, prompter});
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (dialog.isVisible())
-                onDialog(dialog, tray);
-        });
-        answer.start(5);
-        QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        status = updater.status();
-        popupText = popup.Descr()->text();
-        popupShown = popup.isVisible();
-        verOld = dialog.VerOld()->text();
-        verNou = dialog.VerNou()->text();
-        notes = dialog.ModiList()->toPlainText();
-        tip = tray.tip();
+        const test::RunOutcome o = test::RunUpdater(std::move(setup), prompter, onDialog, settleMs);
+        ended = o.ended;
+        status = o.status;
+        popupText = o.popupText;
+        popupShown = o.popupShown;
+        verOld = o.verOld;
+        verNou = o.verNou;
+        notes = o.notes;
+        tip = o.tip;
     }
 
     void offer(const std::string& program, const std::string& served) {
@@ -75,14 +58,12 @@ protected:
         server.answerFor("/demo/files/", 200, served);
     }
 
-    test::TempFolder temp;
+    brendok::test::TempFolder temp;
     std::filesystem::path self = temp.path() / "Novatrix";
-    test::PublisherKeyPair key = test::MakePublisherKey(temp.path());
-    test::HttpTestServer server;
-    test::ScriptedPrompter prompter;
-    std::function<void(TDownload&, TForm1&)> onDialog = [](TDownload& d, TForm1&) {
-        d.MemoBut()->click();
-    };
+    brendok::test::PublisherKeyPair key = brendok::test::MakePublisherKeyPair(temp.path());
+    brendok::test::HttpTestServer server;
+    brendok::test::ScriptedPrompter prompter;
+    test::DialogAnswer onDialog = test::Agree;
     bool ended = false;
     int status = -1;
     QString popupText, verOld, verNou, notes, tip;
@@ -143,8 +124,8 @@ TEST_F(UpdaterRunTest, ANewerSignedVersionIsFetchedWhenTheUserAgrees) {
     ASSERT_TRUE(ReadUpdateStamp(fetched));
     EXPECT_EQ(ReadUpdateStamp(fetched)->version, 10050);
     ASSERT_EQ(prompter.messages.size(), 1u);
-    test::ExpectMessage(prompter.messages[0], "Actualizare program",
-                        "Redeschideti programul pentru a fi actualizat!", kOk, kWarning);
+    brendok::test::ExpectMessage(prompter.messages[0], "Actualizare program",
+                                 "Redeschideti programul pentru a fi actualizat!", kOk, kWarning);
     EXPECT_FALSE(std::filesystem::exists(self));
 }
 
@@ -155,8 +136,8 @@ TEST_F(UpdaterRunTest, ATamperedDownloadIsDeletedAndTheUpdaterStaysInTheNotifica
     EXPECT_FALSE(std::filesystem::exists(temp.path() / "UpBrendok"));
     EXPECT_FALSE(popupShown);
     ASSERT_EQ(prompter.messages.size(), 1u);
-    test::ExpectMessage(prompter.messages[0], "Actualizare program", "\rEroare la actualizare!",
-                        kOk, kError);
+    brendok::test::ExpectMessage(prompter.messages[0], "Actualizare program",
+                                 "\rEroare la actualizare!", kOk, kError);
     EXPECT_TRUE(std::filesystem::exists(self));
 }
 

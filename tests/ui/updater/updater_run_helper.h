@@ -1,0 +1,64 @@
+// One run of the updater in a test: its windows over short timers, the event loop turned until
+// the run ends (or, for a run that stays in the notification area, until `settleMs` pass), and
+// what the windows showed at the end.
+#pragma once
+
+#include "scripted_prompter.h"
+#include "ui/updater/update_dialog.h"
+#include "ui/updater/update_popup.h"
+#include "ui/updater/update_tray.h"
+#include "ui/updater/updater_run.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace brendok::updater::test {
+
+// What to do when the update dialog shows; by default, agree.
+using DialogAnswer = std::function<void(TDownload&, TForm1&)>;
+inline void Agree(TDownload& dialog, TForm1&) {
+    dialog.MemoBut()->click();
+}
+
+struct RunOutcome {
+    bool ended = false;
+    int status = -1;
+    QString popupText, verOld, verNou, notes, tip;
+    bool popupShown = false;
+};
+
+inline RunOutcome RunUpdater(UpdaterSetup setup, Prompter& prompter,
+                             const DialogAnswer& answer = Agree, int settleMs = 20000) {
+    TForm1 tray(0);
+    TViewUp popup(10, 1);
+    TDownload dialog(0);
+    RunOutcome outcome;
+    QEventLoop loop;
+    setup.quit = [&] {
+        outcome.ended = true;
+        loop.quit();
+    };
+    UpdaterRun updater(std::move(setup), {tray, popup, dialog, prompter});
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dialog.isVisible())
+            answer(dialog, tray);
+    });
+    watch.start(5);
+    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    outcome.status = updater.status();
+    outcome.popupText = popup.Descr()->text();
+    outcome.popupShown = popup.isVisible();
+    outcome.verOld = dialog.VerOld()->text();
+    outcome.verNou = dialog.VerNou()->text();
+    outcome.notes = dialog.ModiList()->toPlainText();
+    outcome.tip = tray.tip();
+    return outcome;
+}
+
+} // namespace brendok::updater::test
