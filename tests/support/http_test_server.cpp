@@ -108,7 +108,7 @@ void HttpTestServer::serve(QTcpSocket* socket) {
         const std::string reply =
             "HTTP/1.1 " + std::to_string(status) +
             " Test\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body->size()) +
-            "\r\nConnection: close\r\n\r\n" + *body;
+            "\r\nConnection: close\r\n\r\n" + body->substr(0, m_breakOff);
         socket->write(reply.data(), static_cast<qint64>(reply.size()));
         socket->disconnectFromHost();
     };

@@ -36,6 +36,9 @@ public:
     void answerFor(const std::string& pathPrefix, int status, std::string body);
     // Takes requests in and never answers.
     void stayMute() { m_mute = true; }
+    // Sends only the first `bytes` of each answer's body (its length announced whole), then
+    // closes: a transfer that breaks off.
+    void breakOffAfter(std::size_t bytes) { m_breakOff = bytes; }
 
     // "http://127.0.0.1:<port>" (or https).
     std::string base() const;
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
     bool m_mute = false;
+    std::size_t m_breakOff = std::string::npos;
     int m_status = 200;
     std::string m_body;
     struct PathAnswer {

@@ -66,6 +66,14 @@ TEST_F(BlockDownloadTest, NoAnswerLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+TEST_F(BlockDownloadTest, ATransferThatBreaksOffLeavesNoFile) {
+    server.answer(200, std::string(8000, 'x'));
+    server.breakOffAfter(3000);
+    const auto target = temp.path() / "UpBrendok";
+    EXPECT_EQ(download(server.base() + "/demo/files/UpBrendok", target), kConnectionError);
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 TEST_F(BlockDownloadTest, AFileThatCannotBeCreated) {
     server.answer(200, "[88]\n");
     EXPECT_EQ(download(server.base() + "/x", temp.path() / "missing" / "info.txt"),

@@ -32,14 +32,24 @@ TViewUp::TViewUp(int closerDelayMs, int growStepMs)
 void TViewUp::showGrowing() {
     if (isVisible())
         return;
+    setFixedHeight(1);
+    placeAtBottomRight();
+    show();
+    // Only a shown window knows its frame; the place is taken again with it.
+    placeAtBottomRight();
+    m_grower.start();
+}
+
+// Its outer right edge one pixel from the screen's, and its full height standing on the
+// desktop's panels (what they keep below the work area stands for the taskbar).
+void TViewUp::placeAtBottomRight() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen->geometry();
-    // What the desktop keeps for its panels below the work area stands for the taskbar.
     const int taskbar = whole.bottom() - screen->availableGeometry().bottom();
-    move(whole.width() - kWidth - 1, whole.height() - taskbar - kFullHeight - 1);
-    setFixedHeight(1);
-    show();
-    m_grower.start();
+    const QSize frame = frameGeometry().size() - size();
+    const int outerWidth = width() + frame.width();
+    const int outerHeight = kFullHeight + frame.height();
+    move(whole.width() - outerWidth - 1, whole.height() - taskbar - outerHeight - 1);
 }
 
 void TViewUp::grow() {

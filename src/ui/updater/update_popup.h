@@ -27,6 +27,7 @@ public:
     void showGrowing();
 
 private:
+    void placeAtBottomRight();
     void grow();
 
     QLabel* m_descr;
