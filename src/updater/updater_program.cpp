@@ -2,6 +2,7 @@
 
 #include "updater/update_files.h"
 
+#include <QCryptographicHash>
 #include <QLocalSocket>
 #include <fstream>
 #include <system_error>
@@ -9,13 +10,21 @@
 
 namespace brendok {
 
-QString UpdaterInstanceKey() {
-    return QStringLiteral("Actualizare-") + QString::number(::getuid());
+QString UpdaterInstanceKey(const std::filesystem::path& programFolder) {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(programFolder, ec);
+    if (ec)
+        folder = programFolder;
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(folder.string()),
+                                                       QCryptographicHash::Sha256);
+    return QStringLiteral("Actualizare-%1-%2")
+        .arg(::getuid())
+        .arg(QString::fromLatin1(digest.toHex().left(16)));
 }
 
-bool UpdaterIsRunning() {
+bool UpdaterIsRunning(const std::filesystem::path& programFolder) {
     QLocalSocket socket;
-    socket.connectToServer(UpdaterInstanceKey());
+    socket.connectToServer(UpdaterInstanceKey(programFolder));
     const bool answered = socket.waitForConnected(500);
     socket.abort();
     return answered;
@@ -24,7 +33,7 @@ bool UpdaterIsRunning() {
 bool WriteAndStartUpdater(const std::filesystem::path& programFolder, std::span<const char> program,
                           const std::vector<std::string>& arguments,
                           const ProgramLauncher& launcher) {
-    if (program.empty() || UpdaterIsRunning())
+    if (program.empty() || UpdaterIsRunning(programFolder))
         return false;
     const std::filesystem::path target = programFolder / kUpdaterFileName;
     const std::filesystem::path aside = AsideOf(target);

@@ -12,11 +12,12 @@
 
 namespace brendok {
 
-// The name the running updater of this user answers to; a second one ends at once.
-QString UpdaterInstanceKey();
+// The name the running updater of this user and program folder answers to; a second one ends
+// at once. (Two installs of one user, or two tests, keep out of each other's way.)
+QString UpdaterInstanceKey(const std::filesystem::path& programFolder);
 
-// Whether an updater of this user is running (it answers on its instance key).
-bool UpdaterIsRunning();
+// Whether an updater of this user runs from `programFolder` (it answers on its instance key).
+bool UpdaterIsRunning(const std::filesystem::path& programFolder);
 
 // Writes `program` as kUpdaterFileName in `programFolder` (aside, then renamed into place, so
 // a crash never leaves half a program), executable, and starts it with `arguments`. Nothing

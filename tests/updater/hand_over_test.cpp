@@ -167,8 +167,8 @@ TEST_F(HandOverTest, TheUpdaterIsWrittenExecutableAndStartedWithItsArguments) {
 TEST_F(HandOverTest, ARunningUpdaterIsLeftAlone) {
     test::EnsureQtApplication();
     QLocalServer running;
-    QLocalServer::removeServer(UpdaterInstanceKey());
-    ASSERT_TRUE(running.listen(UpdaterInstanceKey()));
+    QLocalServer::removeServer(UpdaterInstanceKey(folder));
+    ASSERT_TRUE(running.listen(UpdaterInstanceKey(folder)));
     Write(folder / kUpdaterFileName, "running one");
     EXPECT_FALSE(WriteAndStartUpdater(folder, std::string("new one"), {}, recorder()));
     EXPECT_EQ(ReadAll(folder / kUpdaterFileName), "running one");

@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale::c());
     StyleHints(app);
 
-    brendok::SingleInstance instance(brendok::UpdaterInstanceKey());
+    const std::filesystem::path self = QCoreApplication::applicationFilePath().toStdString();
+    const std::filesystem::path folder = self.parent_path();
+    brendok::SingleInstance instance(brendok::UpdaterInstanceKey(folder));
     if (instance.anotherIsRunning())
         return 0;
 
@@ -58,8 +60,6 @@ int main(int argc, char** argv) {
     prompter.setRichText(true);
     instance.onActivate([&popup] { BringForward(popup); });
 
-    const std::filesystem::path self = QCoreApplication::applicationFilePath().toStdString();
-    const std::filesystem::path folder = self.parent_path();
     const brendok::ServiceHosts hosts = brendok::ReadServiceHosts(folder);
     brendok::updater::UpdaterSetup setup;
     setup.executable = self;
