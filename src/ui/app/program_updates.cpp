@@ -33,7 +33,10 @@ bool HandOverToNewVersion(const UpdateEnvironment& env, Prompter& prompter) {
                        QStringLiteral("\rEroare la actualizare!"), kOk, kError);
         return false;
     }
-    return HandOver(update, env.install, env.executable, LauncherOf(env));
+    const bool started = HandOver(update, env.install, env.executable, LauncherOf(env));
+    // A package goes to the desktop's installer, which apt lets replace a running program; the
+    // run goes on, so a desktop without an installer never keeps the program from starting.
+    return started && env.install == InstallKind::Portable;
 }
 
 void StartUpdater(const UpdateEnvironment& env, const std::filesystem::path& programFolder,

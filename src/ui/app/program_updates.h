@@ -26,8 +26,9 @@ struct UpdateEnvironment {
 InstallKind InstallKindOf(const std::filesystem::path& executableFolder,
                           const std::filesystem::path& programFolder);
 
-// True when a new version was started and this run must end at once. A downloaded file that is
-// not the publisher's is deleted and the user told.
+// True when a new program was started and this run must end at once; a new package is handed
+// to the desktop's installer and the run goes on. A downloaded file that is not the
+// publisher's is deleted and the user told.
 bool HandOverToNewVersion(const UpdateEnvironment& env, Prompter& prompter);
 
 // Writes the updater into `programFolder` and starts it with the unit's county and locality.

@@ -88,6 +88,23 @@ TEST_F(StartupUpdates, ASignedNewerVersionIsHandedOverToAndTheRunEnds) {
     EXPECT_EQ(launches[0].arguments, std::vector<std::string>{env.executable.string()});
 }
 
+TEST_F(StartupUpdates, ANewerPackageGoesToTheInstallerAndTheRunGoesOn) {
+    std::ofstream(root.path() / "file") << "x";
+    env.executable = root.path() / "file" / "brendok";
+    const auto perUser = root.path() / "PerUser";
+    std::filesystem::create_directories(perUser);
+    IniFile(perUser / "Servicii.set").write("SERVICII", "CHEIE", key.publicKey);
+    const auto package = perUser / kNewPackageFileName;
+    std::ofstream(package, std::ios::binary) << "!<arch>\n";
+    WriteUpdateStamp(package, {SignUpdateFile(key.privateKey, package), 10050});
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_TRUE(mainWindowSeen);
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_EQ(launches[0].program, "xdg-open");
+    EXPECT_EQ(launches[0].arguments, std::vector<std::string>{package.string()});
+    EXPECT_EQ(launches[1].program, perUser / kUpdaterFileName);
+}
+
 TEST_F(StartupUpdates, ATamperedVersionIsNeverStarted) {
     const auto fresh = fetchedProgram(10050);
     std::ofstream(fresh, std::ios::binary | std::ios::app) << "rm -rf ~\n";
