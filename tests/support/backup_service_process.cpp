@@ -3,6 +3,7 @@
 #include "remote/request_exchange.h"
 #include "remote/request_file.h"
 #include "support/http_test_server.h"
+#include "support/port_line.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -65,18 +66,10 @@ void BackupServiceProcess::restart() {
 void BackupServiceProcess::launch() {
     m_process.setStandardErrorFile(Path(m_root.path() / "service.log"), QIODevice::Append);
     m_process.start(QStringLiteral(BRENDOK_BACKUP_SERVER), m_arguments);
-    QByteArray out;
-    const QDeadlineTimer deadline(kStartMs);
-    while (!out.contains('\n') && !deadline.hasExpired() &&
-           m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(
-            static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
-        out += m_process.readAllStandardOutput();
-    }
-    const QByteArray line = out.left(out.indexOf('\n')).trimmed();
-    if (!line.startsWith("PORT "))
+    const auto port = ReadPortLine(m_process, kStartMs);
+    if (!port)
         throw std::runtime_error("the backup service did not start: " + log());
-    m_port = static_cast<quint16>(line.mid(5).toUInt());
+    m_port = *port;
 }
 
 BackupServiceProcess::~BackupServiceProcess() {

@@ -2,6 +2,7 @@
 
 #include "support/child_process.h"
 #include "support/http_test_server.h"
+#include "support/port_line.h"
 #include "updater/update_signature.h"
 
 #include <QDeadlineTimer>
@@ -63,18 +64,10 @@ UpdateServiceProcess::UpdateServiceProcess(const UpdateOffer& offer,
                      QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
                      QStringLiteral("--cert"), Path(m_ca), QStringLiteral("--key"),
                      Path(m_root.path() / "tls" / "key.pem")});
-    QByteArray out;
-    const QDeadlineTimer deadline(kStartMs);
-    while (!out.contains('\n') && !deadline.hasExpired() &&
-           m_process.state() != QProcess::NotRunning) {
-        m_process.waitForReadyRead(
-            static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
-        out += m_process.readAllStandardOutput();
-    }
-    const QByteArray line = out.left(out.indexOf('\n')).trimmed();
-    if (!line.startsWith("PORT "))
+    const auto port = ReadPortLine(m_process, kStartMs);
+    if (!port)
         throw std::runtime_error("the update service did not start: " + log());
-    m_port = static_cast<quint16>(line.mid(5).toUInt());
+    m_port = *port;
 }
 
 UpdateServiceProcess::~UpdateServiceProcess() {
