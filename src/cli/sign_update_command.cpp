@@ -2,39 +2,13 @@
 // The signature goes beside the file as FILE.sig, where the update service takes it from.
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "engine/replace_file.h"
 #include "updater/update_signature.h"
 
-#include <filesystem>
-#include <fstream>
+#include <exception>
 #include <ostream>
-#include <stdexcept>
-#include <system_error>
 
 namespace brendok::cli {
-namespace {
-
-namespace fs = std::filesystem;
-
-// Written under another name and renamed: the service never reads half a signature, and a
-// failure leaves an earlier .sig as it was.
-void WriteSignatureFile(const fs::path& target, const std::string& signature) {
-    const fs::path partial = target.string() + ".new";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << signature << '\n';
-        out.close();
-        if (!out)
-            throw std::runtime_error("cannot write " + partial.string());
-    }
-    std::error_code error;
-    fs::rename(partial, target, error);
-    if (error) {
-        fs::remove(partial, error);
-        throw std::runtime_error("cannot write " + target.string());
-    }
-}
-
-} // namespace
 
 int SignUpdateCommand(const Args& args, std::ostream& out, std::ostream& err) {
     const Options options(args, {});
@@ -45,7 +19,9 @@ int SignUpdateCommand(const Args& args, std::ostream& out, std::ostream& err) {
     }
     try {
         const std::string signature = SignUpdateFile(p[0], p[1]);
-        WriteSignatureFile(p[1] + ".sig", signature);
+        // Replaced whole: the service never reads half a signature, and a failure leaves an
+        // earlier .sig as it was.
+        ReplaceFileContents(p[1] + ".sig", signature + "\n");
         out << signature << '\n';
         return 0;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "documents/rtf_text.h"
 #include "engine/store_error.h"
+#include "text/trim.h"
 #include "text/upper_text.h"
 
 #include <algorithm>

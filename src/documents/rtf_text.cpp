@@ -92,13 +92,4 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
     return std::string_view::npos;
 }
 
-std::string_view TrimBlanksAndControls(std::string_view text) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace brendok

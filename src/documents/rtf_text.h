@@ -30,7 +30,4 @@ std::string RtfValueText(std::string_view utf8);
 // to case; npos when it does not.
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from);
 
-// The text without leading and trailing blanks and control characters.
-std::string_view TrimBlanksAndControls(std::string_view text);
-
 } // namespace brendok

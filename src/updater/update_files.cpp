@@ -1,5 +1,6 @@
 #include "updater/update_files.h"
 
+#include "engine/replace_file.h"
 #include "text/ascii_case.h"
 #include "text/trim.h"
 #include "updater/update_version.h"
@@ -36,20 +37,13 @@ std::filesystem::path StampFileOf(const std::filesystem::path& file) {
 }
 
 bool WriteUpdateStamp(const std::filesystem::path& file, const UpdateStamp& stamp) {
-    const std::filesystem::path target = StampFileOf(file);
-    const std::filesystem::path aside = AsideOf(target);
-    {
-        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-        out << "SIG=" << stamp.signature << "\nVER=" << FormatVersion(stamp.version) << "\n";
-        out.flush();
-        if (!out)
-            return false;
+    try {
+        ReplaceFileContents(StampFileOf(file), "SIG=" + stamp.signature +
+                                                   "\nVER=" + FormatVersion(stamp.version) + "\n");
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(aside, target, ec);
-    if (ec)
-        std::filesystem::remove(aside, ec);
-    return !ec;
 }
 
 std::optional<UpdateStamp> ReadUpdateStamp(const std::filesystem::path& file) {
@@ -59,7 +53,7 @@ std::optional<UpdateStamp> ReadUpdateStamp(const std::filesystem::path& file) {
     UpdateStamp stamp;
     std::string raw;
     while (std::getline(in, raw)) {
-        const std::string_view line = TrimControlsAndBlanks(raw);
+        const std::string_view line = TrimBlanksAndControls(raw);
         if (line.size() > 4 && EqualsNoCase(line.substr(0, 4), "SIG="))
             stamp.signature = line.substr(4);
         else if (line.size() > 4 && EqualsNoCase(line.substr(0, 4), "VER="))

@@ -21,7 +21,7 @@ std::optional<std::string_view> ValueOf(std::string_view line, std::string_view 
 }
 
 int SizeBlocks(std::string_view text) {
-    text = TrimControlsAndBlanks(text);
+    text = TrimBlanksAndControls(text);
     int blocks = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), blocks);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
@@ -32,20 +32,20 @@ int SizeBlocks(std::string_view text) {
 // One line of the section; false when the reading stops here.
 bool ReadSectionLine(std::string_view line, std::int64_t current, UpdateOffer& offer) {
     if (const auto v = ValueOf(line, "VER")) {
-        const std::int64_t version = ParseVersion(TrimControlsAndBlanks(*v));
+        const std::int64_t version = ParseVersion(TrimBlanksAndControls(*v));
         if (!offer.newestVersion)
             offer.newestVersion = version;
         if (version <= current)
             return false;
         offer.status = kUpdateOffered;
     } else if (line.starts_with("//")) {
-        offer.notes.emplace_back(TrimControlsAndBlanks(line.substr(2)));
+        offer.notes.emplace_back(TrimBlanksAndControls(line.substr(2)));
     } else if (const auto link = ValueOf(line, "FILE")) {
-        offer.link = TrimControlsAndBlanks(*link);
+        offer.link = TrimBlanksAndControls(*link);
     } else if (const auto size = ValueOf(line, "SIZE")) {
         offer.sizeBlocks = SizeBlocks(*size);
     } else if (const auto signature = ValueOf(line, "SIG")) {
-        offer.signature = TrimControlsAndBlanks(*signature);
+        offer.signature = TrimBlanksAndControls(*signature);
     } else if (line.starts_with("[")) {
         return false;
     }
@@ -77,7 +77,7 @@ UpdateOffer ReadUpdateReply(const std::string& reply, const std::string& product
     const std::string section = "[" + product + "]";
     bool inSection = false;
     while (std::getline(in, raw)) {
-        const std::string_view line = TrimControlsAndBlanks(raw);
+        const std::string_view line = TrimBlanksAndControls(raw);
         if (!inSection) {
             inSection = line.starts_with(section);
             continue;

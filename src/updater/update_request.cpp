@@ -27,7 +27,7 @@ std::optional<UpdateParameters> UpdateParametersFrom(const std::vector<std::stri
 
 std::vector<std::string> UpdaterArguments(int county, const std::string& locality,
                                           InstallKind install) {
-    std::string place(TrimControlsAndBlanks(locality));
+    std::string place(TrimBlanksAndControls(locality));
     if (place.empty())
         place = "nespecificata";
     std::vector<std::string> arguments{kProductNumber, kProgramVersionText, std::to_string(county),

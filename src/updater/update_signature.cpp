@@ -3,6 +3,7 @@
 // megabytes at most.
 #include "updater/update_signature.h"
 
+#include "text/trim.h"
 #include "utilities/service_hosts.h"
 
 #include <QByteArray>
@@ -55,18 +56,11 @@ std::string TakeOpenSslReason() {
     return reason;
 }
 
-std::string Trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 // The bytes of strict base64 text of exactly `size` bytes; nothing for anything else.
 std::optional<std::string> DecodeBase64(const std::string& text, std::size_t size) {
     const QByteArray::FromBase64Result result = QByteArray::fromBase64Encoding(
-        QByteArray::fromStdString(Trimmed(text)), QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray::fromStdString(std::string(TrimBlanksAndControls(text))),
+        QByteArray::AbortOnBase64DecodingErrors);
     if (!result || static_cast<std::size_t>(result.decoded.size()) != size)
         return std::nullopt;
     return result.decoded.toStdString();
