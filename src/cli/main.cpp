@@ -1,8 +1,11 @@
 // brendok-cli: administrators' command-line access to a data folder.
 #include "cli/commands.h"
+#include "cli/lock_waiting.h"
+#include "engine/folder_notice.h"
 
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 
 namespace {
 
@@ -42,6 +45,9 @@ int Usage() {
     std::cerr << "usage: brendok-cli COMMAND ...\ncommands:\n";
     for (const Command& c : kCommands)
         std::cerr << "  " << c.usage << '\n';
+    std::cerr << "every command that works on a data folder takes --wait SECONDS: how long to "
+                 "wait for a folder another workstation holds (default "
+              << brendok::cli::kDefaultLockWait.count() << ")\n";
     return 2;
 }
 
@@ -50,9 +56,19 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc < 2)
         return Usage();
+    brendok::cli::Args args(argv + 2, argv + argc);
+    brendok::SetFolderNoticeSink(
+        [](const std::string& text) { std::cerr << "brendok-cli: " << text << '\n'; });
+    try {
+        const auto wait = brendok::cli::TakeWaitOption(args);
+        brendok::cli::WaitForFolderAtMost(wait.value_or(brendok::cli::kDefaultLockWait), std::cerr);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "brendok-cli: " << e.what() << '\n';
+        return Usage();
+    }
     for (const Command& c : kCommands)
         if (std::strcmp(argv[1], c.name) == 0)
-            return c.run(brendok::cli::Args(argv + 2, argv + argc), std::cout, std::cerr);
+            return c.run(args, std::cout, std::cerr);
     std::cerr << "brendok-cli: unknown command " << argv[1] << '\n';
     return Usage();
 }

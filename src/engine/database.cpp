@@ -91,24 +91,34 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
 // ---- Statement ----
 
 Statement::Statement(Statement&& o) noexcept
-    : m_db(o.m_db), m_stmt(std::exchange(o.m_stmt, nullptr)) {}
+    : m_db(o.m_db), m_stmt(std::exchange(o.m_stmt, nullptr)),
+      m_running(std::exchange(o.m_running, false)) {}
 
 Statement& Statement::operator=(Statement&& o) noexcept {
     if (this != &o) {
+        finish();
         sqlite3_finalize(m_stmt);
         m_db = o.m_db;
         m_stmt = std::exchange(o.m_stmt, nullptr);
+        m_running = std::exchange(o.m_running, false);
     }
     return *this;
 }
 
 Statement::~Statement() {
+    finish();
     sqlite3_finalize(m_stmt);
+}
+
+void Statement::finish() noexcept {
+    if (std::exchange(m_running, false))
+        m_db->endStatement();
 }
 
 void Statement::fail() {
     StoreError error = m_db->engineError(sqlite3_errmsg(m_db->handle()));
     sqlite3_reset(m_stmt);
+    finish();
     m_db->rollbackAfterFailure();
     throw error;
 }
@@ -158,11 +168,16 @@ Statement& Statement::bindAll(const std::vector<SqlValue>& values) {
 }
 
 bool Statement::step() {
+    if (!m_running) {
+        m_db->beginStatement();
+        m_running = true;
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
         sqlite3_reset(m_stmt);
+        finish();
         return false;
     }
     fail();
@@ -176,6 +191,7 @@ std::int64_t Statement::run() {
 
 void Statement::reset() {
     sqlite3_reset(m_stmt);
+    finish();
     sqlite3_clear_bindings(m_stmt);
 }
 
@@ -443,6 +459,8 @@ void Database::addColumns(const std::string& name, const std::vector<ColumnSpec>
         attach(name, path, options);
         throw;
     }
+    if (m_shared)
+        m_shared->lock()->countCommit(); // no journal kept from before may touch the new file
     attach(name, path, options);
 }
 
@@ -459,11 +477,26 @@ void Database::pack(const std::string& name) {
     try {
         m_shared->refresh(t);
         t.pack();
+        m_shared->lock()->countCommit(); // no journal kept from before may touch the new file
     } catch (...) {
         m_shared->endTransaction();
         throw;
     }
     m_shared->endTransaction();
+}
+
+void Database::beginStatement() {
+    if (!m_shared)
+        return;
+    std::vector<DbfTable*> tables;
+    for (const auto& [name, table] : m_registry.tables)
+        tables.push_back(table);
+    m_shared->beginStatement(tables);
+}
+
+void Database::endStatement() noexcept {
+    if (m_shared)
+        m_shared->endStatement();
 }
 
 std::shared_ptr<FolderLock> Database::folderLock() const {
@@ -521,6 +554,8 @@ bool Database::fillInLanguageDriver(const std::string& name, std::uint8_t driver
     if (!LanguageDriverIsUnstated(current) || current == driver)
         return false;
     t.setLanguageDriver(driver);
+    if (m_shared)
+        m_shared->lock()->countCommit();
     return true;
 }
 

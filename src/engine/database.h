@@ -91,9 +91,12 @@ private:
     friend class Database;
     Statement(Database& db, sqlite3_stmt* stmt) : m_db(&db), m_stmt(stmt) {}
     [[noreturn]] void fail();
+    // Ends the statement's view of the folder (when it ran): at its end, reset or failure.
+    void finish() noexcept;
 
     Database* m_db;
     sqlite3_stmt* m_stmt;
+    bool m_running = false; // stepped, not yet done or reset
 };
 
 // Rolls back unless commit() was called. Nested guards use savepoints.
@@ -189,6 +192,9 @@ private:
     std::string refusedTableIn(const std::string& message) const;
     void execPlain(const std::string& sql);
     void rollbackAfterFailure();
+    // A statement's first step and its end: every table it reads shows one committed state.
+    void beginStatement();
+    void endStatement() noexcept;
 
     std::filesystem::path m_folder;
     std::unique_ptr<SharedFolder> m_shared;

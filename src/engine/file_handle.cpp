@@ -42,6 +42,14 @@ FileHandle::FileHandle(const std::filesystem::path& path, int flags, mode_t mode
         Fail(m_name, "cannot open");
 }
 
+FileHandle FileHandle::Adopt(int fd, const std::filesystem::path& path) {
+    FileHandle handle;
+    handle.m_fd = fd;
+    handle.m_path = path;
+    handle.m_name = path.string();
+    return handle;
+}
+
 FileHandle::~FileHandle() {
     if (m_fd >= 0)
         ::close(m_fd);

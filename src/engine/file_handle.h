@@ -14,6 +14,8 @@ class FileHandle {
 public:
     FileHandle() = default;
     FileHandle(const std::filesystem::path& path, int flags, mode_t mode = 0644);
+    // Takes over a descriptor opened elsewhere (where the caller must look at errno itself).
+    static FileHandle Adopt(int fd, const std::filesystem::path& path);
     ~FileHandle();
     FileHandle(FileHandle&& other) noexcept;
     FileHandle& operator=(FileHandle&& other) noexcept;

@@ -1,6 +1,7 @@
 // Byte-range locks on the data folder's lock file.
 #include "engine/folder_lock.h"
 
+#include "engine/lock_wait.h"
 #include "engine/store_error.h"
 
 #include <cerrno>
@@ -10,20 +11,47 @@
 
 namespace brendok {
 
-FolderLock::FolderLock(const std::filesystem::path& lockFile) : m_path(lockFile) {
-    m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-        m_fd = -1; // a folder nobody can write in: there is nothing to exclude
-    else if (m_fd < 0) {
-        const int error = errno;
-        throw StoreError(lockFile.string() + ": cannot open the lock file: " + std::strerror(error),
-                         StoreErrorKindOfErrno(error));
-    }
+namespace {
+
+constexpr const char* kCannotLock = "Nu pot bloca folderul de date: ";
+
+[[noreturn]] void Refuse(const std::string& why, StoreErrorKind kind) {
+    throw StoreError(kCannotLock + why, kind);
 }
 
-FolderLock::~FolderLock() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+std::string SystemText(int error) {
+    return std::strerror(error);
+}
+
+bool Refused(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+} // namespace
+
+FolderLock::FolderLock(const std::filesystem::path& lockFile) : m_path(lockFile) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) {
+        m_file = FileHandle::Adopt(fd, lockFile);
+        m_writable = true;
+        return;
+    }
+    const int writeError = errno;
+    if (!Refused(writeError))
+        Refuse(lockFile.string() + ": " + SystemText(writeError),
+               StoreErrorKindOfErrno(writeError));
+    // Reading is all this user may do: the shared bytes need only a descriptor for reading.
+    const int readFd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (readFd >= 0) {
+        m_file = FileHandle::Adopt(readFd, lockFile);
+        return;
+    }
+    // Nobody at all can change a folder on a read-only file system: it cannot tear.
+    if (writeError == EROFS)
+        return;
+    Refuse(lockFile.string() + " lipseste si nu poate fi creat (" + SystemText(writeError) +
+               "); o statie care poate scrie in folder il creeaza la prima deschidere",
+           StoreErrorKind::NoAccess);
 }
 
 int FolderLock::command(bool wait) const {
@@ -32,37 +60,67 @@ int FolderLock::command(bool wait) const {
     return wait ? F_OFD_SETLKW : F_OFD_SETLK;
 }
 
-bool FolderLock::set(Byte byte, short type, bool wait) {
-    if (m_fd < 0)
-        return true;
+void FolderLock::refuseWriting() const {
+    Refuse(m_path.string() + " poate fi doar citit de acest utilizator (" + SystemText(EACCES) +
+               "); de aici datele pot fi citite, dar nu schimbate",
+           StoreErrorKind::NoAccess);
+}
+
+// One lock call: true when had; false when busy (without blocking) or interrupted.
+bool FolderLock::attempt(Byte byte, short type, bool block) {
     struct flock request {};
     request.l_type = type;
     request.l_whence = SEEK_SET;
     request.l_start = byte;
     request.l_len = 1;
-    int result;
-    do {
-        result = ::fcntl(m_fd, command(wait), &request);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0 && errno == EINVAL && !m_processLocks) {
+    if (::fcntl(m_file.fd(), command(block), &request) == 0)
+        return true;
+    const int error = errno;
+    if (error == EINVAL && !m_processLocks) {
         // A file system without locks per open file (some network clients): locks per process
         // still keep other workstations out.
         m_processLocks = true;
-        return set(byte, type, wait);
+        return attempt(byte, type, block);
     }
-    if (result == 0 || type == F_UNLCK)
-        return true; // letting go cannot fail in a way anyone could act on
-    if (!wait && (errno == EAGAIN || errno == EACCES))
+    if (error == EINTR || (!block && (error == EAGAIN || error == EACCES)))
         return false;
-    // Whatever the system says, the folder cannot be had now: the user can only wait for it.
-    throw StoreError(m_path.string() + ": cannot lock the data folder: " + std::strerror(errno),
-                     StoreErrorKind::Busy);
+    if (error == EBADF)
+        refuseWriting(); // an exclusive lock on a file opened for reading
+    Refuse(m_path.string() + ": " + SystemText(error), StoreErrorKindOfErrno(error));
+}
+
+bool FolderLock::set(Byte byte, short type, bool wait) {
+    if (!m_file.isOpen())
+        return true; // a read-only file system: nothing to exclude
+    if (type == F_UNLCK) {
+        try {
+            attempt(byte, type, false);
+        } catch (const StoreError&) {
+            // letting go cannot fail in a way anyone could act on
+        }
+        return true;
+    }
+    if (type == F_WRLCK && !m_writable)
+        refuseWriting();
+    if (attempt(byte, type, false))
+        return true;
+    if (!wait)
+        return false;
+    const bool had = WaitWithHandler(
+        m_path.parent_path(), [&](bool block) { return attempt(byte, type, block); },
+        [&] { return holderText(); });
+    if (!had)
+        throw StoreError(std::string(kCannotLock) + "il foloseste " + holderText() +
+                             "; am renuntat la asteptare.",
+                         StoreErrorKind::Busy);
+    return true;
 }
 
 bool FolderLock::lockWriter() {
     if (m_writerDepth == 0) {
         set(kWriterByte, F_WRLCK, true);
         ++m_writerTakings;
+        WriteLockHolder(m_file, ThisProcessAsHolder());
     }
     return ++m_writerDepth == 1;
 }
@@ -91,11 +149,44 @@ void FolderLock::joinFolder() {
 }
 
 bool FolderLock::tryAlone() {
-    return set(kPresenceByte, F_WRLCK, false);
+    // A reader cannot have the folder alone; it has no upkeep to do either.
+    return m_writable && set(kPresenceByte, F_WRLCK, false);
 }
 
 void FolderLock::notAlone() {
-    set(kPresenceByte, F_RDLCK, false);
+    if (m_writable)
+        set(kPresenceByte, F_RDLCK, false);
+}
+
+std::optional<FolderStamp> FolderLock::stamp() const {
+    if (!m_file.isOpen())
+        return std::nullopt;
+    return ReadFolderStamp(m_file);
+}
+
+FolderStamp FolderLock::stampForWriting() {
+    if (std::optional<FolderStamp> found = stamp())
+        return *found;
+    const FolderStamp made{NewFolderId(), 0};
+    WriteFolderStamp(m_file, made);
+    return made;
+}
+
+FolderStamp FolderLock::countCommit() {
+    if (!m_writable)
+        return {}; // a read-only file system: nothing changes there
+    FolderStamp next = stampForWriting();
+    ++next.commits;
+    WriteFolderStamp(m_file, next);
+    return next;
+}
+
+std::string FolderLock::holderText() const {
+    if (m_file.isOpen()) {
+        if (std::optional<LockHolder> holder = ReadLockHolder(m_file))
+            return holder->describe();
+    }
+    return "alta statie";
 }
 
 } // namespace brendok

@@ -10,10 +10,22 @@
 //            moment, by a reader that takes in what changed. A reader waits at most one commit.
 //   presence shared by every open connection to the folder for its whole life; the start-up
 //            upkeep tries to take it alone, and packs only when nobody else is working.
+//
+// The lock fails closed: a workstation that cannot take the lock it needs does not go on
+// (StoreError, "Nu pot bloca folderul de date: ..."). A user who may read the lock file but
+// not write it (an auditor with read-only rights) takes the shared bytes and so reads and
+// copies consistent tables, and is refused the writer lock. Waits are bounded by the handler
+// of lock_wait.h. The file also holds the folder's stamp and the writer's name
+// (lock_file_record.h).
 #pragma once
+
+#include "engine/file_handle.h"
+#include "engine/lock_file_record.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace brendok {
 
@@ -21,14 +33,17 @@ inline constexpr const char* kDataLockFile = "Brendok.lck";
 
 class FolderLock {
 public:
-    // Opens (creating when missing) the lock file. A folder where it cannot be created (a
-    // read-only folder) gets a lock that never blocks: nobody can change files there.
+    // Opens (creating when missing) the lock file; read-only when that is all the user may.
+    // On a read-only file system, where nobody can change the files, no lock is needed and
+    // none is taken. Throws StoreError when the folder cannot be locked at all (a lock file
+    // that is a folder, or none and no right to make one).
     explicit FolderLock(const std::filesystem::path& lockFile);
-    ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether this user can take the writer lock (and so change the folder).
+    bool canWrite() const { return m_file.isOpen() ? m_writable : false; }
 
     // The writer lock is counted: nested takers within this object share one lock. Returns
     // true when this call took the lock (the count went from 0 to 1).
@@ -49,13 +64,28 @@ public:
     bool tryAlone();
     void notAlone();
 
+    // The folder's stamp as the lock file holds it now; a writer (holding the writer lock)
+    // makes the folder's identity when there is none yet.
+    std::optional<FolderStamp> stamp() const;
+    FolderStamp stampForWriting();
+    // Counts one change of the folder's tables in the stamp, on disk: a commit (before its
+    // journal is written), a journal replayed, a file rebuilt or swapped in. The caller holds
+    // the writer lock. Returns the new stamp.
+    FolderStamp countCommit();
+
+    // Who holds the writer lock, as it recorded itself; "alta statie" when nobody did.
+    std::string holderText() const;
+
 private:
     enum Byte { kWriterByte = 0, kCommitByte = 1, kPresenceByte = 2 };
     bool set(Byte byte, short type, bool wait);
+    bool attempt(Byte byte, short type, bool block);
     int command(bool wait) const;
+    [[noreturn]] void refuseWriting() const;
 
     std::filesystem::path m_path;
-    int m_fd = -1;
+    FileHandle m_file;
+    bool m_writable = false;
     bool m_processLocks = false; // the file system refused locks per open file
     int m_writerDepth = 0;
     std::uint64_t m_writerTakings = 0;

@@ -153,6 +153,7 @@ void SwapFolderFiles(const fs::path& folder, const std::vector<fs::path>& incomi
     CommitLock commit(lock, CommitLock::Exclusive);
     ReplaceFileContents(folder / kSwapListFile, EncodeList(list));
     Apply(folder, list);
+    lock.countCommit(); // a journal kept from before the swap never touches the new files
 }
 
 bool SwapPending(const fs::path& folder) {

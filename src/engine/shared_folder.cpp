@@ -2,6 +2,8 @@
 #include "engine/shared_folder.h"
 
 #include "engine/dbf_table.h"
+#include "engine/file_handle.h"
+#include "engine/folder_notice.h"
 #include "engine/folder_swap.h"
 #include "engine/rollback_journal.h"
 
@@ -39,21 +41,70 @@ bool SharedFolder::recoveryWaits() const {
     return std::filesystem::exists(m_journal, ec) || SwapPending(m_folder);
 }
 
+bool SharedFolder::unfinishedChangeWaits() const {
+    std::error_code ec;
+    if (SwapPending(m_folder))
+        return true;
+    return std::filesystem::exists(m_journal, ec) &&
+           JudgeJournal(m_journal, m_lock->stamp(), m_folder) == JournalVerdict::Replay;
+}
+
 void SharedFolder::recoverIfNeeded() {
     if (!recoveryWaits())
         return;
+    if (!m_lock->canWrite()) {
+        // A reader never puts anything back; it reads only tables that no dead writer left
+        // half written.
+        CommitLock shared(*m_lock, CommitLock::Shared);
+        if (unfinishedChangeWaits())
+            throw unfinishedChange();
+        return;
+    }
     // Nobody is committing while the journal or a swap list can be seen from outside the
     // commit lock: its writer died, or could not put its tables back.
     WriterLock writer(*m_lock);
     CommitLock commit(*m_lock, CommitLock::Exclusive);
-    std::error_code ec;
-    bool changed = false;
-    if (std::filesystem::exists(m_journal, ec))
-        changed = !RollBackJournal(m_folder, m_journal).empty();
-    if (FinishFolderSwap(m_folder))
+    bool changed = settleJournal();
+    if (FinishFolderSwap(m_folder)) {
+        m_lock->countCommit();
         changed = true;
+    }
     if (changed)
         m_record.forget(); // what the record says of the tables no longer holds
+}
+
+bool SharedFolder::settleJournal() {
+    std::error_code ec;
+    if (!std::filesystem::exists(m_journal, ec))
+        return false;
+    switch (JudgeJournal(m_journal, m_lock->stamp(), m_folder)) {
+    case JournalVerdict::Replay: {
+        const bool restored = !RollBackJournal(m_folder, m_journal).empty();
+        // The same journal put back later must not be replayed again.
+        m_lock->countCommit();
+        return restored;
+    }
+    case JournalVerdict::SetAside: {
+        const std::filesystem::path aside = SetJournalAside(m_journal);
+        ReportFolderNotice(m_journal.string() + " nu a fost scris pentru fisierele din " +
+                           m_folder.string() + " asa cum sunt acum; nu l-am aplicat, l-am pus " +
+                           "deoparte ca " + aside.filename().string() + ".");
+        return false;
+    }
+    case JournalVerdict::Discard:
+        RemoveFile(m_journal);
+        SyncFolder(m_folder);
+        return false;
+    }
+    return false;
+}
+
+StoreError SharedFolder::unfinishedChange() const {
+    return StoreError("Nu pot citi folderul de date " + m_folder.string() +
+                          ": o statie s-a oprit in mijlocul unei scrieri si tabelele trebuie " +
+                          "aduse la starea dinainte; deschideti folderul de pe o statie care " +
+                          "poate scrie in el.",
+                      StoreErrorKind::Busy);
 }
 
 void SharedFolder::catchUp() {
@@ -103,17 +154,53 @@ void SharedFolder::refresh(DbfTable& table) {
         table.setCheckedAt(m_lock->writerTakings());
         return;
     }
+    if (m_statements > 0 && table.loaded() && table.folderEpoch() == m_epoch)
+        return; // as the running statement's view has it
+    readCommitted([&] {
+        catchUp();
+        takeIn(table);
+    });
+}
+
+void SharedFolder::readCommitted(const std::function<void()>& body) {
     for (;;) {
         {
             CommitLock shared(*m_lock, CommitLock::Shared);
-            if (!recoveryWaits()) {
-                catchUp();
-                takeIn(table);
+            // A reader goes on beside a journal that will never be replayed (it is set aside
+            // by the next writer).
+            const bool readable =
+                !recoveryWaits() || (!m_lock->canWrite() && !unfinishedChangeWaits());
+            if (readable) {
+                body();
                 return;
             }
+            if (!m_lock->canWrite())
+                throw unfinishedChange();
         }
         recoverIfNeeded();
     }
+}
+
+void SharedFolder::beginStatement(const std::vector<DbfTable*>& tables) {
+    if (m_statements++ > 0 || !m_safe || m_lock->holdsWriter())
+        return;
+    try {
+        readCommitted([&] {
+            catchUp();
+            for (DbfTable* table : tables) {
+                if (table->loaded() && table->inSharedFolder())
+                    takeIn(*table);
+            }
+        });
+    } catch (...) {
+        --m_statements;
+        throw;
+    }
+}
+
+void SharedFolder::endStatement() noexcept {
+    if (m_statements > 0)
+        --m_statements;
 }
 
 void SharedFolder::catchUpOnce() {
@@ -179,9 +266,12 @@ void SharedFolder::commitFiles() {
 
 void SharedFolder::writeUnderJournal(const std::vector<DbfTable*>& tables) {
     CommitLock commit(*m_lock, CommitLock::Exclusive);
+    // Counted before the journal is written: the journal carries the stamp of this commit, and
+    // every journal written or replayed before no longer matches the folder.
+    const FolderStamp stamp = m_lock->countCommit();
     try {
         {
-            JournalWriter journal(m_journal);
+            JournalWriter journal(m_journal, stamp, m_folder.string());
             for (DbfTable* table : tables)
                 table->keepOriginals(journal);
             journal.seal();
@@ -195,6 +285,7 @@ void SharedFolder::writeUnderJournal(const std::vector<DbfTable*>& tables) {
         }
         m_record.append(changes);
         RemoveFile(m_journal); // the commit point
+        SyncFolder(m_folder);  // ...once it is on disk: a power cut cannot undo it after this
     } catch (...) {
         bool restored = true;
         for (DbfTable* table : tables) {

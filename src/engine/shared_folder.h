@@ -12,9 +12,11 @@
 
 #include "engine/change_record.h"
 #include "engine/folder_lock.h"
+#include "engine/store_error.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +42,13 @@ public:
     // time. Outside a transaction this waits at most for one commit.
     void refresh(DbfTable& table);
 
+    // A statement's view: every loaded table of `tables` is brought up to date under one commit
+    // lock, and tables stay as they are until the statement ends, so a statement never reads
+    // one table before another workstation's commit and the next one after it. Counted:
+    // statements run inside a running one keep the first one's view.
+    void beginStatement(const std::vector<DbfTable*>& tables);
+    void endStatement() noexcept;
+
     // An explicit transaction: the writer lock, and a fresh view of the folder.
     void beginTransaction();
     void endTransaction();
@@ -56,12 +65,19 @@ public:
 
 private:
     void catchUp();
+    // Runs `body` under the shared commit lock once no dead writer's change waits; puts such a
+    // change right first (a writer), or refuses to read (a reader without the right to).
+    void readCommitted(const std::function<void()>& body);
     // Catches up once per taking of the writer lock, whoever took it (a transaction, or a
     // change of the settings file that reads a table).
     void catchUpOnce();
     void takeIn(DbfTable& table);
     bool recoveryWaits() const;
+    // A journal to replay or a swap to finish: what only a writer may put right.
+    bool unfinishedChangeWaits() const;
     void recoverIfNeeded();
+    bool settleJournal();
+    StoreError unfinishedChange() const;
     void writeUnderJournal(const std::vector<DbfTable*>& tables);
 
     std::filesystem::path m_folder;
@@ -73,6 +89,7 @@ private:
     std::uint64_t m_caughtUpAt = ~std::uint64_t{0}; // the writer lock's taking last caught up
     std::vector<DbfTable*> m_joined;
     bool m_filesCommitted = false;
+    int m_statements = 0; // statements running with their view of the folder
     bool m_safe = true;
 };
 

@@ -1,9 +1,12 @@
 #include "engine/database.h"
+#include "engine/folder_lock.h"
+#include "engine/folder_notice.h"
 #include "engine/rollback_journal.h"
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace brendok {
 namespace {
@@ -25,12 +28,20 @@ struct Folder {
     std::string original;
 };
 
+// The stamp a writer's commit takes, as a commit does before it writes its journal.
+FolderStamp TakeCommitStamp(const std::filesystem::path& folder) {
+    FolderLock lock(folder / kDataLockFile);
+    WriterLock writer(lock);
+    return lock.countCommit();
+}
+
 // What a writer leaves when it dies after its journal reached the disk and while it was
 // writing the table: the originals kept, the table half changed and grown.
 void DieHalfWay(Folder& f, bool tearTheLastEntry) {
     const std::string table = f.original;
     {
-        JournalWriter journal(f.dir / kJournalFile);
+        JournalWriter journal(f.dir / kJournalFile, TakeCommitStamp(f.dir.path()),
+                              f.dir.path().string());
         journal.keepLength("T.dbf", table.size());
         journal.keepBytes("T.dbf", 0, table.substr(0, 32));
         journal.keepBytes("T.dbf", table.size() - 1 - 16, table.substr(table.size() - 1 - 16, 17));
@@ -74,7 +85,7 @@ TEST(RollbackJournal, AJournalNamingFilesOutsideItsFolderTouchesNothing) {
     std::filesystem::create_directories(dir / "Data");
     WriteFile(dir / "outside.txt", "keep");
     {
-        JournalWriter journal(dir / "Data" / kJournalFile);
+        JournalWriter journal(dir / "Data" / kJournalFile, {}, "");
         journal.keepBytes("../outside.txt", 0, "gone");
         journal.keepLength("../outside.txt", 0);
         journal.seal();
@@ -108,6 +119,116 @@ TEST(RollbackJournal, ACommitLeavesNoJournalAndAFailedOneLeavesTheFilesAsBefore)
     Database other(f.dir.path());
     EXPECT_EQ(Rows(other, "SELECT COUNT(*) FROM T"), "4;");
     EXPECT_EQ(Rows(other, "SELECT COUNT(*) FROM U"), "1;");
+}
+
+// Collects what the engine reports of the journals it set aside.
+class Notices {
+public:
+    Notices() {
+        m_previous = SetFolderNoticeSink([this](const std::string& text) { m_texts += text; });
+    }
+    ~Notices() { SetFolderNoticeSink(m_previous); }
+    const std::string& text() const { return m_texts; }
+
+private:
+    std::string m_texts;
+    FolderNoticeSink m_previous;
+};
+
+std::filesystem::path SetAsideJournal(const std::filesystem::path& folder) {
+    return folder / (std::string(kJournalFile) + ".deoparte-1");
+}
+
+TEST(RollbackJournal, AJournalPutBackAfterLaterCommitsIsSetAsideNotReplayed) {
+    Folder f;
+    DieHalfWay(f, false);
+    const std::string kept = ReadFile(f.dir / kJournalFile);
+    {
+        Database db(f.dir.path()); // rolls the dead writer's journal back
+        for (int id = 4; id <= 13; ++id)
+            db.exec("INSERT INTO T VALUES (?, 'LATER')", {id});
+    }
+    const std::string before = ReadFile(f.dir / "T.dbf");
+    WriteFile(f.dir / kJournalFile, kept);
+    Notices notices;
+    Database db(f.dir.path());
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM T"), "13;") << "the ten later rows stay";
+    EXPECT_EQ(ReadFile(f.dir / "T.dbf"), before);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / kJournalFile));
+    EXPECT_EQ(ReadFile(SetAsideJournal(f.dir.path())), kept);
+    EXPECT_NE(notices.text().find("deoparte-1"), std::string::npos) << notices.text();
+}
+
+TEST(RollbackJournal, AJournalPutBackRightAfterItsRollbackIsNotReplayedTwice) {
+    Folder f;
+    DieHalfWay(f, false);
+    const std::string kept = ReadFile(f.dir / kJournalFile);
+    { Database db(f.dir.path()); }
+    WriteFile(f.dir / kJournalFile, kept);
+    Database db(f.dir.path());
+    EXPECT_TRUE(std::filesystem::exists(SetAsideJournal(f.dir.path())));
+    EXPECT_EQ(Rows(db, "SELECT ID, NAME FROM T"), "1|ALICE;2|BOB;3|CAROL;");
+}
+
+TEST(RollbackJournal, AJournalFromAnotherFolderIsSetAside) {
+    Folder office;
+    DieHalfWay(office, false);
+    Folder other;
+    {
+        Database db(other.dir.path());
+        db.exec("DELETE FROM T WHERE ID = 3");
+    }
+    const std::string otherTable = ReadFile(other.dir / "T.dbf");
+    std::filesystem::copy_file(office.dir / kJournalFile, other.dir / kJournalFile);
+    Notices notices;
+    Database db(other.dir.path());
+    EXPECT_EQ(ReadFile(other.dir / "T.dbf"), otherTable);
+    EXPECT_EQ(Rows(db, "SELECT ID FROM T"), "1;2;");
+    EXPECT_TRUE(std::filesystem::exists(SetAsideJournal(other.dir.path())));
+}
+
+// Journals written before folders had a stamp carry none: they are replayed only where the
+// lock file never held one (the folder was last written by such a version).
+TEST(RollbackJournal, AJournalOfTheOlderKindIsReplayedOnlyInAFolderWithoutAStamp) {
+    for (const bool stamped : {false, true}) {
+        SCOPED_TRACE(stamped ? "stamped folder" : "folder without a stamp");
+        Folder f;
+        DieHalfWay(f, false);
+        std::string journal = ReadFile(f.dir / kJournalFile);
+        // magic, the identity's length and digits, commits, the folder's length and name, sum
+        const std::size_t header = 8 + 2 + 32 + 8 + 2 + f.dir.path().string().size() + 8;
+        journal = "BRDKJRN1" + journal.substr(header);
+        WriteFile(f.dir / kJournalFile, journal);
+        if (!stamped)
+            std::filesystem::resize_file(f.dir / kDataLockFile, 0);
+        const std::string torn = ReadFile(f.dir / "T.dbf");
+        Database db(f.dir.path());
+        EXPECT_EQ(ReadFile(f.dir / "T.dbf"), stamped ? torn : f.original);
+        EXPECT_EQ(std::filesystem::exists(SetAsideJournal(f.dir.path())), stamped);
+    }
+}
+
+TEST(RollbackJournal, AJournalFarLargerThanTheFolderIsSetAsideUnread) {
+    Folder f;
+    DieHalfWay(f, false);
+    const std::string torn = ReadFile(f.dir / "T.dbf");
+    std::filesystem::resize_file(f.dir / kJournalFile, std::uintmax_t{1} << 40); // sparse
+    Notices notices;
+    Database db(f.dir.path());
+    EXPECT_EQ(ReadFile(f.dir / "T.dbf"), torn);
+    EXPECT_TRUE(std::filesystem::exists(SetAsideJournal(f.dir.path())));
+}
+
+TEST(RollbackJournal, AJournalCutShortInItsHeaderIsDiscarded) {
+    Folder f;
+    DieHalfWay(f, false);
+    const std::string journal = ReadFile(f.dir / kJournalFile);
+    WriteFile(f.dir / kJournalFile, journal.substr(0, 20));
+    WriteFile(f.dir / "T.dbf", f.original); // its writer had not touched the tables yet
+    Database db(f.dir.path());
+    EXPECT_FALSE(std::filesystem::exists(f.dir / kJournalFile));
+    EXPECT_FALSE(std::filesystem::exists(SetAsideJournal(f.dir.path())));
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM T"), "3;");
 }
 
 } // namespace

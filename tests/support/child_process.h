@@ -50,6 +50,7 @@ public:
 
     // Waits for the process to end; its status and output. Once only.
     ProcessResult wait();
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

@@ -6,6 +6,7 @@
 #include "ui/app/startup_sequence.h"
 #include "ui/desktop_services.h"
 #include "ui/dialog_prompter.h"
+#include "ui/folder_wait_popup.h"
 #include "ui/qt_romanian.h"
 #include "ui/single_instance.h"
 #include "updater/hand_over.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
     instance.onActivate(BringForward);
 
     app.setErrorReporter(&prompter);
+    brendok::FolderWaitPopup folderWait;
+    const brendok::FolderWaitsShown waitsShown(folderWait);
+    const brendok::FolderNoticesShown noticesShown(prompter);
     brendok::DesktopServices desktop;
     brendok::SystemClock clock;
     brendok::ProgramEnvironment env;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::size_t kMaxNoteCharacters = 120;
 
-void RemoveFile(const fs::path& file) {
+void RemoveIfThere(const fs::path& file) {
     std::error_code ignored;
     fs::remove(file, ignored);
 }
@@ -73,12 +73,12 @@ bool TNetF::sendBackup() {
     }
     const auto answer = request({"/PUT_FILE " + note}, {srv});
     if (!answer || readAnswer(*answer).passwordWrong) {
-        RemoveFile(srv);
+        RemoveIfThere(srv);
         return false;
     }
     SetProgressStage(m_progressText, m_progressBar, QStringLiteral("Terminat."), 4);
     SetProgressAt(m_progressBar, 4);
-    RemoveFile(srv);
+    RemoveIfThere(srv);
     return true;
 }
 
@@ -115,7 +115,7 @@ void TNetF::LoadButClick() {
 void TNetF::BackButClick() {
     m_backups.clear();
     m_list->setRowCount(0);
-    RemoveFile(tempFile(remote::kStoredBackupsFile));
+    RemoveIfThere(tempFile(remote::kStoredBackupsFile));
     ShowPanels(QStringLiteral("00110"));
 }
 
@@ -150,10 +150,10 @@ void TNetF::LoadSBClick() {
         return;
     m_backups.clear();
     m_list->setRowCount(0);
-    RemoveFile(tempFile(remote::kStoredBackupsFile));
+    RemoveIfThere(tempFile(remote::kStoredBackupsFile));
     const fs::path fetched = tempFile(id);
     m_restored = RestoreShowingOutcome(m_ctx, fetched);
-    RemoveFile(fetched);
+    RemoveIfThere(fetched);
     if (m_restored)
         accept();
 }
