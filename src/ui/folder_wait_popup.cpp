@@ -3,6 +3,7 @@
 #include "ui/prompter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,7 +27,6 @@ FolderWaitPopup::FolderWaitPopup()
     setObjectName("AsteptareFolder");
     setWindowTitle(QStringLiteral("Folderul de date este ocupat"));
     m_text->setObjectName("Descr");
-    m_text->setWordWrap(true);
     m_giveUp->setObjectName("RenuntaB");
     auto* bar = new QProgressBar(this);
     bar->setObjectName("Bar");
@@ -47,11 +47,19 @@ bool FolderWaitPopup::onWait(const LockWait& wait) {
     }
     if (wait.waited < kShowAfter)
         return true;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait.waited).count();
-    m_text->setText(
-        QStringLiteral("Astept folderul de date %1.\nIl foloseste %2.\nAstept de %3 s.")
-            .arg(QString::fromStdString(wait.folder.string()), QString::fromStdString(wait.holder))
-            .arg(seconds));
+    const auto seconds = (wait.waited.count() + 500) / 1000;
+    // Lines of their own, without wrapping: a wrapped label's height is not known to its window.
+    const QFontMetrics metrics(m_text->font());
+    const int room = width() - 24;
+    QString holder = QString::fromStdString(wait.holder);
+    holder.replace(QStringLiteral(" ("), QStringLiteral("\n("));
+    holder.replace(QStringLiteral("), din "), QStringLiteral("),\ndin "));
+    m_text->setText(QStringLiteral("Astept folderul de date\n%1\nIl foloseste %2\nAstept de %3 s.")
+                        .arg(metrics.elidedText(QString::fromStdString(wait.folder.string()),
+                                                Qt::ElideMiddle, room),
+                             holder)
+                        .arg(seconds));
+    adjustSize();
     if (!isVisible())
         showOver(QApplication::activeWindow());
     QCoreApplication::processEvents();
@@ -63,7 +71,6 @@ void FolderWaitPopup::showOver(QWidget* owner) {
     m_owner = owner == this ? nullptr : owner;
     if (m_owner)
         m_owner->setEnabled(false);
-    adjustSize();
     const QRect over = m_owner    ? m_owner->frameGeometry()
                        : screen() ? screen()->availableGeometry()
                                   : QRect();

@@ -2,6 +2,8 @@
 // screen size): its controls lie inside the window and the screen, and every grid shows at
 // least five rows.
 #include "enforcement/acts.h"
+#include "engine/folder_lock.h"
+#include "engine/store_error.h"
 #include "store/calendar.h"
 #include "subscribers/subscriber_records.h"
 #include "ui/app/admin_window.h"
@@ -17,6 +19,7 @@
 #include "ui/collections/collection_dialog.h"
 #include "ui/enforcement/act_dialog.h"
 #include "ui/enforcement/enforcement_window.h"
+#include "ui/folder_wait_popup.h"
 #include "ui/list_grid.h"
 #include "ui/message_dialog.h"
 #include "ui/remote/remote_backup_window.h"
@@ -39,6 +42,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -236,6 +240,33 @@ TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
     TMesaj message;
     message.prepare("Atentie", "Un text mai lung, pe doua randuri:\ral doilea rand.", 3, 2);
     expectFits(&message);
+}
+
+// Another workstation holds the folder: the pop-up that names it stands over the main window.
+TEST_F(ScreenFitTest, FolderWaitPopUpOverTheMainWindow) {
+    TForm3 main(ctx, "Local");
+    main.prepare();
+    expectFits(&main);
+    const std::filesystem::path lockFile = ctx.ws.paths().dataFolder / kDataLockFile;
+    FolderLock other(lockFile);
+    other.lockWriter();
+    FolderWaitPopup popup;
+    const FolderWaitsShown shown(popup);
+    bool seen = false;
+    QTimer clerk;
+    clerk.setInterval(100);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        if (seen || !popup.isVisible())
+            return;
+        seen = true;
+        expectFits(&popup);
+        popup.findChild<QAbstractButton*>("RenuntaB")->click();
+    });
+    clerk.start();
+    FolderLock mine(lockFile);
+    EXPECT_THROW(mine.lockWriter(), StoreError);
+    EXPECT_TRUE(seen);
+    other.unlockWriter();
 }
 
 TEST_F(ScreenFitTest, BackupWindow) {
