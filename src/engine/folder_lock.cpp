@@ -168,7 +168,7 @@ FolderStamp FolderLock::stampForWriting() {
     if (std::optional<FolderStamp> found = stamp())
         return *found;
     const FolderStamp made{NewFolderId(), 0};
-    WriteFolderStamp(m_file, made);
+    WriteFolderStamp(m_file, made, true); // the identity is made once: it must last
     return made;
 }
 
@@ -177,7 +177,9 @@ FolderStamp FolderLock::countCommit() {
         return {}; // a read-only file system: nothing changes there
     FolderStamp next = stampForWriting();
     ++next.commits;
-    WriteFolderStamp(m_file, next);
+    // Not flushed: a journal may carry one count more than a power cut left in the lock file
+    // (rollback_journal.cpp), and every commit saves a flush.
+    WriteFolderStamp(m_file, next, false);
     return next;
 }
 

@@ -103,13 +103,14 @@ std::optional<FolderStamp> ReadFolderStamp(const FileHandle& lockFile) {
     return stamp;
 }
 
-void WriteFolderStamp(const FileHandle& lockFile, const FolderStamp& stamp) {
+void WriteFolderStamp(const FileHandle& lockFile, const FolderStamp& stamp, bool flush) {
     std::string bytes(kMagic);
     bytes += stamp.id;
     PutU64(bytes, stamp.commits);
     PutU64(bytes, Checksum(bytes));
     lockFile.writeAt(bytes.data(), bytes.size(), kStampAt);
-    lockFile.syncData();
+    if (flush)
+        lockFile.syncData();
 }
 
 std::string LockHolder::describe() const {

@@ -32,8 +32,8 @@ std::string NewFolderId();
 // The stamp in the lock file; nothing when it holds none yet (a lock file of an older version,
 // or one cut short).
 std::optional<FolderStamp> ReadFolderStamp(const FileHandle& lockFile);
-// Writes the stamp and flushes it to disk.
-void WriteFolderStamp(const FileHandle& lockFile, const FolderStamp& stamp);
+// Writes the stamp; `flush` puts it on disk before returning.
+void WriteFolderStamp(const FileHandle& lockFile, const FolderStamp& stamp, bool flush);
 
 struct LockHolder {
     std::string machine;

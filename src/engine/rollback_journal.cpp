@@ -190,7 +190,10 @@ JournalVerdict JudgeJournal(const std::filesystem::path& journal,
     if (header->version == 1)
         belongs = !stamp;
     else if (stamp)
-        belongs = header->stamp == *stamp;
+        // The count is written to the lock file without a flush before the journal is
+        // written and flushed: after a power cut the journal may be one ahead of it.
+        belongs = header->stamp.id == stamp->id && (header->stamp.commits == stamp->commits ||
+                                                    header->stamp.commits == stamp->commits + 1);
     else
         belongs = header->folder == folder.string();
     return belongs ? JournalVerdict::Replay : JournalVerdict::SetAside;

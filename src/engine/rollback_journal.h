@@ -10,7 +10,8 @@
 //
 // A journal belongs to its files: its header names the folder and the folder's stamp (the
 // lock file's identity and commit count, lock_file_record.h) that its transaction took. Only a
-// journal whose stamp is the folder's stamp now is replayed; one from another folder, or one
+// journal whose stamp is the folder's stamp now (or one count ahead, where a power cut lost the
+// lock file's unflushed count) is replayed; one from another folder, or one
 // kept from an earlier transaction and put back after later commits, is set aside.
 #pragma once
 

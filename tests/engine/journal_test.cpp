@@ -5,6 +5,7 @@
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -206,6 +207,22 @@ TEST(RollbackJournal, AJournalOfTheOlderKindIsReplayedOnlyInAFolderWithoutAStamp
         EXPECT_EQ(ReadFile(f.dir / "T.dbf"), stamped ? torn : f.original);
         EXPECT_EQ(std::filesystem::exists(SetAsideJournal(f.dir.path())), stamped);
     }
+}
+
+// The lock file's count is written without a flush before the journal: a power cut may leave
+// the journal one count ahead of it, and the journal is still the folder's own.
+TEST(RollbackJournal, AJournalOneCountAheadOfTheLockFileIsReplayed) {
+    Folder f;
+    DieHalfWay(f, false);
+    {
+        FileHandle lockFile(f.dir / kDataLockFile, O_RDWR);
+        FolderStamp stamp = *ReadFolderStamp(lockFile);
+        --stamp.commits;
+        WriteFolderStamp(lockFile, stamp, true);
+    }
+    Database db(f.dir.path());
+    EXPECT_EQ(ReadFile(f.dir / "T.dbf"), f.original);
+    EXPECT_FALSE(std::filesystem::exists(SetAsideJournal(f.dir.path())));
 }
 
 TEST(RollbackJournal, AJournalFarLargerThanTheFolderIsSetAsideUnread) {
