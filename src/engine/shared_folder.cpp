@@ -2,6 +2,7 @@
 #include "engine/shared_folder.h"
 
 #include "engine/dbf_table.h"
+#include "engine/folder_leftovers.h"
 #include "engine/folder_swap.h"
 #include "engine/rollback_journal.h"
 
@@ -26,6 +27,13 @@ SharedFolder::SharedFolder(std::filesystem::path folder)
       m_record(m_folder / kChangeRecordFile) {
     m_lock->joinFolder();
     recoverIfNeeded();
+    if (HoldsWorkingFiles(m_folder)) {
+        // Working files of writers that died: only under the writer lock is it certain that
+        // nobody still writes them.
+        WriterLock writer(*m_lock);
+        CommitLock commit(*m_lock, CommitLock::Exclusive);
+        ClearDeadLeftovers(m_folder);
+    }
     CommitLock shared(*m_lock, CommitLock::Shared);
     catchUp();
 }
