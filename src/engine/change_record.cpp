@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brendok {
@@ -18,6 +19,11 @@ namespace {
 constexpr std::string_view kMagic = "BRDKCHG1";
 constexpr std::size_t kHeaderBytes = 40;
 constexpr std::uint64_t kRollOverBytes = 1 << 20;
+// Writers start the record again past kRollOverBytes: a longer one was not written by them.
+constexpr std::uint64_t kLargestRecordBytes = 64 * kRollOverBytes;
+// The fewest bytes one table's part of an entry takes (an empty name, no ranges), and a range.
+constexpr std::size_t kSmallestTableBytes = 2 + 2 * 24 + 1 + 4 + 4;
+constexpr std::size_t kRangeBytes = 8;
 
 void PutState(std::string& out, const FileState& s) {
     PutU64(out, static_cast<std::uint64_t>(s.size));
@@ -60,6 +66,10 @@ struct Entry {
     std::vector<TableChange> changes;
 };
 
+std::size_t Left(const ByteReader& in, std::string_view data) {
+    return data.size() - in.position();
+}
+
 bool DecodeEntry(ByteReader& in, Entry& e) {
     std::uint32_t length = 0;
     std::string_view body;
@@ -68,7 +78,8 @@ bool DecodeEntry(ByteReader& in, Entry& e) {
         return false;
     ByteReader b(body);
     std::uint16_t tables = 0;
-    if (!b.u64(e.sequence) || !b.u16(tables))
+    // Counts are believed only as far as the bytes that follow them can hold what they count.
+    if (!b.u64(e.sequence) || !b.u16(tables) || Left(b, body) / kSmallestTableBytes < tables)
         return false;
     e.changes.resize(tables);
     for (TableChange& c : e.changes) {
@@ -77,7 +88,7 @@ bool DecodeEntry(ByteReader& in, Entry& e) {
         std::uint32_t ranges = 0;
         if (!b.u16(nameLength) || !b.text(nameLength, c.fileName) || !GetState(b, c.before) ||
             !GetState(b, c.after) || !b.u8(whole) || !b.u32(c.recordCount) || !b.u32(ranges) ||
-            ranges > ChangeRecord::kMaxRanges)
+            ranges > ChangeRecord::kMaxRanges || Left(b, body) / kRangeBytes < ranges)
             return false;
         c.whole = whole != 0;
         c.ranges.resize(ranges);
@@ -154,7 +165,11 @@ ChangeRecord::News ChangeRecord::catchUp() {
         return news;
     }
     Header h;
-    const bool valid = readHeader(fd, h);
+    struct stat st {};
+    // A header that claims more than the file holds is damaged, whatever its checksum says.
+    const bool valid = readHeader(fd, h) && ::fstat(fd, &st) == 0 &&
+                       h.end <= static_cast<std::uint64_t>(st.st_size) &&
+                       h.end <= kLargestRecordBytes;
     if (!valid) {
         ::close(fd);
         news.all = true;

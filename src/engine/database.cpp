@@ -378,16 +378,37 @@ bool Database::inTransaction() const {
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
+void Database::createVirtualTable(const std::string& sql) {
+    const std::vector<std::string> before = tableNames();
+    try {
+        execPlain(sql);
+    } catch (const StoreError&) {
+        for (const std::string& name : before) {
+            if (hasTable(name))
+                continue;
+            try {
+                execPlain("SELECT 0 FROM " + QuoteSqlIdentifier(name) + " LIMIT 0");
+            } catch (const StoreError&) {
+                // A file that fails now is refused by the statements that name it.
+            }
+        }
+        throw;
+    }
+}
+
 void Database::attach(const std::string& name, const std::filesystem::path& file,
                       const AttachOptions& options) {
     if (hasTable(name))
         throw StoreError("a table named " + name + " is attached already");
+    // A file that is not a dBASE table is refused before SQLite sees it (see
+    // createVirtualTable): opening its header is all the table does at attach.
+    const DbfTable header(file, TableOptions{options.codePage, options.readOnly, true});
     std::string sql = "CREATE VIRTUAL TABLE " + QuoteSqlIdentifier(SqlTableName(name)) +
                       " USING dbf(" + QuoteSqlString(file.string()) + ", " +
                       QuoteSqlString("codepage=" + options.codePage);
     if (options.readOnly)
         sql += ", 'readonly'";
-    execPlain(sql + ")");
+    createVirtualTable(sql + ")");
 }
 
 void Database::detach(const std::string& name) {
@@ -403,11 +424,20 @@ bool Database::hasTable(const std::string& name) const {
     return m_registry.tables.count(SqlTableName(name)) != 0;
 }
 
+std::optional<StoreError> Database::refusal(const std::string& name) const {
+    auto it = m_refused.find(SqlTableName(name));
+    if (it == m_refused.end() || hasTable(name))
+        return std::nullopt;
+    return it->second;
+}
+
 DbfTable& Database::table(const std::string& name) const {
     auto it = m_registry.tables.find(SqlTableName(name));
-    if (it == m_registry.tables.end())
-        throw StoreError("no table named " + name);
-    return *it->second;
+    if (it != m_registry.tables.end())
+        return *it->second;
+    if (std::optional<StoreError> why = refusal(name))
+        throw *why;
+    throw StoreError("no table named " + name);
 }
 
 std::filesystem::path Database::tablePath(const std::string& name) const {
@@ -435,11 +465,12 @@ void Database::createTable(const std::string& name, const std::vector<ColumnSpec
     const std::filesystem::path path = file ? *file : m_folder / (name + ".dbf");
     if (std::filesystem::exists(path))
         throw StoreError(path.string() + ": the file exists already");
+    ValidateColumns(columns);
     std::string sql = "CREATE VIRTUAL TABLE " + QuoteSqlIdentifier(SqlTableName(name)) +
                       " USING dbf(" + QuoteSqlString(path.string());
     for (const ColumnSpec& c : columns)
         sql += ", " + ColumnDeclaration(c);
-    execPlain(sql + ")");
+    createVirtualTable(sql + ")");
 }
 
 void Database::addColumns(const std::string& name, const std::vector<ColumnSpec>& columns) {

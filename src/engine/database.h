@@ -138,11 +138,16 @@ public:
     const std::filesystem::path& folder() const { return m_folder; }
 
     // Attaches the file as table `name`. Throws when the name is taken or the file is not a
-    // dBASE table.
+    // dBASE table; the tables attached before stay attached.
     void attach(const std::string& name, const std::filesystem::path& file,
                 const AttachOptions& options = {});
     void detach(const std::string& name);
     bool hasTable(const std::string& name) const;
+    // Why the folder's file for table `name` could not be attached when the folder was opened
+    // (not a dBASE table, or two files whose names differ only in letter case); nothing when it
+    // was attached or has no file. What needs the table by name (its path, columns, a pack)
+    // throws this error.
+    std::optional<StoreError> refusal(const std::string& name) const;
     std::filesystem::path tablePath(const std::string& name) const;
     std::vector<std::string> tableNames() const;
     // The column names of an attached table, in order.
@@ -191,6 +196,10 @@ private:
     // The refused table that a "no such table" message names; empty for any other message.
     std::string refusedTableIn(const std::string& message) const;
     void execPlain(const std::string& sql);
+    // Runs a CREATE VIRTUAL TABLE. SQLite answers one that fails by letting go of every table
+    // of the connection, to be opened again only when a statement names one: they are opened
+    // again at once, so that the connection still knows its tables.
+    void createVirtualTable(const std::string& sql);
     void rollbackAfterFailure();
     // A statement's first step and its end: every table it reads shows one committed state.
     void beginStatement();

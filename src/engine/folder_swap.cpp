@@ -2,6 +2,7 @@
 
 #include "engine/change_record.h"
 #include "engine/file_handle.h"
+#include "engine/folder_leftovers.h"
 #include "engine/folder_lock.h"
 #include "engine/replace_file.h"
 #include "engine/rollback_journal.h"
@@ -47,7 +48,7 @@ void RemoveStrayCopies(const fs::path& folder) {
     std::vector<fs::path> copies;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.path().filename().string().rfind(kCopyPrefix, 0) == 0)
+        if (IsSwapWorkingFile(entry.path().filename().string()))
             copies.push_back(entry.path());
     }
     for (const fs::path& copy : copies)
@@ -124,7 +125,12 @@ bool IsEngineFile(const std::string& fileName) {
              EqualsNoCase(std::string_view(fileName).substr(0, ownName.size() + 1), ownName + ".")))
             return true;
     }
-    return false;
+    return IsWorkingFile(fileName);
+}
+
+bool IsSwapWorkingFile(std::string_view fileName) {
+    return fileName.size() > kCopyPrefix.size() &&
+           EqualsNoCase(fileName.substr(0, kCopyPrefix.size()), kCopyPrefix);
 }
 
 void SwapFolderFiles(const fs::path& folder, const std::vector<fs::path>& incoming,
@@ -151,7 +157,14 @@ void SwapFolderFiles(const fs::path& folder, const std::vector<fs::path>& incomi
         throw;
     }
     CommitLock commit(lock, CommitLock::Exclusive);
-    ReplaceFileContents(folder / kSwapListFile, EncodeList(list));
+    try {
+        ReplaceFileContents(folder / kSwapListFile, EncodeList(list));
+    } catch (const StoreError&) {
+        // Without the list on disk the copies belong to no change; with it, they are the change.
+        if (!SwapPending(folder))
+            RemoveStrayCopies(folder);
+        throw;
+    }
     Apply(folder, list);
     lock.countCommit(); // a journal kept from before the swap never touches the new files
 }

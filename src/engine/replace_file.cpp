@@ -2,7 +2,10 @@
 
 #include "engine/file_handle.h"
 #include "engine/store_error.h"
+#include "text/ascii_case.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -31,14 +34,30 @@ private:
     std::filesystem::path m_path;
 };
 
+constexpr std::string_view kTempMark = ".tmp";
+constexpr std::size_t kSuffixDigits = 16;
+
 std::string RandomSuffix() {
     thread_local std::mt19937_64 random{std::random_device{}()};
-    char text[17];
+    char text[kSuffixDigits + 1];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random()));
     return text;
 }
 
+bool IsHexDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 } // namespace
+
+bool IsReplacementOf(std::string_view fileName, std::string_view target) {
+    const std::size_t prefix = target.size() + kTempMark.size();
+    return fileName.size() == prefix + kSuffixDigits &&
+           EqualsNoCase(fileName.substr(0, target.size()), target) &&
+           EqualsNoCase(fileName.substr(target.size(), kTempMark.size()), kTempMark) &&
+           IsHexDigits(fileName.substr(prefix));
+}
 
 void ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path folder =
@@ -49,7 +68,7 @@ void ReplaceFileContents(const std::filesystem::path& path, std::string_view byt
     std::filesystem::path tempPath;
     for (int attempt = 0; !temp; ++attempt) {
         tempPath = path;
-        tempPath += ".tmp" + RandomSuffix();
+        tempPath += std::string(kTempMark) + RandomSuffix();
         try {
             temp.emplace(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
         } catch (const StoreError&) {

@@ -12,4 +12,8 @@ namespace brendok {
 // temporary file is left.
 void ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether `fileName` is the working name ReplaceFileContents gives the new version of a file
+// named `target` (in any letter case): what a writer that died half-way leaves beside it.
+bool IsReplacementOf(std::string_view fileName, std::string_view target);
+
 } // namespace brendok

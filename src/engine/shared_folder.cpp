@@ -3,6 +3,7 @@
 
 #include "engine/dbf_table.h"
 #include "engine/file_handle.h"
+#include "engine/folder_leftovers.h"
 #include "engine/folder_notice.h"
 #include "engine/folder_swap.h"
 #include "engine/rollback_journal.h"
@@ -28,6 +29,13 @@ SharedFolder::SharedFolder(std::filesystem::path folder)
       m_record(m_folder / kChangeRecordFile) {
     m_lock->joinFolder();
     recoverIfNeeded();
+    if (m_lock->canWrite() && HoldsWorkingFiles(m_folder)) {
+        // Working files of writers that died: only under the writer lock is it certain that
+        // nobody still writes them. A reader leaves them for the next writer.
+        WriterLock writer(*m_lock);
+        CommitLock commit(*m_lock, CommitLock::Exclusive);
+        ClearDeadLeftovers(m_folder);
+    }
     CommitLock shared(*m_lock, CommitLock::Shared);
     catchUp();
 }

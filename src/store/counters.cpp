@@ -46,10 +46,13 @@ std::optional<std::int64_t> StoredIdentifier(const std::optional<std::string>& t
     return OrOne(d.mantissa * kOne);
 }
 
-// The largest identifier of `table` plus one, fixed-point; 1 for an empty table.
+// The largest identifier of `table` plus one, fixed-point; 1 for an empty or missing table.
+// Throws why a table whose file is there cannot be read.
 std::int64_t NextAfterTable(const Workspace& ws, const std::string& counter,
                             const std::string& table) {
     std::int64_t largest = 0;
+    if (std::optional<StoreError> why = ws.db().refusal(table))
+        throw *why;
     if (ws.db().hasTable(table)) {
         Statement s =
             ws.db().prepare("SELECT MAX(" + counter + ") FROM " + QuoteSqlIdentifier(table) +

@@ -118,7 +118,8 @@ PackReport WeeklyPack(Workspace& ws, const std::function<void()>& afterTable) {
     report.ran = true;
     for (const std::string& table : TableList()) {
         try {
-            if (!ws.db().hasTable(table))
+            // A table whose file was refused says why when asked for by name.
+            if (!ws.db().hasTable(table) && !ws.db().refusal(table))
                 throw StoreError("the table is missing");
             PackTable(ws.db(), table);
             report.packed.push_back(table);

@@ -1,9 +1,15 @@
 // The workspace and its paths.
 #include "store/workspace.h"
 
+#include "engine/folder_leftovers.h"
+
 #include <cstdlib>
+#include <string_view>
 
 namespace brendok {
+
+// The engine clears what a writer of the shared settings file left when it died, by this name.
+static_assert(std::string_view(kDataSettingsFile) == kSharedSettingsFile);
 
 WorkspacePaths WorkspacePaths::Standard(const std::filesystem::path& programFolder,
                                         const std::filesystem::path& machineFolder) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace brendok {
 namespace {
@@ -44,6 +45,13 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
             files[e.path().filename().string()] = ReadFile(e.path());
     }
     return files;
+}
+
+std::set<std::string> Names(const std::vector<fs::path>& files) {
+    std::set<std::string> names;
+    for (const fs::path& file : files)
+        names.insert(file.filename().string());
+    return names;
 }
 
 std::map<std::string, std::string> PythonExtract(const fs::path& archive, const fs::path& into) {
@@ -90,6 +98,14 @@ TEST_F(DataFolderBackup, AnArchiveHoldsTheDataButNotIndexesEmptyFilesOrTheEngine
     EXPECT_TRUE(fs::is_empty(t.paths().tempFolder) ||
                 !fs::exists(t.paths().tempFolder / "SaveRA0"));
     EXPECT_EQ(ReadFile(t.dataFolder() / "Abonat.mdx"), "index");
+}
+
+// A new settings file on its way in is a writer's working file: never data to keep.
+TEST_F(DataFolderBackup, TheFilesToSaveLeaveOutASettingsFileOnItsWayIn) {
+    const std::set<std::string> before = Names(DataFolderFiles(t.dataFolder()));
+    WriteFile(t.dataFolder() / "Brendok.set.tmp0123456789abcdef", "[CONST]\r\n");
+    WriteFile(t.dataFolder() / "BRENDOK.SET.TMPFEDCBA9876543210", "[CONST]\r\n");
+    EXPECT_EQ(Names(DataFolderFiles(t.dataFolder())), before);
 }
 
 TEST_F(DataFolderBackup, ARestorePutsTheArchivedFilesBackByteForByte) {

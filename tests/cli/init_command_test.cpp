@@ -134,6 +134,27 @@ TEST_F(InitOnASettledFolder, ADamagedTableIsNeitherPackedNorAllowedToMoveItsCoun
     EXPECT_NE(totals.out.find("Debite.dbf"), std::string::npos) << totals.out;
 }
 
+// Every table of a folder is opened together: one file that is no table at all must be the one
+// named, with why, and must not cost the others their place.
+TEST_F(InitOnASettledFolder, AFileThatIsNoTableIsNamedWithWhyAndTheOthersWorkOn) {
+    const std::string notATable = "Debite, exported as text\r\n";
+    test::WriteFile(data / "Debite.dbf", notATable);
+    const std::string why = (data / "Debite.dbf").string() + ": truncated header (" +
+                            std::to_string(notATable.size()) + " bytes)";
+    const test::CliResult run = Init("2024-03-23");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("pack: packed Abonat\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("pack: could not pack Debite: " + why + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("counter IDDEB = 4 (kept, Debite cannot be read: " + why + ")\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(test::ReadFile(data / "Debite.dbf"), notATable);
+    const test::CliResult totals = RunCli({"totals", data.string(), "7"});
+    EXPECT_EQ(totals.status, 1) << totals.out;
+    EXPECT_NE(totals.out.find(why), std::string::npos) << totals.out;
+}
+
 TEST(InitCommand, TablesOfOlderVersionsAreMarkedAsCodePage1250) {
     test::TempFolder root;
     const auto data = root / "Data";

@@ -1,9 +1,11 @@
+#include "engine/binary_io.h"
 #include "engine/change_record.h"
 #include "engine/database.h"
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -77,6 +79,99 @@ TEST(ChangeRecord, WithoutTheRecordAReaderReadsTheWholeFileAgain) {
         w.writer->exec("UPDATE T SET NAME = 'ROB' WHERE ID = 2");
         c.spoil(w.dir / kChangeRecordFile);
         EXPECT_EQ(Rows(*w.reader, "SELECT NAME FROM T ORDER BY ID"), "EVE;ROB;CAROL;");
+    }
+}
+
+// ---- Records written by hand, with checksums that hold: only their claims are wrong ----
+
+constexpr std::uint64_t kTerabyte = std::uint64_t{1} << 40;
+
+std::string Header(std::uint64_t sequence, std::uint64_t end) {
+    std::string h = "BRDKCHG1";
+    PutU64(h, 7); // a generation no writer made
+    PutU64(h, sequence);
+    PutU64(h, end);
+    PutU64(h, Checksum(h));
+    return h;
+}
+
+std::string Entry(const std::string& body) {
+    std::string e;
+    PutU32(e, static_cast<std::uint32_t>(body.size()));
+    e += body;
+    PutU64(e, Checksum(body));
+    return e;
+}
+
+// Commit 1, changing `tables` tables, followed by `rest` (what the tables' parts would be).
+std::string Body(std::uint16_t tables, const std::string& rest) {
+    std::string b;
+    PutU64(b, 1);
+    PutU16(b, tables);
+    return b + rest;
+}
+
+// One table's part up to its count of ranges, without the ranges.
+std::string TablePart(std::uint32_t ranges) {
+    std::string t;
+    PutU16(t, 5);
+    t += "T.dbf";
+    t += std::string(48, '\0'); // the states before and after
+    PutU8(t, 0);
+    PutU32(t, 3);
+    PutU32(t, ranges);
+    return t;
+}
+
+// A header followed by entries, whose end is where the file ends.
+std::string WholeRecord(const std::string& entries) {
+    return Header(1, 40 + entries.size()) + entries;
+}
+
+std::string Answer(Database& db, const std::string& sql) {
+    try {
+        return Rows(db, sql);
+    } catch (const std::exception& e) {
+        return std::string("threw: ") + e.what();
+    }
+}
+
+TEST(ChangeRecord, ARecordWhoseClaimsTheFileCannotHoldMeansAWholeReReadAndNoFailure) {
+    const struct Case {
+        const char* what;
+        std::string record;
+    } cases[] = {
+        {"an end at 16 TB", Header(1, 16 * kTerabyte)},
+        {"an end at the largest number", Header(1, ~std::uint64_t{0})},
+        {"an end one byte past the file", Header(1, 41)},
+        {"an end inside the header", Header(1, 8)},
+        {"a header cut short", Header(1, 40).substr(0, 20)},
+        {"an empty file", ""},
+        {"a commit far ahead", Header(std::uint64_t{1} << 62, 40)},
+        {"an entry of 4 GB", Header(1, 52) + std::string("\xFF\xFF\xFF\xFF", 4) + "12345678"},
+        {"an entry cut short", Header(1, 40 + 30) + Entry(Body(1, TablePart(0))).substr(0, 30)},
+        {"65535 tables in a few bytes", WholeRecord(Entry(Body(65535, TablePart(0))))},
+        {"4 billion ranges", WholeRecord(Entry(Body(1, TablePart(0xFFFFFFFF))))},
+        {"4096 ranges in a few bytes", WholeRecord(Entry(Body(1, TablePart(4096) + "12345678")))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoWorkstations w;
+        EXPECT_EQ(Rows(*w.reader, "SELECT NAME FROM T ORDER BY ID"), "ALICE;BOB;CAROL;");
+        w.ChangeFirstRecordSecretly();
+        w.writer->exec("UPDATE T SET NAME = 'ROB' WHERE ID = 2");
+        WriteFile(w.dir / kChangeRecordFile, c.record);
+        // Only a full re-read sees EVE.
+        EXPECT_EQ(Answer(*w.reader, "SELECT NAME FROM T ORDER BY ID"), "EVE;ROB;CAROL;");
+        EXPECT_EQ(Answer(*w.writer, "UPDATE T SET NAME = 'ZED' WHERE ID = 3"), "");
+        EXPECT_EQ(Answer(*w.reader, "SELECT NAME FROM T ORDER BY ID"), "EVE;ROB;ZED;");
+        WriteFile(w.dir / kChangeRecordFile, c.record);
+        try {
+            Database opened(w.dir.path());
+            EXPECT_EQ(Answer(opened, "SELECT NAME FROM T ORDER BY ID"), "EVE;ROB;ZED;");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the folder could not be opened: " << e.what();
+        }
     }
 }
 

@@ -186,7 +186,8 @@ void PrintSummary(const char* operation, const CrashReport& r) {
     std::cout << "[ crashes  ] " << operation << ": " << r.changes
               << " changes; power cut: " << r.count(Interruption::PowerCut, "partial")
               << " partial states, " << r.count(Interruption::PowerCut, "damaged")
-              << " with damaged files, " << r.count(Interruption::PowerCut, "rerun")
+              << " with damaged files, " << r.count(Interruption::PowerCut, "leftover")
+              << " with working files left, " << r.count(Interruption::PowerCut, "rerun")
               << " failed or repeating reruns; "
               << "I/O error: " << r.count(Interruption::IoError, "partial") << " partial states, "
               << r.count(Interruption::IoError, "damaged") << " with damaged files, "

@@ -3,6 +3,7 @@
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -265,6 +266,43 @@ TEST_F(DatabaseTest, ErrorsNameTheProblem) {
     }
     EXPECT_THROW(db.exec("SELECT * FROM Nowhere"), StoreError);
     EXPECT_THROW(db.exec("SELECT ?", {}), StoreError);
+}
+
+// SQLite lets go of every table of a connection when a CREATE VIRTUAL TABLE fails: a table that
+// cannot be attached or made must not cost the connection the tables it has.
+TEST_F(DatabaseTest, AFailedAttachOrCreateLeavesTheOtherTablesAttached) {
+    test::WriteFile(dir / "Text.dbf", "not a table");
+    const struct Case {
+        const char* what;
+        std::function<void(Database&)> fail;
+        std::string file;
+    } cases[] = {
+        {"a file that is no table", [&](Database& db) { db.attach("Text", dir / "Text.dbf"); },
+         "Text.dbf: truncated header"},
+        {"a file that cannot be made",
+         [&](Database& db) { db.createTable("Lista", kAbonat, dir / "Nowhere" / "Lista.dbf"); },
+         "Lista.dbf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db(dir.path());
+        std::string error;
+        try {
+            c.fail(db);
+        } catch (const StoreError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        for (const char* table : {"Abonat", "Debite"}) {
+            SCOPED_TRACE(table);
+            EXPECT_TRUE(db.hasTable(table));
+            EXPECT_NO_THROW(db.columnNames(table));
+        }
+        EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM Abonat"), "3;");
+        db.exec("UPDATE Abonat SET NUME = 'POP IOANA' WHERE IDAB = 1");
+        Database other(dir.path());
+        EXPECT_EQ(Rows(other, "SELECT NUME FROM Abonat WHERE IDAB = 1"), "POP IOANA;");
+    }
 }
 
 TEST_F(DatabaseTest, ATableCreatedInsideATransactionTakesPartInIt) {

@@ -267,6 +267,86 @@ TEST(DbfRead, ARecordOrHeaderLengthThatDoesNotFitTheFileIsRefused) {
     }
 }
 
+// Counts and lengths as large as their fields hold: nothing is allocated from what a header
+// claims, and the statement fails with the file and the fault, never for want of memory.
+TEST(DbfRead, HugeCountsAndLengthsInAHeaderAreRefusedNamingTheFile) {
+    const std::string good = DbfBytes(kPeople, kPeopleRows);
+    const struct Case {
+        const char* what;
+        std::uint32_t count;
+        std::uint16_t headerLength; // 0: as it is
+        std::uint16_t recordLength; // 0: as it is
+        const char* message;
+    } cases[] = {
+        {"4 billion records", 0xFFFFFFFF, 0, 0,
+         "the header says 4294967295 records, the file holds 3"},
+        {"2 billion records", 0x80000000, 0, 0,
+         "the header says 2147483648 records, the file holds 3"},
+        {"records of 64 KB", 3, 0, 0xFFFF, "the header says 3 records, the file holds 0"},
+        {"4 billion records of 64 KB", 0xFFFFFFFF, 0, 0xFFFF,
+         "the header says 4294967295 records, the file holds 0"},
+        {"a header of 64 KB", 3, 0xFFFF, 0, "truncated header: it claims 65535 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        std::string bytes = good;
+        Put32(bytes, 4, c.count);
+        if (c.headerLength != 0)
+            Put16(bytes, 8, c.headerLength);
+        if (c.recordLength != 0)
+            Put16(bytes, 10, c.recordLength);
+        WriteFile(dir / "Debite.dbf", bytes);
+        std::string error;
+        try {
+            Database db(dir.path());
+            db.exec("SELECT COUNT(*) FROM Debite");
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find((dir / "Debite.dbf").string() + ": " + c.message), std::string::npos)
+            << error;
+    }
+}
+
+// A memo's length beyond its file reads NULL, whatever the length claims.
+std::string FoxProMemo(const char* length) {
+    // 64-byte blocks; the memo in block 8.
+    return std::string("\0\0\0\x09\0\0\0\x40", 8) + std::string(504, '\0') +
+           std::string("\0\0\0\x01", 4) + std::string(length, 4) + "text";
+}
+
+std::string Dbase4Memo(const char* length) {
+    // 512-byte blocks; the memo in block 1, its length counting its own 8-byte header.
+    return std::string(20, '\0') + std::string("\0\x02", 2) + std::string(490, '\0') +
+           std::string("\xFF\xFF\x08\0", 4) + std::string(length, 4) + "text";
+}
+
+TEST(DbfRead, AMemoWhoseLengthRunsPastItsFileReadsNull) {
+    const std::vector<FieldDef> fields = {{"ID", 'N', 5}, {"NOTE", 'M', 10}};
+    const struct Case {
+        const char* what;
+        const char* file;
+        std::string memo;
+        const char* block;
+        const char* rows;
+    } cases[] = {
+        {"FoxPro, as long as it is", "t.fpt", FoxProMemo("\0\0\0\x04"), "8", "1|text;"},
+        {"FoxPro, 4 GB", "t.fpt", FoxProMemo("\xFF\xFF\xFF\xF0"), "8", "1|NULL;"},
+        {"dBASE IV, as long as it is", "t.dbt", Dbase4Memo("\x0C\0\0\0"), "1", "1|text;"},
+        {"dBASE IV, 4 GB", "t.dbt", Dbase4Memo("\xFF\xFF\xFF\xFF"), "1", "1|NULL;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        WriteFile(dir / "t.dbf", DbfBytes(fields, {Row(fields, {"1", c.block})}));
+        WriteFile(dir / c.file, c.memo);
+        Database db;
+        db.attach("t", dir / "t.dbf");
+        EXPECT_EQ(Rows(db, "SELECT ID, NOTE FROM t"), c.rows);
+    }
+}
+
 TEST(DbfRead, BytesAfterTheEndMarkerAreNotRecords) {
     TempFolder dir;
     std::string bytes = DbfBytes(kPeople, kPeopleRows);

@@ -4,6 +4,8 @@
 
 #include "engine/change_record.h"
 #include "engine/database.h"
+#include "engine/folder_leftovers.h"
+#include "engine/folder_swap.h"
 #include "engine/store_error.h"
 #include "store/schema.h"
 #include "support/change_hook.h"
@@ -142,6 +144,19 @@ std::string DescribeState(const FolderRecords& now, const FolderRecords& before,
     return text;
 }
 
+// The working files of writers (and a swap list) that are still in the folder once it was
+// opened and read again: nobody finishes or clears them any more.
+std::vector<std::string> WorkingFilesLeft(const std::filesystem::path& dataFolder) {
+    std::vector<std::string> left;
+    for (const std::filesystem::directory_entry& e :
+         std::filesystem::directory_iterator(dataFolder)) {
+        const std::string name = e.path().filename().string();
+        if (IsWorkingFile(name) || name == kSwapListFile)
+            left.push_back(name);
+    }
+    return left;
+}
+
 } // namespace
 
 bool Interrupted::has(const std::string& kind) const {
@@ -218,6 +233,8 @@ std::vector<std::string> CrashHarness::judge(Workspace& ws, const ProgramFolder&
         findings.push_back("partial:" + DescribeState(now, m_before, m_after));
     for (const std::string& problem : FolderDbfProblems(folder.dataFolder()))
         findings.push_back("damaged: " + problem);
+    for (const std::string& name : WorkingFilesLeft(folder.dataFolder()))
+        findings.push_back("leftover: " + name);
     return findings;
 }
 

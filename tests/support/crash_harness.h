@@ -29,7 +29,8 @@ enum class Interruption { PowerCut, IoError };
 
 // What went wrong after one interruption, one finding a line, each led by its kind:
 // "partial" (the tables match neither state), "damaged" (a file a dBASE reader would reject),
-// "unreadable" (the folder could not be opened or read again), "no error" (the operation did
+// "unreadable" (the folder could not be opened or read again), "leftover" (a writer's working
+// file still in the folder once it was opened and read again), "no error" (the operation did
 // not throw), "rerun" (the second run failed or repeated identifiers), "failed" (the run
 // meant to be cut short failed by itself first), "died" (the process ended by a signal).
 struct Interrupted {
