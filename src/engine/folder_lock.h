@@ -30,6 +30,10 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
 
+    // STUB, to be replaced by the read-only lock's own canWrite() when it is merged: whether
+    // this holder may take the writer lock (false for a user who may only read the folder).
+    bool canWrite() const { return true; }
+
     // The writer lock is counted: nested takers within this object share one lock. Returns
     // true when this call took the lock (the count went from 0 to 1).
     bool lockWriter();
