@@ -44,7 +44,7 @@ void ReceiptAfterCollection(benchmark::State& state, const ScaleData& data) {
         // LibreOffice takes seconds: a few runs show its order of size.
         if (iteration++ < 3) {
             start = Clock::now();
-            const OfficeConversion pdf = ExportPdf(workbook, ws.paths().tempFolder / "LibreOffice");
+            const OfficeConversion pdf = ExportPdf(workbook, ws.paths().officeProfile);
             if (pdf.failure.empty())
                 pdfs.push_back(MillisecondsSince(start));
         }

@@ -16,8 +16,8 @@ UpkeepReport PrepareDataFolder(Workspace& ws, const UpkeepHooks& hooks) {
     report.createdTables = CreateTables(ws);
     report.historyRowsDeleted = TrimHistory(ws);
     // Before the carried templates are written: the office's own receipt layout comes first.
-    report.olderTemplateNotice =
-        ConvertOlderReceiptTemplate(ws.paths().dataFolder, ws.paths().tempFolder);
+    report.olderTemplateNotice = ConvertOlderReceiptTemplate(
+        ws.paths().dataFolder, ws.paths().tempFolder, ws.paths().officeProfile);
     report.templatesWritten = WriteMissingTemplates(ws.paths().dataFolder);
     std::string penalties;
     report.schemaChanges = UpdateSchema(ws, [&](Workspace& w, RecordId idcon) {

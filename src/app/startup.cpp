@@ -3,7 +3,7 @@
 
 #include "engine/database.h"
 #include "engine/ini_file.h"
-#include "platform/delete_folder.h"
+#include "platform/private_work_folder.h"
 #include "store/schema.h"
 #include "store/version.h"
 
@@ -79,9 +79,9 @@ std::string WorkModeText(const WorkspacePaths& paths) {
     return "Lucru in retea: " + paths.dataFolder.string();
 }
 
-void CleanUpWorkFolders(const WorkspacePaths& paths) {
-    DeleteFolder(paths.tempFolder);
-    DeleteFolder(paths.programFolder / "TEMPORAR");
+void CleanUpWorkFolders(const std::filesystem::path& programFolder) {
+    RemoveFolderIfEmpty(programFolder / "Temp");
+    RemoveFolderIfEmpty(programFolder / "TEMPORAR");
 }
 
 } // namespace brendok

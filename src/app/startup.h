@@ -33,8 +33,9 @@ std::optional<std::string> SettleNetworkFolder(WorkspacePaths& paths);
 // "Lucru local." or "Lucru in retea: <folder>".
 std::string WorkModeText(const WorkspacePaths& paths);
 
-// Deletes Temp and TEMPORAR with everything in them.
-void CleanUpWorkFolders(const WorkspacePaths& paths);
+// Removes Temp and TEMPORAR of the program folder when they are empty. Other workstations
+// started from the same program folder may still be working in them: what they hold is theirs.
+void CleanUpWorkFolders(const std::filesystem::path& programFolder);
 
 // True when every table of the table list exists in `folder` as <name>.dbf (any letter case).
 bool HoldsEveryTable(const std::filesystem::path& folder);

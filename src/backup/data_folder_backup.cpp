@@ -2,6 +2,7 @@
 
 #include "backup/archive_format.h"
 #include "backup/archive_reader.h"
+#include "backup/archive_tables.h"
 #include "engine/file_handle.h"
 #include "engine/folder_lock.h"
 #include "engine/folder_swap.h"
@@ -12,7 +13,9 @@
 #include "store/schema_update.h"
 #include "text/ascii_case.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 namespace brendok {
 
@@ -73,11 +76,28 @@ void CheckWritten(const fs::path& archive, const std::vector<fs::path>& files,
                            "; salvarea anterioara a fost pastrata.");
 }
 
-std::vector<std::string> NamesOf(const std::vector<fs::path>& files) {
-    std::vector<std::string> names;
-    for (const fs::path& file : files)
-        names.push_back(file.filename().string());
-    return names;
+// Gives each unpacked file the name of its counterpart among the data folder's files (letter
+// case aside), so that the archive replaces it under the folder's own spelling: no two files
+// stand for one table, and open connections find their tables where they were. Returns the
+// counterparts, which the restore replaces.
+std::vector<fs::path> TakeFolderSpelling(std::vector<fs::path>& incoming,
+                                         const std::vector<fs::path>& current) {
+    std::vector<fs::path> replaced;
+    for (fs::path& file : incoming) {
+        const std::string name = file.filename().string();
+        const auto counterpart = std::find_if(current.begin(), current.end(), [&](const auto& c) {
+            return EqualsNoCase(c.filename().string(), name);
+        });
+        if (counterpart == current.end())
+            continue;
+        replaced.push_back(*counterpart);
+        if (counterpart->filename() != file.filename()) {
+            fs::path renamed = file.parent_path() / counterpart->filename();
+            fs::rename(file, renamed);
+            file = std::move(renamed);
+        }
+    }
+    return replaced;
 }
 
 // Copies the files the restore replaces into DataBAK, emptied first.
@@ -93,6 +113,26 @@ void KeepReplacedFiles(const fs::path& programFolder, const std::vector<fs::path
         std::error_code ec; // files that cannot be copied are passed over
         fs::copy_file(file, kept / file.filename(), fs::copy_options::overwrite_existing, ec);
     }
+}
+
+std::vector<fs::path> CopiedFiles(const fs::path& dataFolder, const fs::path& staging) {
+    const std::vector<fs::path> files = DataFolderFiles(dataFolder);
+    for (const fs::path& file : files)
+        fs::copy_file(file, staging / file.filename(), fs::copy_options::overwrite_existing);
+    return files;
+}
+
+// Copies the data folder's files into `staging` while no writer can commit: under the writer
+// lock, or, for a user who may only read the folder (and so cannot take the writer lock), under
+// the shared commit lock, which writers wait for only when they write their commits.
+std::vector<fs::path> CommittedFiles(FolderLock& lock, const fs::path& dataFolder,
+                                     const fs::path& staging) {
+    if (lock.canWrite()) {
+        const WriterLock writer(lock);
+        return CopiedFiles(dataFolder, staging);
+    }
+    const CommitLock commit(lock, CommitLock::Shared);
+    return CopiedFiles(dataFolder, staging);
 }
 
 } // namespace
@@ -113,14 +153,11 @@ fs::path StageDataFolder(const fs::path& dataFolder, const fs::path& tempFolder)
     {
         // Joining the folder puts right what a writer that died left half done.
         const SharedFolder shared(dataFolder);
-        WriterLock writer(*shared.lock());
-        const std::vector<fs::path> files = DataFolderFiles(dataFolder);
+        const std::vector<fs::path> files = CommittedFiles(*shared.lock(), dataFolder, staging);
         if (files.empty()) {
             DeleteFolder(staging);
             return {};
         }
-        for (const fs::path& file : files)
-            fs::copy_file(file, staging / file.filename(), fs::copy_options::overwrite_existing);
     }
     for (const fs::path& file : ListFolderFiles(staging)) {
         if (HasExtension(file, ".dbf"))
@@ -164,9 +201,13 @@ RestoreReport RestoreArchive(const WorkspacePaths& paths, const fs::path& archiv
         return {RestoreResult::Failed, report.problem};
     if (incoming.empty())
         return {RestoreResult::Failed, "Salvarea nu contine niciun fisier."};
-    const std::vector<fs::path> current = DataFolderFiles(paths.dataFolder);
-    KeepReplacedFiles(paths.programFolder, current);
-    SwapFolderFiles(paths.dataFolder, incoming, NamesOf(current));
+    if (std::string missing = MissingTablesProblem(report.members); !missing.empty())
+        return {RestoreResult::Failed, std::move(missing)};
+    const std::vector<fs::path> replaced =
+        TakeFolderSpelling(incoming, DataFolderFiles(paths.dataFolder));
+    KeepReplacedFiles(paths.programFolder, replaced);
+    // Only what the archive carries is put in place: nothing is removed.
+    SwapFolderFiles(paths.dataFolder, incoming, {});
     return {RestoreResult::Restored, {}};
 }
 
@@ -182,16 +223,12 @@ fs::path ExitBackupTarget(const fs::path& folder, int day) {
     }
 }
 
-fs::path MakeSaveFolder(const fs::path& programFolder) {
-    for (int n = 0; n <= 50; ++n) {
-        const fs::path candidate = programFolder / ("SAV" + std::to_string(n));
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(candidate, ec)))
-            DeleteFolder(candidate);
-        if (!fs::exists(fs::symlink_status(candidate, ec)) && fs::create_directory(candidate, ec))
-            return candidate;
+std::optional<PrivateWorkFolder> MakeSaveFolder(const fs::path& programFolder) {
+    try {
+        return PrivateWorkFolder(programFolder, "SAV");
+    } catch (const std::system_error&) {
+        return std::nullopt;
     }
-    return {};
 }
 
 bool IsBackupArchive(const fs::path& file) {

@@ -1,16 +1,19 @@
 // Saving the data folder into a backup archive and putting an archive's data in its place.
-// A save copies the folder's files into a fresh work folder while the folder's writer lock is
-// held, so the copy is one committed state even while other workstations work, then
+// A save copies the folder's files into a fresh work folder of the run's own while no writer
+// can commit, so the copy is one committed state even while other workstations work, then
 // compresses the copy outside the lock, reads the new archive back, and only then puts it in
 // place of the target. A restore unpacks the archive whole before it touches the data folder,
-// keeps the replaced files in DataBAK, and swaps the files in as one change.
+// refuses one that lacks any of the tables, keeps the replaced files in DataBAK, and swaps the
+// archive's files in as one change.
 #pragma once
 
 #include "backup/archive_writer.h"
+#include "platform/private_work_folder.h"
 #include "store/workspace.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +28,10 @@ struct BackupProgress {
 // engine's own files and production index files (.mdx).
 std::vector<std::filesystem::path> DataFolderFiles(const std::filesystem::path& dataFolder);
 
-// Copies DataFolderFiles into a fresh Temp/SaveRA<n> under the folder's writer lock and clears
-// the production-index flag of the copied tables. Empty when there is nothing to copy or no
-// work folder can be made.
+// Copies DataFolderFiles into a fresh tempFolder/SaveRA<n> (tempFolder being the run's own:
+// app/run_folders.h) and clears the production-index flag of the copied tables. The copy is
+// taken under the folder's writer lock, or under its shared commit lock by a user who may not
+// write the lock file. Empty when there is nothing to copy or no work folder can be made.
 std::filesystem::path StageDataFolder(const std::filesystem::path& dataFolder,
                                       const std::filesystem::path& tempFolder);
 
@@ -47,7 +51,8 @@ SaveResult SaveArchive(const WorkspacePaths& paths, const std::filesystem::path&
 enum class RestoreResult {
     Restored,
     NoWorkFolder, // "Nu pot scrie pe harddisk!"
-    Failed,       // the archive did not unpack whole, or holds no file: nothing was touched
+    Failed,       // the archive did not unpack whole, holds no file or lacks a table: nothing
+                  // was touched
 };
 
 struct RestoreReport {
@@ -55,8 +60,12 @@ struct RestoreReport {
     std::string problem; // why it failed, for the user
 };
 
-// Replaces the data folder's files by the archive's members. The files replaced go to
-// DataBAK in the program folder (emptied first). The engine's own files stay.
+// Puts the archive's members in place of the data folder's files of the same names (letter
+// case aside; a replaced file keeps the folder's spelling). Files the archive does not carry
+// stay: tables (the archive must carry the nine of the table list, or nothing is done), and
+// other files too (templates, notes and settings newer than the archive are the office's
+// work; the engine's own files belong to the folder). The files replaced go to DataBAK in the
+// program folder (emptied first).
 RestoreReport RestoreArchive(const WorkspacePaths& paths, const std::filesystem::path& archive,
                              const BackupProgress& progress = {});
 
@@ -64,9 +73,10 @@ RestoreReport RestoreArchive(const WorkspacePaths& paths, const std::filesystem:
 // is not taken.
 std::filesystem::path ExitBackupTarget(const std::filesystem::path& folder, int day);
 
-// A fresh working folder programFolder/SAV<n> (n = 0..50) for the data of an opened archive,
-// wiping an old one; empty when none can be made.
-std::filesystem::path MakeSaveFolder(const std::filesystem::path& programFolder);
+// A working folder programFolder/SAV-<host>-<pid>-<random> for the data of an opened archive,
+// private to this process (the folders of other workstations' opened archives stay as they
+// are; those of processes that died are removed); nothing when none can be made.
+std::optional<PrivateWorkFolder> MakeSaveFolder(const std::filesystem::path& programFolder);
 
 // Whether `file` names a backup archive (extension bdk, any letter case).
 bool IsBackupArchive(const std::filesystem::path& file);

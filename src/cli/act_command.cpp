@@ -1,11 +1,15 @@
 // brendok-cli act: the filled letter of one enforcement act, as the enforcement window prints
-// it, written to a file instead of being opened.
+// it, written to a file instead of being opened. Like every print it is made in the run's own
+// working folder and copied where asked once whole.
 #include "app/admin_operations.h"
 #include "cli/commands.h"
 #include "cli/data_folder.h"
+#include "cli/delivery.h"
 #include "cli/options.h"
 #include "enforcement/act_letter.h"
 #include "enforcement/acts.h"
+#include "engine/store_error.h"
+#include "platform/work_files.h"
 #include "store/workspace.h"
 
 #include <optional>
@@ -28,8 +32,13 @@ int ActCommand(const Args& args, std::ostream& out, std::ostream& err) {
                                const std::optional<Act> act = ReadAct(ws, *idurm);
                                if (!act)
                                    throw std::runtime_error("no act " + p[1]);
-                               WriteActLetter(ws, LoadSettings(ws, {}), *act, target);
-                               out << target.string() << '\n';
+                               const std::filesystem::path letter =
+                                   TempFileName(ws.paths().tempFolder, "Executare", ".rtf");
+                               if (letter.empty())
+                                   throw StoreError("Nu pot crea un fisier nou in " +
+                                                    ws.paths().tempFolder.string() + ".");
+                               WriteActLetter(ws, LoadSettings(ws, {}), *act, letter);
+                               Deliver(ws, letter, false, target, out);
                            });
 }
 

@@ -1,6 +1,7 @@
 // brendok-cli backup, restore and verify: the archives of the backup window, for scripts run
 // by cron and for administrators.
 #include "backup/archive_reader.h"
+#include "backup/archive_tables.h"
 #include "backup/data_folder_backup.h"
 #include "cli/commands.h"
 #include "cli/data_folder.h"
@@ -62,6 +63,10 @@ int VerifyCommand(const Args& args, std::ostream& out, std::ostream& err) {
         out << m.name << '\t' << m.size << '\t' << (m.whole ? "ok" : "damaged") << '\n';
     if (!report.complete) {
         err << "brendok-cli: " << report.problem << '\n';
+        return 1;
+    }
+    if (const std::string missing = MissingTablesProblem(report.members); !missing.empty()) {
+        err << "brendok-cli: " << missing << '\n';
         return 1;
     }
     out << report.members.size() << " files, all whole\n";

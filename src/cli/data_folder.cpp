@@ -1,6 +1,7 @@
 // Workspaces for brendok-cli commands.
 #include "cli/data_folder.h"
 
+#include "app/run_folders.h"
 #include "platform/machine_names.h"
 
 #include <ostream>
@@ -20,6 +21,7 @@ int RunOnDataFolder(const std::string& folderArg, const Options& options, Missin
         WorkspacePaths paths =
             WorkspacePaths::Standard(folder.parent_path(), MachineSettingsFolder());
         paths.dataFolder = folder;
+        const RunWorkFolder work(paths);
         const auto clock = MakeClock(options);
         Workspace ws(paths, *clock, HistoryUser());
         body(ws, *clock);

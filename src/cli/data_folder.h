@@ -1,5 +1,6 @@
 // What the commands that work on a data folder share: the workspace over FOLDER (the program
-// folder is its parent), the clock of --today, and one way of reporting failures.
+// folder is its parent, the working files in a folder of the run's own), the clock of --today,
+// and one way of reporting failures.
 #pragma once
 
 #include "cli/options.h"

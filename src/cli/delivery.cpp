@@ -13,8 +13,7 @@ void Deliver(const Workspace& ws, const std::filesystem::path& workbook, bool pd
              const std::filesystem::path& out, std::ostream& output) {
     std::filesystem::path result = workbook;
     if (pdf) {
-        const OfficeConversion conversion =
-            ExportPdf(workbook, ws.paths().tempFolder / "LibreOffice");
+        const OfficeConversion conversion = ExportPdf(workbook, ws.paths().officeProfile);
         if (!conversion.failure.empty())
             throw std::runtime_error(conversion.failure);
         result = conversion.output;

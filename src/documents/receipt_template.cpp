@@ -25,7 +25,8 @@ std::string ReadWhole(const std::filesystem::path& path) {
 } // namespace
 
 std::string ConvertOlderReceiptTemplate(const std::filesystem::path& dataFolder,
-                                        const std::filesystem::path& tempFolder) {
+                                        const std::filesystem::path& tempFolder,
+                                        const std::filesystem::path& officeProfile) {
     const auto older = FindFileNoCase(dataFolder, kOlderTemplateFile);
     if (!older || FindFileNoCase(dataFolder, kReceiptTemplateFile))
         return {};
@@ -34,7 +35,7 @@ std::string ConvertOlderReceiptTemplate(const std::filesystem::path& dataFolder,
     const std::filesystem::path work = tempFolder / "ModelChitantaConversie";
     std::error_code ec;
     std::filesystem::create_directories(work, ec);
-    const OfficeConversion converted = ConvertToXlsx(*older, work, tempFolder / "LibreOffice");
+    const OfficeConversion converted = ConvertToXlsx(*older, work, officeProfile);
     const std::string lost = "Modelul de chitanta " + older->filename().string() +
                              " al versiunii anterioare nu a putut fi preluat: ";
     if (!converted.failure.empty())

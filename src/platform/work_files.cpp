@@ -1,20 +1,14 @@
 #include "platform/work_files.h"
 
-#include "platform/delete_folder.h"
-
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace brendok {
-namespace {
 
 namespace fs = std::filesystem;
-
-bool Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
-}
-
-} // namespace
 
 fs::path TempFileName(const fs::path& tempFolder, const std::string& prefix,
                       const std::string& suffix) {
@@ -22,11 +16,13 @@ fs::path TempFileName(const fs::path& tempFolder, const std::string& prefix,
     fs::create_directories(tempFolder, ec);
     for (int n = 0; n < 1000; ++n) {
         fs::path candidate = tempFolder / (prefix + std::to_string(n) + suffix);
-        if (!Exists(candidate))
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
             return candidate;
-        // A leftover from an earlier run: reuse the name when it can be cleared.
-        if (fs::remove(candidate, ec) && !Exists(candidate))
-            return candidate;
+        }
+        if (errno != EEXIST)
+            return {};
     }
     return {};
 }
@@ -36,10 +32,10 @@ fs::path MakeWorkFolder(const fs::path& baseFolder, const std::string& name) {
     fs::create_directories(baseFolder, ec);
     for (int n = 0; n < 50; ++n) {
         fs::path candidate = baseFolder / (name + std::to_string(n));
-        if (Exists(candidate) && !DeleteFolder(candidate))
-            continue;
-        if (fs::create_directory(candidate, ec))
+        if (::mkdir(candidate.c_str(), 0777) == 0)
             return candidate;
+        if (errno != EEXIST)
+            return {};
     }
     return {};
 }

@@ -1,5 +1,7 @@
-// Names for working files and folders in the program's Temp folder. Earlier runs may have left
-// files behind, so a name is reused once what held it could be cleared.
+// Names for working files and folders. The folder they are made in may be shared (a Temp
+// folder several processes use, the folder a backup is written to), so a name is taken only by
+// making the file or folder exclusively: what another process made is never taken over,
+// emptied or deleted.
 #pragma once
 
 #include <filesystem>
@@ -7,12 +9,12 @@
 
 namespace brendok {
 
-// The first free tempFolder/<prefix><n><suffix> for n = 0..999, deleting a stale file of that
-// name on the way; empty when none can be had. The file is not created.
+// Creates a new, empty file tempFolder/<prefix><n><suffix> for the first n = 0..999 whose name
+// is free, creating tempFolder when missing; its path, or empty when none can be made.
 std::filesystem::path TempFileName(const std::filesystem::path& tempFolder,
                                    const std::string& prefix, const std::string& suffix);
 
-// A fresh, empty folder baseFolder/<name><n> for n = 0..49, wiping an old one of that name;
+// Makes a new, empty folder baseFolder/<name><n> for the first n = 0..49 whose name is free;
 // empty when none can be made.
 std::filesystem::path MakeWorkFolder(const std::filesystem::path& baseFolder,
                                      const std::string& name);

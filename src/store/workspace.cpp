@@ -18,6 +18,7 @@ WorkspacePaths WorkspacePaths::Standard(const std::filesystem::path& programFold
     p.localDataFolder = programFolder / "Data";
     p.dataFolder = p.localDataFolder;
     p.tempFolder = programFolder / "Temp";
+    p.officeProfile = p.tempFolder / "LibreOffice";
     p.machineFolder = machineFolder;
     return p;
 }

@@ -20,10 +20,13 @@ struct WorkspacePaths {
     std::filesystem::path programFolder;   // the program's own folder (Local.set lives here)
     std::filesystem::path dataFolder;      // the tables, Brendok.set and the templates
     std::filesystem::path localDataFolder; // programFolder/Data
-    std::filesystem::path tempFolder;      // programFolder/Temp: working files of one run
+    std::filesystem::path tempFolder;      // working files of this run alone (see app/run_folders)
     std::filesystem::path machineFolder;   // the per-user configuration folder (GMT.dII)
+    std::filesystem::path officeProfile;   // LibreOffice's profile for conversions
 
-    // The usual layout: Data and Temp under the program folder; the data folder is Data.
+    // The usual layout: Data and Temp under the program folder, the data folder being Data and
+    // the profile Temp/LibreOffice. A run of the program or of brendok-cli then moves its
+    // working files and the profile to places of its own (app/run_folders.h).
     static WorkspacePaths Standard(const std::filesystem::path& programFolder,
                                    const std::filesystem::path& machineFolder);
 };

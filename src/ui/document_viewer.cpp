@@ -9,7 +9,7 @@ namespace brendok {
 
 void ShowDocument(AppContext& ctx, const std::filesystem::path& workbook, bool asPdf) {
     if (asPdf) {
-        const OfficeConversion pdf = ExportPdf(workbook, ctx.ws.paths().tempFolder / "LibreOffice");
+        const OfficeConversion pdf = ExportPdf(workbook, ctx.ws.paths().officeProfile);
         if (pdf.failure.empty()) {
             OpenDocumentFile(ctx.desktop, pdf.output);
             return;

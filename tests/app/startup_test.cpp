@@ -33,7 +33,7 @@ TEST(Startup, SettlesFoldersAndStampsTheVersion) {
     EXPECT_EQ(machine.read("88", "VER"), "1.0049");
     EXPECT_EQ(IniFile(root / "Program" / "Data" / "Brendok.set").read("88", "VER"), "1.0049");
     EXPECT_EQ(WorkModeText(paths), "Lucru local.");
-    CleanUpWorkFolders(paths);
+    CleanUpWorkFolders(paths.programFolder);
     EXPECT_FALSE(std::filesystem::exists(root / "Program" / "Temp"));
     EXPECT_FALSE(std::filesystem::exists(root / "Program" / "TEMPORAR"));
     EXPECT_TRUE(std::filesystem::exists(root / "Program" / "Data"));

@@ -3,6 +3,7 @@
 // not unpack whole, and the restore interrupted at each of its file changes.
 #include "backup/archive_format.h"
 #include "backup/archive_reader.h"
+#include "backup/archive_writer.h"
 #include "backup/data_folder_backup.h"
 #include "engine/database.h"
 #include "engine/store_error.h"
@@ -16,9 +17,12 @@
 #include "support/temp_folder.h"
 #include "support/test_workspace.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <optional>
 
 namespace brendok {
 namespace {
@@ -120,11 +124,12 @@ TEST_F(DataFolderBackup, ARestorePutsTheArchivedFilesBackByteForByte) {
     auto now = Contents(t.dataFolder());
     for (const auto& [name, bytes] : archived)
         EXPECT_EQ(now.at(name), bytes) << name;
-    EXPECT_EQ(now.count("Extra.txt"), 0u);
+    // A file the archive does not carry is no part of what it replaces.
+    EXPECT_EQ(now.at("Extra.txt"), "extra");
     // What was replaced waits in DataBAK.
     const fs::path kept = t.paths().programFolder / "DataBAK";
-    EXPECT_EQ(ReadFile(kept / "Extra.txt"), "extra");
     EXPECT_EQ(ReadFile(kept / "Abonat.dbf"), changedAbonat);
+    EXPECT_FALSE(fs::exists(kept / "Extra.txt"));
     // The open connection reads the restored tables, and so does a new one.
     const std::string seen = Subscribers(t.ws());
     EXPECT_EQ(seen.find("3"), std::string::npos) << seen;
@@ -165,6 +170,83 @@ TEST_F(DataFolderBackup, AFailedSaveKeepsTheOldArchiveAndLeavesNoTemporaryFile) 
     EXPECT_TRUE(VerifyArchive(out / "s.bdk").complete);
 }
 
+TEST_F(DataFolderBackup, ASaveLeavesAnotherProcesssStagingCopyAlone) {
+    // What another process staged under the first name: no leftover of ours to clear.
+    fs::create_directories(t.paths().tempFolder / "SaveRA0");
+    WriteFile(t.paths().tempFolder / "SaveRA0" / "Abonat.dbf", "someone else's copy");
+    ASSERT_EQ(SaveArchive(t.paths(), out / "s.bdk"), SaveResult::Saved);
+    EXPECT_EQ(ReadFile(t.paths().tempFolder / "SaveRA0" / "Abonat.dbf"), "someone else's copy");
+    const auto members = PythonExtract(out / "s.bdk", out / "py");
+    for (const std::string& table : TableList())
+        EXPECT_EQ(members.count(table + ".dbf"), 1u) << table;
+    EXPECT_EQ(members.at("Abonat.dbf"), ReadFile(t.dataFolder() / "Abonat.dbf"));
+}
+
+// An archive written by the archive writer from the data folder's files, each under the name
+// `rename` gives it (empty: left out).
+fs::path ArchiveOf(const test::TestWorkspace& t, const TempFolder& out,
+                   const std::function<std::string(const std::string&)>& rename) {
+    const fs::path staged = out / "staged";
+    fs::create_directories(staged);
+    std::vector<fs::path> files;
+    for (const fs::path& file : DataFolderFiles(t.dataFolder())) {
+        const std::string name = rename(file.filename().string());
+        if (name.empty())
+            continue;
+        fs::copy_file(file, staged / name);
+        files.push_back(staged / name);
+    }
+    WriteArchiveFile(files, out / "hand.bdk");
+    fs::remove_all(staged);
+    return out / "hand.bdk";
+}
+
+TEST_F(DataFolderBackup, AnArchiveLackingATableRestoresNothing) {
+    const struct {
+        std::vector<std::string> left;
+        const char* said;
+    } kCases[] = {
+        {{"Urmarire.dbf"}, "Salvarea nu este completa: lipseste tabela Urmarire."},
+        {{"Log.dbf", "Abonat.dbf"}, "Salvarea nu este completa: lipsesc tabelele Abonat, Log."},
+    };
+    for (const auto& c : kCases) {
+        const fs::path archive = ArchiveOf(t, out, [&](const std::string& name) {
+            return std::find(c.left.begin(), c.left.end(), name) != c.left.end() ? "" : name;
+        });
+        ASSERT_TRUE(VerifyArchive(archive).complete);
+        const auto before = Contents(t.dataFolder());
+        const RestoreReport report = RestoreArchive(t.paths(), archive);
+        EXPECT_EQ(report.result, RestoreResult::Failed) << c.said;
+        EXPECT_EQ(report.problem, c.said);
+        EXPECT_EQ(Contents(t.dataFolder()), before);
+        EXPECT_FALSE(fs::exists(t.paths().programFolder / "DataBAK"));
+    }
+}
+
+TEST_F(DataFolderBackup, ARestoreKeepsTablesTheArchiveDoesNotCarry) {
+    // The archive spells one table in capitals, as a Windows copy may.
+    const fs::path archive = ArchiveOf(
+        t, out, [](const std::string& name) { return name == "Abonat.dbf" ? "ABONAT.DBF" : name; });
+    const std::string archivedAbonat = ReadFile(t.dataFolder() / "Abonat.dbf");
+    AddSubscriber(t.ws(), 3, "NOU");
+    // A table of the folder that the archive does not have.
+    fs::copy_file(t.dataFolder() / "Abonat.dbf", t.dataFolder() / "Registru.dbf");
+    const std::string registru = ReadFile(t.dataFolder() / "Registru.dbf");
+
+    const RestoreReport report = RestoreArchive(t.paths(), archive);
+    ASSERT_EQ(report.result, RestoreResult::Restored) << report.problem;
+    const auto now = Contents(t.dataFolder());
+    EXPECT_EQ(now.at("Registru.dbf"), registru);
+    // Under the folder's own spelling, where open connections look for it.
+    EXPECT_EQ(now.at("Abonat.dbf"), archivedAbonat);
+    EXPECT_EQ(now.count("ABONAT.DBF"), 0u) << "two files for one table";
+    for (const std::string& table : TableList())
+        EXPECT_TRUE(FindFileNoCase(t.dataFolder(), table + ".dbf")) << table;
+    const std::string seen = Subscribers(t.ws());
+    EXPECT_EQ(seen.find("3"), std::string::npos) << seen;
+    EXPECT_EQ(Subscribers(t.reopen()), seen);
+}
+
 TEST(DataFolderBackupFolders, AnEmptyDataFolderHasNothingToSave) {
     test::TestWorkspace t;
     TempFolder out;
@@ -182,17 +264,27 @@ TEST(DataFolderBackupFolders, ExitBackupsOfOneDayAreNumberedFromZero) {
     EXPECT_FALSE(IsBackupArchive("a/b.rg3"));
 }
 
-TEST(DataFolderBackupFolders, AnOpenedArchiveGetsTheFirstSaveFolderThatCanBeMade) {
+TEST(DataFolderBackupFolders, AnOpenedArchiveGetsAFolderOfItsOwn) {
     TempFolder dir;
+    // An older version's folder, and the folder of a run that died with its archive open.
     fs::create_directories(dir / "SAV0" / "Data");
-    WriteFile(dir / "SAV0" / "Data" / "old.dbf", "old");
-    EXPECT_EQ(MakeSaveFolder(dir.path()), dir / "SAV0");
-    EXPECT_TRUE(fs::is_empty(dir / "SAV0"));
-    WriteFile(dir / "SAV1", "a file in the way");
-    fs::remove(dir / "SAV0");
-    fs::create_directory(dir / "SAV0");
-    // SAV0 exists again but can be wiped; a plain file named SAV1 is no folder.
-    EXPECT_EQ(MakeSaveFolder(dir.path()), dir / "SAV0");
+    WriteFile(dir / "SAV0" / "Data" / "Abonat.dbf", "older");
+    fs::create_directories(dir / "SAV-pc2-77-aa" / "Data");
+    WriteFile(dir / "SAV-pc2-77-aa" / kOwnerLockFile, "");
+    std::optional<PrivateWorkFolder> first = MakeSaveFolder(dir.path());
+    std::optional<PrivateWorkFolder> second = MakeSaveFolder(dir.path());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->path(), second->path());
+    EXPECT_EQ(first->path().parent_path(), dir.path());
+    EXPECT_EQ(first->path().filename().string().rfind("SAV-", 0), 0u);
+    EXPECT_EQ(ReadFile(dir / "SAV0" / "Data" / "Abonat.dbf"), "older");
+    EXPECT_FALSE(fs::exists(dir / "SAV-pc2-77-aa"));
+    const fs::path made = first->path();
+    first.reset();
+    EXPECT_FALSE(fs::exists(made));
+    EXPECT_TRUE(fs::exists(second->path()));
+    WriteFile(dir / "file", "x");
+    EXPECT_FALSE(MakeSaveFolder(dir / "file"));
 }
 
 // ---- A restore interrupted at each of its file changes ----

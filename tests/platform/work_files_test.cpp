@@ -8,23 +8,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(WorkFiles, TempFileNameTakesTheFirstFreeName) {
+TEST(WorkFiles, TempFileNameCreatesTheFirstFreeName) {
     test::TempFolder temp;
     const fs::path folder = temp / "tmp";
 
     const fs::path first = TempFileName(folder, "pre", ".dbf");
     EXPECT_EQ(first, folder / "pre0.dbf");
-    EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::is_regular_file(first));
+    EXPECT_EQ(fs::file_size(first), 0u);
 
-    // A stale file is removed and its name reused.
-    test::WriteFile(folder / "pre0.dbf", "old");
-    EXPECT_EQ(TempFileName(folder, "pre", ".dbf"), folder / "pre0.dbf");
-    EXPECT_FALSE(fs::exists(folder / "pre0.dbf"));
-
-    // A name that cannot be cleared is skipped.
-    fs::create_directories(folder / "pre0.dbf" / "busy");
-    EXPECT_EQ(TempFileName(folder, "pre", ".dbf"), folder / "pre1.dbf");
+    // Taken names, whoever took them, are passed over and left as they are.
+    test::WriteFile(folder / "pre1.dbf", "another process's");
+    fs::create_directories(folder / "pre2.dbf" / "busy");
+    EXPECT_EQ(TempFileName(folder, "pre", ".dbf"), folder / "pre3.dbf");
+    EXPECT_EQ(test::ReadFile(folder / "pre1.dbf"), "another process's");
+    EXPECT_TRUE(fs::exists(folder / "pre2.dbf" / "busy"));
+    EXPECT_TRUE(fs::exists(first));
 }
 
 TEST(WorkFiles, TempFileNameGivesUpAfterAThousandNames) {
@@ -35,7 +34,7 @@ TEST(WorkFiles, TempFileNameGivesUpAfterAThousandNames) {
     EXPECT_EQ(TempFileName(temp.path(), "y", ".tmp"), temp / "y0.tmp");
 }
 
-TEST(WorkFiles, MakeWorkFolderGivesAnEmptyFolder) {
+TEST(WorkFiles, MakeWorkFolderGivesANewEmptyFolder) {
     test::TempFolder temp;
     const fs::path base = temp / "base";
 
@@ -43,17 +42,16 @@ TEST(WorkFiles, MakeWorkFolderGivesAnEmptyFolder) {
     EXPECT_EQ(made, base / "lucru0");
     EXPECT_TRUE(fs::is_directory(made));
 
-    // An old folder of that name is wiped and made again.
-    fs::create_directories(made / "sub");
-    test::WriteFile(made / "sub" / "old.dbf", "x");
-    EXPECT_EQ(MakeWorkFolder(base, "lucru"), made);
-    EXPECT_TRUE(fs::is_directory(made));
-    EXPECT_TRUE(fs::is_empty(made));
+    // A folder of that name, in use or left over, is nobody's to wipe: the next name is taken.
+    test::WriteFile(made / "old.dbf", "x");
+    EXPECT_EQ(MakeWorkFolder(base, "lucru"), base / "lucru1");
+    EXPECT_EQ(test::ReadFile(made / "old.dbf"), "x");
+    EXPECT_TRUE(fs::is_empty(base / "lucru1"));
 
-    // So is a file in its way.
+    // So is a file in the way.
     test::WriteFile(base / "other0", "x");
-    EXPECT_EQ(MakeWorkFolder(base, "other"), base / "other0");
-    EXPECT_TRUE(fs::is_directory(base / "other0"));
+    EXPECT_EQ(MakeWorkFolder(base, "other"), base / "other1");
+    EXPECT_EQ(test::ReadFile(base / "other0"), "x");
 }
 
 TEST(WorkFiles, MakeWorkFolderFailsWhenNothingCanBeMade) {
@@ -61,6 +59,8 @@ TEST(WorkFiles, MakeWorkFolderFailsWhenNothingCanBeMade) {
     test::WriteFile(temp / "file", "x");
     EXPECT_EQ(MakeWorkFolder(temp / "file", "lucru"), fs::path());
     EXPECT_EQ(MakeWorkFolder(temp / "file" / "deeper", "lucru"), fs::path());
+    EXPECT_EQ(TempFileName(temp / "file", "x", ".tmp"), fs::path());
 }
+
 } // namespace
 } // namespace brendok

@@ -2,6 +2,7 @@
 #include "support/child_process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -141,6 +142,24 @@ ProcessResult ChildProcess::wait() {
     result.out = ReadAll(m_output);
     ::close(std::exchange(m_output, -1));
     return result;
+}
+
+void ChildProcess::signal(int number) const {
+    if (m_pid > 0)
+        ::kill(m_pid, number);
+}
+
+std::vector<ProcessResult> RunAtOnce(const std::vector<std::vector<std::string>>& commands,
+                                     const std::vector<std::string>& environment) {
+    StartGate gate;
+    std::vector<ChildProcess> processes;
+    for (const std::vector<std::string>& command : commands)
+        processes.emplace_back(command, environment, &gate);
+    gate.open();
+    std::vector<ProcessResult> results;
+    for (ChildProcess& p : processes)
+        results.push_back(p.wait());
+    return results;
 }
 
 } // namespace brendok::test

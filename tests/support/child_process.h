@@ -51,10 +51,17 @@ public:
     // Waits for the process to end; its status and output. Once only.
     ProcessResult wait();
     pid_t pid() const { return m_pid; }
+    // Sends the process `number` (SIGKILL: a workstation that dies in the middle of its work).
+    void signal(int number) const;
 
 private:
     pid_t m_pid = -1;
     int m_output = -1; // a memory file the process writes to: no pipe to fill up and block on
 };
+
+// One process per command line, started behind one gate and released together; their results
+// in the same order.
+std::vector<ProcessResult> RunAtOnce(const std::vector<std::vector<std::string>>& commands,
+                                     const std::vector<std::string>& environment = {});
 
 } // namespace brendok::test

@@ -1,11 +1,13 @@
 #include "ui/app/opened_archive.h"
 
 #include "backup/archive_reader.h"
+#include "backup/archive_tables.h"
 #include "backup/data_folder_backup.h"
-#include "platform/delete_folder.h"
 #include "ui/backup/backup_progress.h"
 #include "ui/progress_scope.h"
 #include "ui/prompter.h"
+
+#include <utility>
 
 namespace brendok {
 
@@ -32,61 +34,43 @@ std::optional<fs::path> OpenedArchive::Named(const std::string& argument) {
 
 std::optional<OpenedArchive>
 OpenedArchive::Open(const fs::path& archive, const fs::path& programFolder, Prompter& prompter) {
-    const fs::path saveFolder = MakeSaveFolder(programFolder);
+    std::optional<PrivateWorkFolder> saveFolder = MakeSaveFolder(programFolder);
     std::error_code ec;
-    if (saveFolder.empty() || !fs::create_directory(saveFolder / "Data", ec)) {
+    if (!saveFolder || !fs::create_directory(saveFolder->path() / "Data", ec)) {
         prompter.Mesaj(QStringLiteral("Deschidere Salvare"),
                        QStringLiteral("\rNu pot scrie in ") +
                            QString::fromStdString(programFolder.string()) + QStringLiteral(" !"),
                        kOk, kError);
-        if (!saveFolder.empty())
-            DeleteFolder(saveFolder);
         return std::nullopt;
     }
-    OpenedArchive opened(archive, saveFolder);
+    const fs::path data = saveFolder->path() / "Data";
     ArchiveReport report;
     {
         ProgressScope scope;
         BackupProgress progress = ShowingBackupProgress(scope);
         progress.stage("Deschid baza de date...");
-        report = ExtractArchive(archive, saveFolder / "Data", progress.bytes);
+        report = ExtractArchive(archive, data, progress.bytes);
     }
-    if (!report.complete) {
+    const std::string problem =
+        report.complete ? MissingTablesProblem(report.members) : report.problem;
+    if (!report.complete || !problem.empty()) {
         prompter.Mesaj(QStringLiteral("Deschidere Salvare"),
                        QStringLiteral("\rSalvarea ") +
                            QString::fromStdString(archive.filename().string()) +
                            QStringLiteral(" nu poate fi deschisa intreaga!\r") +
-                           QString::fromStdString(report.problem),
+                           QString::fromStdString(problem),
                        kOk, kError);
         return std::nullopt;
     }
-    return opened;
+    return OpenedArchive(archive, std::move(*saveFolder));
 }
 
-OpenedArchive::OpenedArchive(fs::path archive, fs::path saveFolder)
+OpenedArchive::OpenedArchive(fs::path archive, PrivateWorkFolder saveFolder)
     : m_archive(std::move(archive)), m_saveFolder(std::move(saveFolder)) {}
 
-OpenedArchive::OpenedArchive(OpenedArchive&& other) noexcept
-    : m_archive(std::move(other.m_archive)), m_saveFolder(std::exchange(other.m_saveFolder, {})) {}
-
-OpenedArchive& OpenedArchive::operator=(OpenedArchive&& other) noexcept {
-    if (this != &other) {
-        if (!m_saveFolder.empty())
-            DeleteFolder(m_saveFolder);
-        m_archive = std::move(other.m_archive);
-        m_saveFolder = std::exchange(other.m_saveFolder, {});
-    }
-    return *this;
-}
-
-OpenedArchive::~OpenedArchive() {
-    if (!m_saveFolder.empty())
-        DeleteFolder(m_saveFolder);
-}
-
 void OpenedArchive::applyTo(WorkspacePaths& paths) const {
-    paths.programFolder = m_saveFolder;
-    paths.dataFolder = m_saveFolder / "Data";
+    paths.programFolder = m_saveFolder.path();
+    paths.dataFolder = m_saveFolder.path() / "Data";
 }
 
 QString OpenedArchive::workModeText() const {

@@ -3,6 +3,7 @@
 
 #include "app/data_folder_upkeep.h"
 #include "app/file_association.h"
+#include "app/run_folders.h"
 #include "app/startup.h"
 #include "billing/debit_run.h"
 #include "billing/penalties_2023.h"
@@ -37,16 +38,18 @@ namespace brendok {
 
 namespace {
 
-// Deletes Temp and TEMPORAR when the run ends, however it ends.
+// Takes away the program folder's Temp and TEMPORAR when the run ends, however it ends, unless
+// another workstation still works in them.
 class WorkFolderCleanUp {
 public:
-    explicit WorkFolderCleanUp(const WorkspacePaths& paths) : m_paths(paths) {}
-    ~WorkFolderCleanUp() { CleanUpWorkFolders(m_paths); }
+    explicit WorkFolderCleanUp(std::filesystem::path programFolder)
+        : m_programFolder(std::move(programFolder)) {}
+    ~WorkFolderCleanUp() { CleanUpWorkFolders(m_programFolder); }
     WorkFolderCleanUp(const WorkFolderCleanUp&) = delete;
     WorkFolderCleanUp& operator=(const WorkFolderCleanUp&) = delete;
 
 private:
-    WorkspacePaths m_paths;
+    std::filesystem::path m_programFolder;
 };
 
 void Wait(int ms) {
@@ -92,9 +95,11 @@ void AttachReports(TForm3& window, AppContext& ctx) {
 }
 
 void SettlePenalties(AppContext& ctx) {
-    const auto list = TempFileName(ctx.ws.paths().tempFolder, "Pen2", ".dbf");
-    if (list.empty())
+    // A folder of its own: the list is a new table, which must not exist before.
+    const auto folder = MakeWorkFolder(ctx.ws.paths().tempFolder, "Penalitati");
+    if (folder.empty())
         return;
+    const auto list = folder / "Pen20.dbf";
     SettlementResult result;
     const bool settled =
         RunShowingErrors(ctx.prompter, "Reglarea penalitatilor nu a fost facuta", [&] {
@@ -206,7 +211,8 @@ int RunProgram(const ProgramEnvironment& env) {
                                         env.updaterProgram, env.launcher};
         if (HandOverToNewVersion(updates, *env.prompter))
             return 0; // the new version carries on; nothing of this run is cleaned up
-        WorkFolderCleanUp cleanUp(paths);
+        const WorkFolderCleanUp cleanUp(programFolder);
+        const RunWorkFolder work(paths);
         std::optional<OpenedArchive> opened;
         if (OpenedArchive::NamesFile(env.firstArgument)) {
             // Any other file is passed over, as if none had been named.

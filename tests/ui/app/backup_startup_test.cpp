@@ -2,6 +2,7 @@
 // closing: the archive's data in a working folder, saved back over the archive on Da; today's
 // yyyymmdd_n.bdk in the automatic-save folder.
 #include "backup/archive_reader.h"
+#include "backup/archive_writer.h"
 #include "backup/data_folder_backup.h"
 #include "engine/database.h"
 #include "scripted_prompter.h"
@@ -24,6 +25,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempFolder;
+
+// The working folder of the archive being worked on: the program folder's one SAV-... folder;
+// empty when there is none.
+fs::path SaveFolderIn(const fs::path& programFolder) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(programFolder, ec))
+        if (entry.path().filename().string().rfind("SAV", 0) == 0)
+            return entry.path();
+    return {};
+}
 
 class BackupStartup : public ::testing::Test {
 protected:
@@ -67,7 +78,7 @@ TEST_F(BackupStartup, AnArchiveIsWorkedOnInAWorkingFolderAndSavedBackOnDa) {
     env.mainWindowShown = [&](TForm3& w) {
         mode = w.findChild<QLabel*>("StatusPanel2")->text();
         // Another subscriber, added to the archive's data while the program runs.
-        Database db(root / "Program" / "SAV0" / "Data");
+        Database db(SaveFolderIn(root / "Program") / "Data");
         db.exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
         prompter.answer(kResultOk);
         prompter.answer(kResultYes);
@@ -78,7 +89,7 @@ TEST_F(BackupStartup, AnArchiveIsWorkedOnInAWorkingFolderAndSavedBackOnDa) {
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[1].title, "Salvare modificari");
     EXPECT_EQ(subscribersIn(archive), "POP ION;NOU;");
-    EXPECT_FALSE(fs::exists(root / "Program" / "SAV0"));
+    EXPECT_EQ(SaveFolderIn(root / "Program"), fs::path());
     // A run on an archive registers no association and leaves the local data alone.
     EXPECT_FALSE(fs::exists(root / "XdgData" / "applications" / "ordanix-brendok.desktop"));
     EXPECT_FALSE(fs::exists(root / "Program" / "Data" / "Abonat.dbf"));
@@ -89,7 +100,7 @@ TEST_F(BackupStartup, AnsweringNuLeavesTheArchiveAsItWas) {
     const std::string before = test::ReadFile(archive);
     env.firstArgument = archive.string();
     env.mainWindowShown = [&](TForm3& w) {
-        Database db(root / "Program" / "SAV0" / "Data");
+        Database db(SaveFolderIn(root / "Program") / "Data");
         db.exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
         prompter.answer(kResultOk);
         prompter.answer(kResultNo);
@@ -116,7 +127,36 @@ TEST_F(BackupStartup, ADamagedArchiveIsNotWorkedOn) {
     EXPECT_EQ(prompter.messages[0].title, "Deschidere Salvare");
     EXPECT_TRUE(prompter.messages[0].text.startsWith("\rSalvarea Copie.bdk nu poate fi deschisa"))
         << prompter.messages[0].text.toStdString();
-    EXPECT_FALSE(fs::exists(root / "Program" / "SAV0"));
+    EXPECT_EQ(SaveFolderIn(root / "Program"), fs::path());
+}
+
+TEST_F(BackupStartup, AnArchiveLackingATableIsNotWorkedOn) {
+    const fs::path archive = root / "Copie.bdk";
+    {
+        test::ProgramFolder earlier;
+        {
+            const auto ws = earlier.open(clock);
+            CreateTables(*ws);
+        }
+        std::vector<fs::path> files;
+        for (const fs::path& file : DataFolderFiles(earlier.dataFolder()))
+            if (file.filename() != "Debite.dbf")
+                files.push_back(file);
+        WriteArchiveFile(files, archive);
+    }
+    env.firstArgument = archive.string();
+    bool shown = false;
+    env.mainWindowShown = [&](TForm3& w) {
+        shown = true;
+        w.close();
+    };
+    EXPECT_EQ(RunProgram(env), 1);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].title, "Deschidere Salvare");
+    EXPECT_TRUE(prompter.messages[0].text.endsWith("lipseste tabela Debite."))
+        << prompter.messages[0].text.toStdString();
+    EXPECT_EQ(SaveFolderIn(root / "Program"), fs::path());
 }
 
 TEST_F(BackupStartup, AFirstParameterThatIsNoArchiveIsPassedOver) {

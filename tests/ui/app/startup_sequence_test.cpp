@@ -1,7 +1,9 @@
 #include "engine/ini_file.h"
+#include "platform/private_work_folder.h"
 #include "scripted_prompter.h"
 #include "store/calendar.h"
 #include "store/schema.h"
+#include "support/held_owner_lock.h"
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
 #include "test_environment.h"
@@ -57,6 +59,26 @@ TEST_F(StartupSequence, AFirstStartInAnEmptyFolderPreparesEverythingAndCleansUp)
     EXPECT_TRUE(
         std::filesystem::exists(root / "XdgData" / "applications" / "ordanix-brendok.desktop"));
     EXPECT_TRUE(std::filesystem::exists(program / "Local.set"));
+}
+
+TEST_F(StartupSequence, AnotherWorkstationsWorkingFolderOutlivesThisRun) {
+    // Two workstations started from this program folder before: one still works, one died.
+    const std::filesystem::path temp = root / "Program" / "Temp";
+    for (const char* name : {"Lucru-pc2-10-aa", "Lucru-pc3-20-bb"}) {
+        std::filesystem::create_directories(temp / name);
+        test::WriteFile(temp / name / "XLSTmp0.xlsx", name);
+        test::WriteFile(temp / name / kOwnerLockFile, "");
+    }
+    test::HeldOwnerLock working(temp / "Lucru-pc2-10-aa" / kOwnerLockFile);
+    ASSERT_TRUE(working.take());
+    EXPECT_EQ(RunProgram(env), 0);
+    EXPECT_TRUE(mainWindowSeen);
+    EXPECT_EQ(ReadFile(temp / "Lucru-pc2-10-aa" / "XLSTmp0.xlsx"), "Lucru-pc2-10-aa");
+    EXPECT_FALSE(std::filesystem::exists(temp / "Lucru-pc3-20-bb"));
+    int folders = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp))
+        ++folders;
+    EXPECT_EQ(folders, 1) << "this run's own working folder is gone, the live one's stays";
 }
 
 TEST_F(StartupSequence, AVanishedNetworkFolderIsReportedAndTheLocalDataIsUsed) {
