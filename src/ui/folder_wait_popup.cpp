@@ -1,6 +1,7 @@
 #include "ui/folder_wait_popup.h"
 
 #include "ui/prompter.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -71,14 +72,7 @@ void FolderWaitPopup::showOver(QWidget* owner) {
     m_owner = owner == this ? nullptr : owner;
     if (m_owner)
         m_owner->setEnabled(false);
-    const QRect over = m_owner    ? m_owner->frameGeometry()
-                       : screen() ? screen()->availableGeometry()
-                                  : QRect();
-    if (over.isValid()) {
-        QRect mine(QPoint(0, 0), size());
-        mine.moveCenter(over.center());
-        move(mine.topLeft());
-    }
+    CentreOver(this, m_owner);
     show();
     m_giveUp->setFocus();
 }

@@ -1,6 +1,8 @@
 // The progress pop-up.
 #include "ui/progress_popup.h"
 
+#include "ui/screen_fit.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -54,15 +56,7 @@ void TContor::BeginProgress() {
         m_owner->setEnabled(false);
         m_owner->setCursor(Qt::WaitCursor);
     }
-    adjustSize();
-    const QRect over = m_owner    ? m_owner->frameGeometry()
-                       : screen() ? screen()->availableGeometry()
-                                  : QRect();
-    if (over.isValid()) {
-        QRect mine(QPoint(0, 0), size());
-        mine.moveCenter(over.center());
-        move(mine.topLeft());
-    }
+    CentreOver(this, m_owner);
     show();
 }
 

@@ -79,4 +79,16 @@ void FitOnShow(QWidget* window, QSize preferred, WhenTooLarge tooLarge) {
     window->installEventFilter(new FitFilter(window, preferred, tooLarge));
 }
 
+void CentreOver(QWidget* window, const QWidget* owner) {
+    window->adjustSize();
+    const QRect over = owner              ? owner->frameGeometry()
+                       : window->screen() ? window->screen()->availableGeometry()
+                                          : QRect();
+    if (!over.isValid())
+        return;
+    QRect mine(QPoint(0, 0), window->size());
+    mine.moveCenter(over.center());
+    window->move(mine.topLeft());
+}
+
 } // namespace brendok

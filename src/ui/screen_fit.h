@@ -20,6 +20,9 @@ enum class WhenTooLarge {
 // keep what the user made of it, pulled back inside the screen.
 void FitOnShow(QWidget* window, QSize preferred = {}, WhenTooLarge tooLarge = WhenTooLarge::Shrink);
 
+// Centres a small window (a pop-up) over `owner`, or over its screen when there is none.
+void CentreOver(QWidget* window, const QWidget* owner);
+
 // Size and place for a window that wants `preferred` on a screen whose free area is
 // `available`: whether it is to be maximised, and its normal geometry either way.
 struct ScreenPlacement {

@@ -23,6 +23,7 @@ namespace {
 
 using test::ChildProcess;
 using test::ProcessResult;
+using test::RunAtOnce;
 using test::SharedDataFolder;
 using CommandLine = std::vector<std::string>;
 
@@ -51,20 +52,6 @@ RunSideBySide(const std::vector<std::vector<CommandLine>>& workstations,
                     results[w].push_back(RunOne(command, environment));
             });
     }
-    return results;
-}
-
-// One process per command line, started behind one gate and released together.
-std::vector<ProcessResult> RunAtOnce(const std::vector<CommandLine>& commands,
-                                     const std::vector<std::string>& environment) {
-    test::StartGate gate;
-    std::vector<ChildProcess> processes;
-    for (const CommandLine& command : commands)
-        processes.emplace_back(command, environment, &gate);
-    gate.open();
-    std::vector<ProcessResult> results;
-    for (ChildProcess& p : processes)
-        results.push_back(p.wait());
     return results;
 }
 
