@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace brendok {
 
@@ -81,13 +82,20 @@ void FitOnShow(QWidget* window, QSize preferred, WhenTooLarge tooLarge) {
 
 void CentreOver(QWidget* window, const QWidget* owner) {
     window->adjustSize();
-    const QRect over = owner              ? owner->frameGeometry()
-                       : window->screen() ? window->screen()->availableGeometry()
-                                          : QRect();
+    QScreen* screen = owner ? owner->screen() : window->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect over = owner ? owner->frameGeometry() : available;
     if (!over.isValid())
         return;
     QRect mine(QPoint(0, 0), window->size());
     mine.moveCenter(over.center());
+    // Over a window at the screen's edge (a short main window at the top) it stays on screen.
+    if (available.isValid()) {
+        mine.moveLeft(std::clamp(mine.left(), available.left(),
+                                 std::max(available.left(), available.right() - mine.width())));
+        mine.moveTop(std::clamp(mine.top(), available.top(),
+                                std::max(available.top(), available.bottom() - mine.height())));
+    }
     window->move(mine.topLeft());
 }
 
