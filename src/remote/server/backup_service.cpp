@@ -3,16 +3,21 @@
 #include "remote/server/backup_shelf.h"
 #include "remote/server/connection.h"
 #include "remote/server/service_log.h"
+#include "remote/server/tls_listener.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <stdexcept>
 
 namespace brendok::server {
 namespace {
+
+// Connections alive at once, in their handshake or past it; each may hold a request and an
+// answer file open besides its socket, and the three must stay well inside the process's 1024
+// descriptors.
+constexpr int kMaxOpenConnections = 256;
 
 std::unique_ptr<Mailer> MakeMailer(const ServiceSettings& s) {
     if (!s.outboxFolder.isEmpty())
@@ -70,19 +75,11 @@ QString BackupService::start() {
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     tls.setProtocol(QSsl::TlsV1_2OrLater);
 
-    m_server = new QSslServer(this);
-    m_server->setSslConfiguration(tls);
-    m_server->setHandshakeTimeout(m_settings.idleSeconds * 1000);
+    m_server = new TlsListener(tls, m_settings.idleSeconds * 1000, kMaxOpenConnections, this);
     const ConnectionLimits limits{m_settings.maxRequestBytes, m_settings.idleSeconds * 1000};
-    connect(m_server, &QSslServer::pendingConnectionAvailable, this, [this, limits] {
-        while (QTcpSocket* socket = m_server->nextPendingConnection())
-            new Connection(static_cast<QSslSocket*>(socket), *m_handler, limits, workRoot(), this);
+    connect(m_server, &TlsListener::connectionReady, this, [this, limits](QSslSocket* socket) {
+        new Connection(socket, *m_handler, limits, workRoot(), this);
     });
-    connect(m_server, &QSslServer::errorOccurred, this,
-            [](QSslSocket* socket, QAbstractSocket::SocketError) {
-                Log(QStringLiteral("%1: TLS handshake failed: %2")
-                        .arg(socket->peerAddress().toString(), socket->errorString()));
-            });
     const QHostAddress address(m_settings.listenAddress);
     if (address.isNull())
         return QStringLiteral("--listen: not an address");

@@ -11,9 +11,9 @@
 #include <QObject>
 #include <memory>
 
-class QSslServer;
-
 namespace brendok::server {
+
+class TlsListener;
 
 class BackupService : public QObject {
     Q_OBJECT
@@ -35,7 +35,7 @@ private:
     std::unique_ptr<Mailer> m_mailer;
     LoginThrottle m_throttle;
     std::unique_ptr<RequestHandler> m_handler;
-    QSslServer* m_server = nullptr; // child of this object
+    TlsListener* m_server = nullptr; // child of this object
 };
 
 } // namespace brendok::server
