@@ -8,6 +8,7 @@
 #include "text/utf8_text.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <charconv>
 
 namespace brendok::server {
@@ -26,6 +27,7 @@ const char* const kResetSent =
     "/MSG_DLG V-am trimis pe e-mail o parola temporara. Conectati-va cu ea si schimbati parola.";
 const char* const kLocked = "/MSG_DLG Prea multe incercari gresite. Incercati din nou mai tarziu.";
 const char* const kNoSuchBackup = "/MSG_DLG Salvarea nu exista.";
+const char* const kOneFileOnly = "/MSG_DLG Cerere refuzata: un singur fisier pe cerere.";
 
 std::int64_t Now() {
     return QDateTime::currentSecsSinceEpoch();
@@ -50,6 +52,14 @@ bool Known(const std::string& command) {
             return true;
     }
     return false;
+}
+
+// Commands that move a file in or out. A request may carry one: a few bytes of request naming
+// the same archive hundreds of times would otherwise make an answer of hundreds of archives, or
+// store one archive hundreds of times, filling the disk while the others wait.
+bool MovesAFile(const CommandLine& line) {
+    return line.command == "/PUT_FILE" || line.command == "/GET_FILE" ||
+           line.command == "/GET_STOC";
 }
 
 } // namespace
@@ -89,6 +99,11 @@ Answer RequestHandler::handle(const Login& login, const fs::path& request, const
     // A request without a known command asks nothing: not even an account is made for it.
     if (c.commands.empty())
         return std::move(c.answer);
+    if (std::count_if(c.commands.begin(), c.commands.end(), MovesAFile) > 1) {
+        Log(QStringLiteral("%1 refused: more than one file in a request").arg(login.peer));
+        c.say(kOneFileOnly);
+        return std::move(c.answer);
+    }
     const bool mailOnly = c.commands.size() == 1 && c.commands.front().command == "/EMAIL_PASS";
     const QString email = login.email.toLower();
     if (mailOnly)

@@ -3,6 +3,7 @@
 #include "service_fixture.h"
 
 #include <arpa/inet.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,7 +13,25 @@
 namespace brendok::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 using BackupServiceUnderAttack = BackupServiceTest;
+
+const Lines kOneFileOnly = {"/MSG_DLG Cerere refuzata: un singur fisier pe cerere."};
+
+// The archives the service keeps, as files/<account>/<id>.bdk.
+std::vector<fs::path> StoredArchives(const fs::path& dataFolder) {
+    std::vector<fs::path> archives;
+    for (const auto& entry : fs::recursive_directory_iterator(dataFolder / "files")) {
+        if (entry.is_regular_file())
+            archives.push_back(entry.path());
+    }
+    return archives;
+}
+
+Lines Repeated(const std::string& command, int times) {
+    return Lines(static_cast<std::size_t>(times), command);
+}
 
 // Connects to the service and resets the connection at once, before any TLS; whether the
 // connection was made within a couple of seconds.
@@ -43,6 +62,36 @@ TEST_F(BackupServiceUnderAttack, ConnectionsResetBeforeTheirHandshakeDoNotStopTh
     const ServiceReply reply = ask("ana@test.ro", "PAROLA-ANA", {"/INFO"});
     EXPECT_TRUE(reply.outcome.welcomed);
     EXPECT_EQ(reply.lines, Lines{"/CODCONF NO"});
+}
+
+TEST_F(BackupServiceUnderAttack, ARequestMovesOneFileAtMost) {
+    confirmedAccount("ana@test.ro", "PAROLA-ANA");
+    ASSERT_EQ(
+        ask("ana@test.ro", "PAROLA-ANA", {"/PUT_FILE prima"}, {archive("a/Srv", 20000)}).lines,
+        Lines{"/MSG_DLG Salvarea a fost stocata pe server."});
+    ASSERT_EQ(StoredArchives(service().dataFolder()).size(), 1u);
+    const std::string id = StoredArchives(service().dataFolder()).front().stem().string();
+    struct Case {
+        const char* what;
+        Lines commands;
+        bool attach;
+    };
+    const Case cases[] = {
+        {"one archive asked 50 times", Repeated("/GET_FILE " + id, 50), false},
+        {"one archive stored 50 times", Repeated("/PUT_FILE iar", 50), true},
+        {"the list and an archive", {"/GET_STOC", "/GET_FILE " + id}, false},
+    };
+    for (const Case& c : cases) {
+        const ServiceReply reply = ask("ana@test.ro", "PAROLA-ANA", c.commands,
+                                       c.attach ? std::vector<fs::path>{archive("b/Srv", 20000)}
+                                                : std::vector<fs::path>{});
+        EXPECT_TRUE(reply.outcome.answered) << c.what;
+        EXPECT_EQ(reply.lines, kOneFileOnly) << c.what;
+        EXPECT_TRUE(reply.attachmentNames.empty()) << c.what;
+        EXPECT_EQ(StoredArchives(service().dataFolder()).size(), 1u) << c.what;
+    }
+    // Asked one at a time, the archive comes out.
+    EXPECT_EQ(ask("ana@test.ro", "PAROLA-ANA", {"/GET_FILE " + id}).attachmentNames, Lines{id});
 }
 
 } // namespace
