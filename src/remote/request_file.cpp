@@ -125,15 +125,25 @@ std::optional<FileHead> ReadFileHead(const fs::path& file) {
         return std::nullopt;
     FileHead head;
     head.fileSize = static_cast<std::int64_t>(size);
-    std::string line;
-    std::int64_t offset = 0;
-    while (offset < kMaxHeadBytes && std::getline(in, line)) {
-        offset += static_cast<std::int64_t>(line.size()) + (in.eof() ? 0 : 1);
+    // Only the head's room is read, whatever the sender made of the file: one endless line
+    // costs no more memory than a proper head.
+    std::string text(static_cast<std::size_t>(std::min(head.fileSize, kMaxHeadBytes)), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    const bool wholeFile = static_cast<std::int64_t>(text.size()) == head.fileSize;
+    std::size_t offset = 0;
+    while (offset < text.size() && head.lines.size() < kMaxHeadLines) {
+        const std::size_t newline = text.find('\n', offset);
+        if (newline == std::string::npos && !wholeFile)
+            break; // the line goes on past the head's room
+        const std::size_t end = newline == std::string::npos ? text.size() : newline;
+        std::string line = text.substr(offset, end - offset);
+        offset = newline == std::string::npos ? end : end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (UpperAscii(Trimmed(line)) == kEndLine) {
             head.ended = true;
-            head.bodyStart = std::min(offset, head.fileSize);
+            head.bodyStart = static_cast<std::int64_t>(offset);
             break;
         }
         if (line.size() > kMaxHeadLine)

@@ -21,8 +21,10 @@ inline constexpr const char* kAttachTag = "#ATTACH";
 inline constexpr const char* kEndLine = "/END";
 // The longest head line read; a longer one is cut (a command's value is at most 1000 characters).
 inline constexpr std::size_t kMaxHeadLine = 4096;
-// A head of more bytes than this, without "/END", is not a head.
-inline constexpr std::int64_t kMaxHeadBytes = 1 << 20;
+// A head that has not reached "/END" within this many bytes or lines is not a head: only so much
+// of a file is ever read into memory, whoever sent it.
+inline constexpr std::int64_t kMaxHeadBytes = 8192;
+inline constexpr std::size_t kMaxHeadLines = 64;
 
 struct Attachment {
     std::string name;

@@ -29,6 +29,32 @@ TEST(RequestFile, CommandsAttachmentsAndEndThenTheBytes) {
     EXPECT_EQ(head->fileSize - head->bodyStart, 7);
 }
 
+TEST(RequestFile, OnlyTheHeadsRoomIsRead) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ended;
+        std::size_t lines;
+    };
+    const std::string fullLine(kMaxHeadBytes - 12, 'n');
+    const Case cases[] = {
+        {"a head that fills its room", "/A " + fullLine + "\r\n/END\r\nX", true, 1},
+        {"one endless line", "/A " + std::string(4 << 20, 'n') + "\r\n/END\r\n", false, 0},
+        {"too many lines", std::string(kMaxHeadLines, '\n') + "/END\r\n", false, kMaxHeadLines},
+        {"as many lines as allowed", std::string(kMaxHeadLines - 1, '\n') + "/END\r\n", true,
+         kMaxHeadLines - 1},
+    };
+    TempFolder temp;
+    for (const Case& c : cases) {
+        WriteFile(temp / "Primit0.cmd", c.text);
+        const auto head = ReadFileHead(temp / "Primit0.cmd");
+        ASSERT_TRUE(head) << c.what;
+        EXPECT_EQ(head->ended, c.ended) << c.what;
+        EXPECT_EQ(head->lines.size(), c.lines) << c.what;
+        EXPECT_EQ(head->fileSize, static_cast<std::int64_t>(c.text.size())) << c.what;
+    }
+}
+
 TEST(RequestFile, UnwritableRequestLeavesNothing) {
     TempFolder temp;
     EXPECT_FALSE(WriteRequestFile(temp / "no" / "such" / "file", {"/INFO"}, {}));

@@ -85,7 +85,12 @@ RequestHandler::RequestHandler(const ServiceSettings& settings, AccountStore& ac
 
 Answer RequestHandler::handle(const Login& login, const fs::path& request, const fs::path& work) {
     std::optional<FileHead> head = remote::ReadFileHead(request);
-    Context c{login, request, work, head.value_or(FileHead{}), {}, {}, {}, {}};
+    // A head that does not end within its room is no request of our client's; it asks nothing.
+    if (!head || !head->ended) {
+        Log(QStringLiteral("%1 refused: a request without a head").arg(login.peer));
+        return {};
+    }
+    Context c{login, request, work, *head, {}, {}, {}, {}};
     for (const std::string& line : c.head.lines) {
         CommandLine command = remote::SplitCommandLine(line);
         if (command.command == remote::kAttachTag) {

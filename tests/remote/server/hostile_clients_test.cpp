@@ -94,5 +94,20 @@ TEST_F(BackupServiceUnderAttack, ARequestMovesOneFileAtMost) {
     EXPECT_EQ(ask("ana@test.ro", "PAROLA-ANA", {"/GET_FILE " + id}).attachmentNames, Lines{id});
 }
 
+TEST_F(BackupServiceUnderAttack, AHeadBeyondItsRoomAsksNothing) {
+    const Lines heads[] = {
+        {"/INFO " + std::string(20 << 20, 'x')},
+        Repeated("/INFO", 2000),
+    };
+    for (const Lines& head : heads) {
+        const ServiceReply reply = ask("ana@test.ro", "PAROLA-ANA", head);
+        EXPECT_TRUE(reply.outcome.answered) << head.size();
+        EXPECT_TRUE(reply.lines.empty()) << head.size();
+    }
+    // Not even an account was made, nor a code mailed.
+    EXPECT_TRUE(service().mails().empty());
+    EXPECT_EQ(ask("ana@test.ro", "PAROLA-ANA", {"/INFO"}).lines, Lines{"/CODCONF NO"});
+}
+
 } // namespace
 } // namespace brendok::test
