@@ -143,6 +143,14 @@ void Connection::onOffer(const wire::Frame& frame) {
             wire::TextFrame(wire::FrameKind::Decline, QStringLiteral("Cererea este prea mare.")));
         return;
     }
+    if (!m_handler.mayOffer(m_login, offer->size)) {
+        Log(QStringLiteral("%1 offered %2 bytes without a valid login: declined")
+                .arg(m_peer)
+                .arg(offer->size));
+        closeWith(wire::TextFrame(wire::FrameKind::Decline,
+                                  QStringLiteral("Date de conectare incorecte.")));
+        return;
+    }
     m_request.setFileName(m_work->filePath(QStringLiteral("cerere.cmd")));
     if (!m_request.open(QIODevice::WriteOnly)) {
         drop(QStringLiteral("the request file cannot be written"));

@@ -22,6 +22,9 @@ constexpr int kCodeDigits = 6;
 constexpr int kResetCharacters = 8;
 constexpr std::int64_t kResetSeconds = 3600;
 constexpr std::size_t kMaxNote = 120;
+// Larger than any request but an upload: a first login, a code or a password change fit many
+// times over.
+constexpr std::uint64_t kMaxAnonymousRequest = 64 * 1024;
 
 const char* const kResetSent =
     "/MSG_DLG V-am trimis pe e-mail o parola temporara. Conectati-va cu ea si schimbati parola.";
@@ -123,6 +126,25 @@ Answer RequestHandler::handle(const Login& login, const fs::path& request, const
             m_throttle.fail(email, login.peer);
     }
     return std::move(c.answer);
+}
+
+// An upload's bytes go to disk before its request is handled; only an account that could store
+// them may make the service take them.
+bool RequestHandler::mayOffer(const Login& login, std::uint64_t bytes) {
+    if (bytes <= kMaxAnonymousRequest)
+        return true;
+    const QString email = login.email.toLower();
+    if (m_throttle.locked(email))
+        return false;
+    const std::optional<Account> account = m_accounts.find(login.email.toStdString());
+    if (!account || !account->confirmed)
+        return false;
+    if (!passwordMatches(*account, login.password)) {
+        Log(QStringLiteral("wrong password for %1 from %2").arg(login.email, login.peer));
+        m_throttle.fail(email, login.peer);
+        return false;
+    }
+    return true;
 }
 
 void RequestHandler::loggedIn(Context& c) {

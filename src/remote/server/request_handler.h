@@ -10,6 +10,7 @@
 #include "remote/server/service_settings.h"
 
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     // `workFolder` is the connection's own folder: attachments are read and written there.
     Answer handle(const Login& login, const std::filesystem::path& request,
                   const std::filesystem::path& workFolder);
+    // Whether a request of `bytes` may be received from `login`: a small one from anyone, a
+    // larger one only from a confirmed account whose password matches. A wrong password counts
+    // as a failed login.
+    bool mayOffer(const Login& login, std::uint64_t bytes);
 
 private:
     struct Context;

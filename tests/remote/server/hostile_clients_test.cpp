@@ -96,7 +96,7 @@ TEST_F(BackupServiceUnderAttack, ARequestMovesOneFileAtMost) {
 
 TEST_F(BackupServiceUnderAttack, AHeadBeyondItsRoomAsksNothing) {
     const Lines heads[] = {
-        {"/INFO " + std::string(20 << 20, 'x')},
+        {"/INFO " + std::string(60 << 10, 'x')},
         Repeated("/INFO", 2000),
     };
     for (const Lines& head : heads) {
@@ -107,6 +107,28 @@ TEST_F(BackupServiceUnderAttack, AHeadBeyondItsRoomAsksNothing) {
     // Not even an account was made, nor a code mailed.
     EXPECT_TRUE(service().mails().empty());
     EXPECT_EQ(ask("ana@test.ro", "PAROLA-ANA", {"/INFO"}).lines, Lines{"/CODCONF NO"});
+}
+
+TEST_F(BackupServiceUnderAttack, OnlyAConfirmedAccountSendsMoreThanALogin) {
+    confirmedAccount("ana@test.ro", "PAROLA-ANA");
+    struct Case {
+        const char* what;
+        std::string email, password;
+    };
+    const Case cases[] = {
+        {"an address without an account", "ion@test.ro", "PAROLA-ION"},
+        {"a wrong password", "ana@test.ro", "PAROLA-GRESITA"},
+    };
+    for (const Case& c : cases) {
+        const ServiceReply reply =
+            ask(c.email, c.password, {"/PUT_FILE mare"}, {archive("mare/Srv", 200000)});
+        EXPECT_TRUE(reply.outcome.declined) << c.what;
+        EXPECT_TRUE(StoredArchives(service().dataFolder()).empty()) << c.what;
+    }
+    EXPECT_EQ(service().mails().size(), 1u); // only Ana's code: no account was made
+    EXPECT_EQ(
+        ask("ana@test.ro", "PAROLA-ANA", {"/PUT_FILE mare"}, {archive("mare/Srv", 200000)}).lines,
+        Lines{"/MSG_DLG Salvarea a fost stocata pe server."});
 }
 
 } // namespace
