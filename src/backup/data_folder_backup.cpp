@@ -100,6 +100,13 @@ std::vector<fs::path> TakeFolderSpelling(std::vector<fs::path>& incoming,
     return replaced;
 }
 
+std::vector<std::string> FileNamesOf(const std::vector<fs::path>& files) {
+    std::vector<std::string> names;
+    for (const fs::path& file : files)
+        names.push_back(file.filename().string());
+    return names;
+}
+
 // Copies the files the restore replaces into DataBAK, emptied first.
 void KeepReplacedFiles(const fs::path& programFolder, const std::vector<fs::path>& files) {
     const fs::path kept = programFolder / "DataBAK";
@@ -205,6 +212,9 @@ RestoreReport RestoreArchive(const WorkspacePaths& paths, const fs::path& archiv
         return {RestoreResult::Failed, std::move(missing)};
     const std::vector<fs::path> replaced =
         TakeFolderSpelling(incoming, DataFolderFiles(paths.dataFolder));
+    if (std::string problem = SwapTargetProblem(paths.dataFolder, FileNamesOf(incoming));
+        !problem.empty())
+        return {RestoreResult::Failed, std::move(problem)};
     KeepReplacedFiles(paths.programFolder, replaced);
     // Only what the archive carries is put in place: nothing is removed.
     SwapFolderFiles(paths.dataFolder, incoming, {});

@@ -4,6 +4,7 @@
 #include "engine/file_handle.h"
 #include "engine/folder_leftovers.h"
 #include "engine/folder_lock.h"
+#include "engine/folder_notice.h"
 #include "engine/replace_file.h"
 #include "engine/rollback_journal.h"
 #include "engine/store_error.h"
@@ -22,6 +23,7 @@ namespace {
 
 const std::string kCopyPrefix = std::string(kSwapListFile) + ".";
 constexpr const char* kListEnd = "end";
+constexpr std::string_view kAsideMark = "deoparte-";
 
 fs::path CopyName(const fs::path& folder, std::size_t n) {
     return folder / (kCopyPrefix + std::to_string(n));
@@ -96,6 +98,28 @@ bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+// A list that can never be finished (a folder stands where a file is to go) is renamed out of
+// the way, so the folder opens on the files it has instead of failing at every connection; its
+// copies go, as the archive they came from still holds them. Nothing of it has been applied.
+void SetListAside(const fs::path& folder, const std::string& problem) {
+    const fs::path list = folder / kSwapListFile;
+    std::error_code ec;
+    fs::path aside;
+    for (int n = 1;; ++n) {
+        aside = list;
+        aside += "." + std::string(kAsideMark) + std::to_string(n);
+        if (!fs::exists(fs::symlink_status(aside, ec)))
+            break;
+    }
+    RenameFile(list, aside);
+    SyncFolder(folder);
+    RemoveStrayCopies(folder);
+    ReportFolderNotice("O inlocuire de fisiere din " + folder.string() +
+                       " nu a putut fi terminata (" + problem + "); am pus-o deoparte ca " +
+                       aside.filename().string() +
+                       ". Datele raman cele de dinainte de restaurare.");
+}
+
 // Renames first: each one replaces its file whole, so no table is ever missing; then the files
 // the new set does not hold go.
 void Apply(const fs::path& folder, const SwapList& list) {
@@ -129,8 +153,29 @@ bool IsEngineFile(const std::string& fileName) {
 }
 
 bool IsSwapWorkingFile(std::string_view fileName) {
-    return fileName.size() > kCopyPrefix.size() &&
-           EqualsNoCase(fileName.substr(0, kCopyPrefix.size()), kCopyPrefix);
+    if (fileName.size() <= kCopyPrefix.size() ||
+        !EqualsNoCase(fileName.substr(0, kCopyPrefix.size()), kCopyPrefix))
+        return false;
+    // A list set aside stays for someone to read.
+    const std::string_view rest = fileName.substr(kCopyPrefix.size());
+    return rest.size() < kAsideMark.size() ||
+           !EqualsNoCase(rest.substr(0, kAsideMark.size()), kAsideMark);
+}
+
+std::string SwapTargetProblem(const fs::path& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (!IsPlainName(name))
+            continue; // never touched by a swap
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(folder / name, ec);
+        if (!fs::exists(status) || fs::is_regular_file(status) || fs::is_symlink(status))
+            continue;
+        const fs::path target = folder / name;
+        return fs::is_directory(status)
+                   ? "Nu pot inlocui " + target.string() + ": este un dosar, nu un fisier."
+                   : "Nu pot inlocui " + target.string() + ": nu este un fisier obisnuit.";
+    }
+    return {};
 }
 
 void SwapFolderFiles(const fs::path& folder, const std::vector<fs::path>& incoming,
@@ -138,6 +183,11 @@ void SwapFolderFiles(const fs::path& folder, const std::vector<fs::path>& incomi
     FolderLock lock(folder / kDataLockFile);
     WriterLock writer(lock);
     RemoveStrayCopies(folder);
+    std::vector<std::string> targets = removed;
+    for (const fs::path& file : incoming)
+        targets.push_back(file.filename().string());
+    if (std::string problem = SwapTargetProblem(folder, targets); !problem.empty())
+        throw StoreError(problem);
     SwapList list;
     for (const std::string& name : removed) {
         const bool replaced = std::any_of(incoming.begin(), incoming.end(), [&](const fs::path& p) {
@@ -178,12 +228,21 @@ bool FinishFolderSwap(const fs::path& folder) {
     if (!SwapPending(folder))
         return false;
     SwapList list;
-    if (DecodeList(folder / kSwapListFile, list)) {
-        Apply(folder, list);
-    } else {
+    if (!DecodeList(folder / kSwapListFile, list)) {
         RemoveFile(folder / kSwapListFile);
         RemoveStrayCopies(folder);
+        return true;
     }
+    std::vector<std::string> targets = list.removals;
+    for (const auto& [n, name] : list.puts)
+        targets.push_back(name);
+    // Only a list none of whose renames has been made is set aside, so the folder keeps one
+    // whole state; any other failure is left for a later opener (perhaps a user who may write
+    // the files) to finish.
+    if (std::string problem = SwapTargetProblem(folder, targets); !problem.empty())
+        SetListAside(folder, problem);
+    else
+        Apply(folder, list);
     return true;
 }
 

@@ -26,9 +26,16 @@ bool IsEngineFile(const std::string& fileName);
 // version), in any letter case.
 bool IsSwapWorkingFile(std::string_view fileName);
 
+// Why a swap could not put a file in place of, or remove, one of `names` in `folder` (a
+// folder or another thing that is no file stands there), as a message for the user; empty when
+// it could.
+std::string SwapTargetProblem(const std::filesystem::path& folder,
+                              const std::vector<std::string>& names);
+
 // Puts the files `incoming` (outside the folder) into `folder` under their own names and
 // removes the files named `removed`, as one change. Throws StoreError; unless the list was
-// already on disk, the folder is then as it was.
+// already on disk, the folder is then as it was. A target that cannot be replaced refuses the
+// change before anything is written.
 void SwapFolderFiles(const std::filesystem::path& folder,
                      const std::vector<std::filesystem::path>& incoming,
                      const std::vector<std::string>& removed);
@@ -37,7 +44,9 @@ void SwapFolderFiles(const std::filesystem::path& folder,
 bool SwapPending(const std::filesystem::path& folder);
 
 // Finishes a swap whose list is on disk; the caller holds the writer and commit locks.
-// Returns whether there was one.
+// Returns whether there was one. A list that can never be finished (SwapTargetProblem) is
+// renamed aside ("Brendok.swp.deoparte-<n>") before any of it is applied and reported through
+// ReportFolderNotice, so the folder goes on with the files it holds.
 bool FinishFolderSwap(const std::filesystem::path& folder);
 
 } // namespace brendok

@@ -41,10 +41,9 @@ UpdateOffer FetchUpdateOffer(const std::string& host, const UpdateParameters& pa
 
 std::filesystem::path UpdateTarget(const UpdateOffer& offer, const std::filesystem::path& folder,
                                    InstallKind install) {
-    const std::string name = FileNameOfLink(offer.link);
-    if (name.empty())
+    if (FileNameOfLink(offer.link).empty())
         return {};
-    return folder / (install == InstallKind::Package ? kNewPackageFileName : name);
+    return folder / (install == InstallKind::Package ? kNewPackageFileName : kNewProgramFileName);
 }
 
 int DownloadVerifiedUpdate(const UpdateOffer& offer, const std::filesystem::path& target,

@@ -23,9 +23,11 @@ UpdateOffer FetchUpdateOffer(const std::string& host, const UpdateParameters& pa
                              const std::filesystem::path& folder, const DownloadOptions& options,
                              const BlockDownloadHooks& hooks);
 
-// Where the offered file goes: the link's name in `folder`; a packaged install always takes
-// its package under kNewPackageFileName, where the program looks for it. Empty when the link
-// names no file.
+// Where the offered file goes: always the name the hand-over looks for in `folder`
+// (kNewProgramFileName, or kNewPackageFileName for a packaged install), whatever the link
+// calls it. The service's reply never names a file of the program folder: a link ending in
+// "brendok" or "Local.set" would otherwise replace the program or a setting unchecked. Empty
+// when the link names no file, as no download can come of it.
 std::filesystem::path UpdateTarget(const UpdateOffer& offer, const std::filesystem::path& folder,
                                    InstallKind install);
 

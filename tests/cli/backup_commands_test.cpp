@@ -71,6 +71,45 @@ TEST_F(BackupCommands, ADamagedArchiveIsReportedAndRestoresNothing) {
     EXPECT_EQ(sql("SELECT COUNT(*) AS N FROM Abonat").out, "N\n2\n");
 }
 
+// The archive carries a file where the folder now holds a folder: the restore is refused
+// before anything changes, and every later command works on the folder as it was.
+TEST_F(BackupCommands, AFolderInTheWayRefusesTheRestoreAndTheFolderGoesOn) {
+    test::WriteFile(data / "Sub", "a file of the folder");
+    const fs::path archive = root / "copy.bdk";
+    ASSERT_EQ(RunCli({"backup", data.string(), archive.string()}).status, 0);
+    fs::remove(data / "Sub");
+    fs::create_directories(data / "Sub");
+    sql("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
+    const test::CliResult restored = RunCli({"restore", data.string(), archive.string()});
+    EXPECT_EQ(restored.status, 1) << restored.out;
+    EXPECT_NE(restored.out.find("restore failed, nothing was changed: Nu pot inlocui " +
+                                (data / "Sub").string() + ": este un dosar, nu un fisier."),
+              std::string::npos)
+        << restored.out;
+    EXPECT_TRUE(fs::is_directory(data / "Sub"));
+    EXPECT_FALSE(fs::exists(data / "Brendok.swp"));
+    const test::CliResult after = sql("SELECT COUNT(*) AS N FROM Abonat");
+    EXPECT_EQ(after.status, 0) << after.out;
+    EXPECT_EQ(after.out, "N\n2\n");
+}
+
+// A swap list that names that folder, left by a restore that did not look first: the next
+// command sets it aside, says so, and works; so does every one after it.
+TEST_F(BackupCommands, ASwapListThatCannotBeFinishedIsSetAside) {
+    fs::create_directories(data / "Sub");
+    test::WriteFile(data / "Brendok.swp.0", "new sub");
+    test::WriteFile(data / "Brendok.swp", "put 0 Sub\nend\n");
+    const test::CliResult first = sql("SELECT COUNT(*) AS N FROM Abonat");
+    EXPECT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("Brendok.swp.deoparte-1"), std::string::npos) << first.out;
+    const test::CliResult second = sql("SELECT COUNT(*) AS N FROM Abonat");
+    EXPECT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(second.out, "N\n1\n");
+    EXPECT_TRUE(fs::is_directory(data / "Sub"));
+    EXPECT_TRUE(fs::exists(data / "Brendok.swp.deoparte-1"));
+    EXPECT_FALSE(fs::exists(data / "Brendok.swp"));
+}
+
 TEST_F(BackupCommands, WrongUsageExitsWithTwo) {
     EXPECT_EQ(RunCli({"backup", data.string()}).status, 2);
     EXPECT_EQ(RunCli({"restore"}).status, 2);

@@ -1,10 +1,13 @@
 // Replacing a set of a data folder's files at once: a swap whose list reached the disk is
 // finished by the next connection to the folder, one whose list did not leaves the old files.
 #include "engine/change_record.h"
+#include "engine/folder_notice.h"
 #include "engine/folder_swap.h"
 #include "engine/shared_folder.h"
+#include "engine/store_error.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace brendok {
@@ -64,6 +67,87 @@ TEST(FolderSwap, TheEnginesOwnFilesAreKnownInAnyLetterCase) {
         EXPECT_TRUE(IsEngineFile(name)) << name;
     for (const char* name : {"Brendok.set", "Abonat.dbf", "Brendok.lckx", "Brendok."})
         EXPECT_FALSE(IsEngineFile(name)) << name;
+}
+
+// A file of the swap's copies or list left in `folder`, by name.
+std::vector<std::string> SwapFilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(kSwapListFile))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder can never be renamed over: a swap that names one refuses before it writes anything,
+// rather than commit a list no connection could ever finish.
+TEST(FolderSwap, AFolderWhereAFileIsToGoRefusesTheSwapBeforeAnythingChanges) {
+    TempFolder dir;
+    fs::create_directories(dir / "data" / "Sub");
+    fs::create_directories(dir / "new");
+    WriteFile(dir / "data" / "A.dbf", "old a");
+    WriteFile(dir / "data" / "Sub" / "inside", "kept");
+    WriteFile(dir / "new" / "A.dbf", "new a");
+    WriteFile(dir / "new" / "Sub", "new sub");
+    try {
+        SwapFolderFiles(dir / "data", {dir / "new" / "A.dbf", dir / "new" / "Sub"}, {});
+        ADD_FAILURE() << "the swap went through";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(std::string(error.what()), "Nu pot inlocui " + (dir / "data" / "Sub").string() +
+                                                 ": este un dosar, nu un fisier.");
+    }
+    EXPECT_EQ(ReadFile(dir / "data" / "A.dbf"), "old a");
+    EXPECT_EQ(ReadFile(dir / "data" / "Sub" / "inside"), "kept");
+    EXPECT_EQ(SwapFilesIn(dir / "data"), std::vector<std::string>{});
+}
+
+// Collects what the engine reports of what it set aside.
+class Notices {
+public:
+    Notices() {
+        m_previous = SetFolderNoticeSink([this](const std::string& text) { m_texts += text; });
+    }
+    ~Notices() { SetFolderNoticeSink(m_previous); }
+    const std::string& text() const { return m_texts; }
+
+private:
+    std::string m_texts;
+    FolderNoticeSink m_previous;
+};
+
+// A list committed by a version that did not look first, naming a folder: the folder opens on
+// the files it has, again and again, and the list is kept aside for someone to read.
+TEST(FolderSwap, AListThatCannotBeFinishedIsSetAsideAndTheFolderOpens) {
+    TempFolder dir;
+    WriteFile(dir / "A.dbf", "old a");
+    fs::create_directories(dir / "Sub");
+    const std::string list = "put 0 A.dbf\nput 1 Sub\nend\n";
+    WriteFile(dir / (std::string(kSwapListFile) + ".0"), "new a");
+    WriteFile(dir / (std::string(kSwapListFile) + ".1"), "new sub");
+    WriteFile(dir / kSwapListFile, list);
+    const Notices notices;
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open);
+        EXPECT_NO_THROW({ const SharedFolder folder(dir.path()); });
+        EXPECT_EQ(ReadFile(dir / "A.dbf"), "old a");
+        EXPECT_TRUE(fs::is_directory(dir / "Sub"));
+        EXPECT_FALSE(SwapPending(dir.path()));
+        EXPECT_EQ(SwapFilesIn(dir.path()), std::vector<std::string>{"Brendok.swp.deoparte-1"});
+    }
+    EXPECT_EQ(ReadFile(dir / "Brendok.swp.deoparte-1"), list);
+    EXPECT_NE(notices.text().find("Brendok.swp.deoparte-1"), std::string::npos) << notices.text();
+    EXPECT_NE(notices.text().find("este un dosar"), std::string::npos) << notices.text();
+    // Set aside, it is the folder's, not data, and no later swap or opener clears it away.
+    EXPECT_TRUE(IsEngineFile("Brendok.swp.deoparte-1"));
+    EXPECT_FALSE(IsSwapWorkingFile("BRENDOK.SWP.DEOPARTE-1"));
+    EXPECT_TRUE(IsSwapWorkingFile("Brendok.swp.0"));
+    fs::create_directories(dir / "new");
+    WriteFile(dir / "new" / "A.dbf", "new a");
+    SwapFolderFiles(dir.path(), {dir / "new" / "A.dbf"}, {});
+    EXPECT_EQ(ReadFile(dir / "A.dbf"), "new a");
+    EXPECT_EQ(SwapFilesIn(dir.path()), std::vector<std::string>{"Brendok.swp.deoparte-1"});
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace brendok {
 namespace {
@@ -99,14 +101,60 @@ TEST_F(UpdateCheckTest, AFileThePublisherDidNotSignIsDeleted) {
     }
 }
 
-TEST_F(UpdateCheckTest, ThePackageOfAPackagedInstallHasItsOwnName) {
+TEST_F(UpdateCheckTest, TheDownloadTakesTheNameTheHandOverLooksFor) {
     UpdateOffer offer;
     offer.link = "https://h/demo/files/ordanix_1.0050_amd64.deb";
     EXPECT_EQ(UpdateTarget(offer, folder, InstallKind::Package), folder / "UpBrendok.deb");
-    EXPECT_EQ(UpdateTarget(offer, folder, InstallKind::Portable),
-              folder / "ordanix_1.0050_amd64.deb");
+    EXPECT_EQ(UpdateTarget(offer, folder, InstallKind::Portable), folder / "UpBrendok");
     offer.link = "https://h/demo/..";
     EXPECT_TRUE(UpdateTarget(offer, folder, InstallKind::Portable).empty());
+}
+
+// The reply says where to fetch from, never where to write: whatever its link ends in, even for
+// a file the publisher did sign, the download is UpBrendok and the program folder's own files
+// stay as they were.
+TEST_F(UpdateCheckTest, TheLinkNeverNamesAFileOfTheProgramFolder) {
+    const std::string published(3000, 'p');
+    const std::string signature = signedOffer(published).signature;
+    const auto program = folder / "Program";
+    std::filesystem::create_directories(program);
+    const std::map<std::string, std::string> own = {{"brendok", "the running program"},
+                                                    {"Local.set", "[LOCAL]\nNUME=Birou\n"},
+                                                    {"Servicii.set", "[SERVICII]\nCHEIE=k\n"}};
+    for (const auto& [name, bytes] : own)
+        Write(program / name, bytes);
+    server.answer(200, published);
+    for (const char* name : {"Local.set", "Servicii.set", "brendok", "../x", "UpBrendok"}) {
+        SCOPED_TRACE(name);
+        const std::string link = server.base() + "/demo/files/" + name;
+        server.answerFor("/demo/UpList.php", 200,
+                         "[88]\nVER=1.0050\nFILE=" + link + "\nSIZE=3\nSIG=" + signature + "\n");
+        const UpdateOffer offer =
+            FetchUpdateOffer(server.base(), parameters(), program, DownloadOptions{}, {});
+        ASSERT_EQ(offer.status, kUpdateOffered);
+        ASSERT_EQ(offer.link, link);
+        const auto target = UpdateTarget(offer, program, InstallKind::Portable);
+        // "../x" names no plain file: the updater fetches nothing (it reports a connection
+        // error), which leaves the folder as it was too.
+        const bool fetched = std::string(name) != "../x";
+        EXPECT_EQ(target.empty(), !fetched);
+        if (fetched) {
+            EXPECT_EQ(DownloadVerifiedUpdate(offer, target, key.publicKey, DownloadOptions{}, {}),
+                      kUpdateOffered);
+            EXPECT_EQ(test::ReadFile(program / "UpBrendok"), published);
+        }
+        for (const auto& [ownName, bytes] : own)
+            EXPECT_EQ(test::ReadFile(program / ownName), bytes) << ownName;
+        std::set<std::string> present;
+        for (const auto& entry : std::filesystem::directory_iterator(program))
+            present.insert(entry.path().filename().string());
+        std::set<std::string> expected = {"brendok", "Local.set", "Servicii.set"};
+        if (fetched)
+            expected.insert({"UpBrendok", "UpBrendok.sig"});
+        EXPECT_EQ(present, expected);
+        EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+        RemoveUpdate(program / "UpBrendok");
+    }
 }
 
 } // namespace
