@@ -124,10 +124,15 @@ std::string LockHolder::describe() const {
 }
 
 LockHolder ThisProcessAsHolder() {
-    LockHolder holder;
-    holder.machine = MachineName();
-    holder.user = UserName();
-    holder.program = program_invocation_short_name;
+    // Every transaction records its writer: the names (a user database lookup) are read once.
+    static const LockHolder self = [] {
+        LockHolder names;
+        names.machine = MachineName();
+        names.user = UserName();
+        names.program = program_invocation_short_name;
+        return names;
+    }();
+    LockHolder holder = self;
     holder.pid = ::getpid();
     holder.since = static_cast<std::int64_t>(std::time(nullptr));
     return holder;

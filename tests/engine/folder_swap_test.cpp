@@ -1,10 +1,10 @@
 // Replacing a set of a data folder's files at once: a swap whose list reached the disk is
 // finished by the next connection to the folder, one whose list did not leaves the old files.
 #include "engine/change_record.h"
-#include "engine/folder_notice.h"
 #include "engine/folder_swap.h"
 #include "engine/shared_folder.h"
 #include "engine/store_error.h"
+#include "support/folder_notices.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
@@ -103,20 +103,6 @@ TEST(FolderSwap, AFolderWhereAFileIsToGoRefusesTheSwapBeforeAnythingChanges) {
     EXPECT_EQ(SwapFilesIn(dir / "data"), std::vector<std::string>{});
 }
 
-// Collects what the engine reports of what it set aside.
-class Notices {
-public:
-    Notices() {
-        m_previous = SetFolderNoticeSink([this](const std::string& text) { m_texts += text; });
-    }
-    ~Notices() { SetFolderNoticeSink(m_previous); }
-    const std::string& text() const { return m_texts; }
-
-private:
-    std::string m_texts;
-    FolderNoticeSink m_previous;
-};
-
 // A list committed by a version that did not look first, naming a folder: the folder opens on
 // the files it has, again and again, and the list is kept aside for someone to read.
 TEST(FolderSwap, AListThatCannotBeFinishedIsSetAsideAndTheFolderOpens) {
@@ -127,7 +113,7 @@ TEST(FolderSwap, AListThatCannotBeFinishedIsSetAsideAndTheFolderOpens) {
     WriteFile(dir / (std::string(kSwapListFile) + ".0"), "new a");
     WriteFile(dir / (std::string(kSwapListFile) + ".1"), "new sub");
     WriteFile(dir / kSwapListFile, list);
-    const Notices notices;
+    const test::FolderNotices notices;
     for (int open = 0; open < 2; ++open) {
         SCOPED_TRACE(open);
         EXPECT_NO_THROW({ const SharedFolder folder(dir.path()); });

@@ -1,7 +1,7 @@
 #include "engine/database.h"
 #include "engine/folder_lock.h"
-#include "engine/folder_notice.h"
 #include "engine/rollback_journal.h"
+#include "support/folder_notices.h"
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
 
@@ -122,20 +122,6 @@ TEST(RollbackJournal, ACommitLeavesNoJournalAndAFailedOneLeavesTheFilesAsBefore)
     EXPECT_EQ(Rows(other, "SELECT COUNT(*) FROM U"), "1;");
 }
 
-// Collects what the engine reports of the journals it set aside.
-class Notices {
-public:
-    Notices() {
-        m_previous = SetFolderNoticeSink([this](const std::string& text) { m_texts += text; });
-    }
-    ~Notices() { SetFolderNoticeSink(m_previous); }
-    const std::string& text() const { return m_texts; }
-
-private:
-    std::string m_texts;
-    FolderNoticeSink m_previous;
-};
-
 std::filesystem::path SetAsideJournal(const std::filesystem::path& folder) {
     return folder / (std::string(kJournalFile) + ".deoparte-1");
 }
@@ -151,7 +137,7 @@ TEST(RollbackJournal, AJournalPutBackAfterLaterCommitsIsSetAsideNotReplayed) {
     }
     const std::string before = ReadFile(f.dir / "T.dbf");
     WriteFile(f.dir / kJournalFile, kept);
-    Notices notices;
+    test::FolderNotices notices;
     Database db(f.dir.path());
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM T"), "13;") << "the ten later rows stay";
     EXPECT_EQ(ReadFile(f.dir / "T.dbf"), before);
@@ -181,7 +167,7 @@ TEST(RollbackJournal, AJournalFromAnotherFolderIsSetAside) {
     }
     const std::string otherTable = ReadFile(other.dir / "T.dbf");
     std::filesystem::copy_file(office.dir / kJournalFile, other.dir / kJournalFile);
-    Notices notices;
+    test::FolderNotices notices;
     Database db(other.dir.path());
     EXPECT_EQ(ReadFile(other.dir / "T.dbf"), otherTable);
     EXPECT_EQ(Rows(db, "SELECT ID FROM T"), "1;2;");
@@ -230,7 +216,7 @@ TEST(RollbackJournal, AJournalFarLargerThanTheFolderIsSetAsideUnread) {
     DieHalfWay(f, false);
     const std::string torn = ReadFile(f.dir / "T.dbf");
     std::filesystem::resize_file(f.dir / kJournalFile, std::uintmax_t{1} << 40); // sparse
-    Notices notices;
+    test::FolderNotices notices;
     Database db(f.dir.path());
     EXPECT_EQ(ReadFile(f.dir / "T.dbf"), torn);
     EXPECT_TRUE(std::filesystem::exists(SetAsideJournal(f.dir.path())));
