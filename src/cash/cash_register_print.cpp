@@ -57,15 +57,16 @@ std::filesystem::path PrintCashRegister(Workspace& ws, SpreadsheetExport& engine
                                         const PassProgress* progress) {
     OpenCarriedTemplate(ws, engine, "RegCasa", "RegCasa");
     const int startOfYear = DayNumber(DateOfDayNumber(fromDay).year, 1, 1);
-    engine.ReplacePlaceholder("[SC]", unitName);
-    engine.ReplacePlaceholder("[PERIOADA]",
-                              "perioada " + DateText(fromDay) + " - " + DateText(toDay));
-    engine.ReplacePlaceholder("[II]", SumOf(ws, "IFNULL(INCASAT, 0)",
-                                            "DOCDATA >= ? AND DOCDATA < ?", startOfYear, fromDay));
-    engine.ReplacePlaceholder("[PI]", SumOf(ws, "IFNULL(PLATIT, 0)", "DOCDATA >= ? AND DOCDATA < ?",
-                                            startOfYear, fromDay));
-    engine.ReplacePlaceholder(
-        "[SP]", SumOf(ws, "(IFNULL(INCASAT, 0) - IFNULL(PLATIT, 0))", "DOCDATA < ?", fromDay, 0));
+    const PlaceholderValue header[] = {
+        {"[SC]", unitName},
+        {"[PERIOADA]", "perioada " + DateText(fromDay) + " - " + DateText(toDay)},
+        {"[II]",
+         SumOf(ws, "IFNULL(INCASAT, 0)", "DOCDATA >= ? AND DOCDATA < ?", startOfYear, fromDay)},
+        {"[PI]",
+         SumOf(ws, "IFNULL(PLATIT, 0)", "DOCDATA >= ? AND DOCDATA < ?", startOfYear, fromDay)},
+        {"[SP]", SumOf(ws, "(IFNULL(INCASAT, 0) - IFNULL(PLATIT, 0))", "DOCDATA < ?", fromDay, 0)},
+    };
+    engine.ReplacePlaceholders(header);
 
     const std::map<int, RecordSet> days = DocumentsByDay(ws, fromDay, toDay);
     const int dayCount = static_cast<int>(days.size());
@@ -86,6 +87,9 @@ std::filesystem::path PrintCashRegister(Workspace& ws, SpreadsheetExport& engine
     // a block's opening balance is the closing balance of the block above.
     for (int k = 3; k <= dayCount; ++k)
         engine.CopyRowBlock(kBlockHeight * k - 7, kBlockHeight * k - 2, kBlockHeight * k - 1, 1);
+    // Every block's day is set below; the placeholder goes first so that no explanation a clerk
+    // typed is searched for it.
+    engine.ReplacePlaceholder("[ZIUA]", std::string("-"));
 
     if (progress && progress->begin)
         progress->begin("Creez Registrul de casa...", dayCount);
@@ -98,7 +102,6 @@ std::filesystem::path PrintCashRegister(Workspace& ws, SpreadsheetExport& engine
         if (progress && progress->step)
             progress->step();
     }
-    engine.ReplacePlaceholder("[ZIUA]", std::string("-"));
     return engine.FinishDocument();
 }
 

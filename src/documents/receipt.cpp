@@ -61,7 +61,7 @@ std::filesystem::path FillReceipt(Workspace& ws, SpreadsheetExport& engine,
     if (!templ || !engine.OpenTemplate(*templ))
         throw StoreError("Lipseste modelul de chitanta " +
                          (ws.paths().dataFolder / kReceiptTemplateFile).string() + " !");
-    const std::pair<const char*, std::string> values[] = {
+    const PlaceholderValue values[] = {
         {"#UNITATE", admin.unitName},
         {"#LOCALIT", admin.locality},
         {"#JUDET", CountyName(admin)},
@@ -77,8 +77,7 @@ std::filesystem::path FillReceipt(Workspace& ws, SpreadsheetExport& engine,
         {"#PLATITOR", d.numeplat},
         {"[A]", d.anulat == "X" ? "ANULAT" : " "},
     };
-    for (const auto& [placeholder, value] : values)
-        engine.ReplacePlaceholder(placeholder, value);
+    engine.ReplacePlaceholders(values);
 
     Statement lines = ws.db().prepare("SELECT * FROM DetChit WHERE IDCHIT = ? ORDER BY IDDCHIT");
     lines.bindInteger(1, idchit);

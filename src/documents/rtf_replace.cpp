@@ -130,9 +130,24 @@ void TRTFReplace::WriteFilled(std::string_view line, std::string& out) {
 
 std::string TRTFReplace::FillLine(std::string_view line) {
     std::string out(line);
+    // Where values went in: a value is text, never searched for placeholders again, so a name
+    // holding "[TOTAL]" prints as typed and values cannot feed each other.
+    std::vector<std::pair<std::size_t, std::size_t>> inserted;
+    const auto findInTemplate = [&](std::string_view placeholder, std::size_t from) {
+        std::size_t at = FindNoCase(out, placeholder, from);
+        while (at != std::string::npos) {
+            const auto overlaps = [&](const auto& span) {
+                return at < span.first + span.second && span.first < at + placeholder.size();
+            };
+            if (std::none_of(inserted.begin(), inserted.end(), overlaps))
+                break;
+            at = FindNoCase(out, placeholder, at + 1);
+        }
+        return at;
+    };
     bool matched = false;
     for (std::size_t n = 0; n < m_fields.size(); ++n) {
-        std::size_t at = FindNoCase(out, m_fields[n].placeholder, 0);
+        std::size_t at = findInTemplate(m_fields[n].placeholder, 0);
         while (at != std::string::npos) {
             matched = true;
             if (m_repeat != -1 && SamePlaceholder(static_cast<std::size_t>(m_repeat), n))
@@ -143,7 +158,11 @@ std::string TRTFReplace::FillLine(std::string_view line) {
                 length > 4 && IsCapitals(std::string_view(out).substr(at, length));
             const std::string& value = capitals ? field.inCapitals : field.asGiven;
             out.replace(at, length, value);
-            at = FindNoCase(out, field.placeholder, at + value.size());
+            for (auto& span : inserted)
+                if (span.first > at)
+                    span.first = span.first + value.size() - length;
+            inserted.emplace_back(at, value.size());
+            at = findInTemplate(field.placeholder, at + value.size());
             const std::size_t run = RunLength(n);
             if (run == 1) {
                 if (m_repeat != -1 && SamePlaceholder(static_cast<std::size_t>(m_repeat), n))

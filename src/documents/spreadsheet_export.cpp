@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <span>
 
 namespace brendok {
 
@@ -37,18 +38,32 @@ std::string ValueText(const CellValue& value) {
     return {};
 }
 
-// Every occurrence of `placeholder` in `text`, letter case ignored, replaced by `value`; the
-// search goes on after each inserted value.
-std::string ReplaceAllNoCase(const std::string& text, std::string_view placeholder,
-                             const std::string& value) {
+// The text with every placeholder replaced by its value's text, in one pass over the template's
+// text: an inserted value is never searched again, so a name holding "[ROL]" prints as typed.
+// Where two placeholders start at one place, the longer wins.
+std::string ReplaceAllNoCase(const std::string& text, std::span<const PlaceholderValue> values) {
     const std::string upperText = UpperAscii(text);
-    const std::string upperPlaceholder = UpperAscii(placeholder);
+    std::vector<std::string> upperPlaceholders;
+    for (const auto& [placeholder, value] : values)
+        upperPlaceholders.push_back(UpperAscii(placeholder));
     std::string result;
     std::size_t from = 0;
-    for (std::size_t at; (at = upperText.find(upperPlaceholder, from)) != std::string::npos;
-         from = at + placeholder.size()) {
+    while (true) {
+        std::size_t at = std::string::npos;
+        std::size_t chosen = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::size_t found = upperText.find(upperPlaceholders[i], from);
+            if (found < at || (found == at && found != std::string::npos &&
+                               upperPlaceholders[i].size() > upperPlaceholders[chosen].size())) {
+                at = found;
+                chosen = i;
+            }
+        }
+        if (at == std::string::npos)
+            break;
         result.append(text, from, at - from);
-        result += value;
+        result += ValueText(values[chosen].second);
+        from = at + upperPlaceholders[chosen].size();
     }
     result.append(text, from, std::string::npos);
     return result;
@@ -137,17 +152,28 @@ void SpreadsheetExport::breathe() const {
 }
 
 void SpreadsheetExport::ReplacePlaceholder(std::string_view placeholder, const CellValue& value) {
-    if (placeholder.empty())
+    const PlaceholderValue one[] = {{placeholder, value}};
+    ReplacePlaceholders(one);
+}
+
+void SpreadsheetExport::ReplacePlaceholders(std::span<const PlaceholderValue> values) {
+    std::vector<PlaceholderValue> asked;
+    for (const auto& pair : values)
+        if (!pair.first.empty())
+            asked.push_back(pair);
+    if (asked.empty())
         return;
     Worksheet& s = book().sheet(kActiveSheet);
-    const std::string upperPlaceholder = UpperAscii(placeholder);
     std::vector<std::tuple<int, int, CellValue>> changes;
     s.forEachText([&](int row, int column, const std::string& text) {
-        if (EqualsNoCase(text, placeholder))
-            changes.emplace_back(row, column, value);
-        else if (UpperAscii(text).find(upperPlaceholder) != std::string::npos)
-            changes.emplace_back(row, column,
-                                 ReplaceAllNoCase(text, placeholder, ValueText(value)));
+        for (const auto& [placeholder, value] : asked)
+            if (EqualsNoCase(text, placeholder)) {
+                changes.emplace_back(row, column, value);
+                return;
+            }
+        std::string replaced = ReplaceAllNoCase(text, asked);
+        if (replaced != text)
+            changes.emplace_back(row, column, std::move(replaced));
     });
     for (auto& [row, column, newValue] : changes)
         s.setValue(row, column, newValue);

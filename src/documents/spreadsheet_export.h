@@ -16,13 +16,17 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace brendok {
 
 class Statement;
+
+using PlaceholderValue = std::pair<std::string_view, CellValue>;
 
 // The records of a query, ready for the sheet: text columns give texts; every other column
 // gives numbers, with NULL and what cannot be read as a number left empty. Dates are day
@@ -47,6 +51,9 @@ public:
     // A cell whose whole text is the placeholder receives the value itself, a number staying a
     // number; in a longer text, every occurrence is replaced by the value's text.
     void ReplacePlaceholder(std::string_view placeholder, const CellValue& value);
+    // The same for several placeholders at once, in one pass over each cell's text: a value put
+    // in is never searched for the others, so what a clerk typed prints as typed.
+    void ReplacePlaceholders(std::span<const PlaceholderValue> values);
 
     // Fills the first data row still marked: the row is repeated once per record (the copies
     // inserted under it, and every total whose range holds the row widened over them), then

@@ -27,9 +27,10 @@ PrintActSummary(Workspace& ws, SpreadsheetExport& engine, const std::string& uni
     if (acts.rows.empty())
         return std::nullopt;
     OpenCarriedTemplate(ws, engine, "CenIns", "CenIns");
-    engine.ReplacePlaceholder("[UNITATE]", unitName);
-    engine.ReplacePlaceholder("[TIPACT]", title);
-    engine.ReplacePlaceholder("[PERIOADA]", DateText(fromDay) + " - " + DateText(toDay));
+    const PlaceholderValue header[] = {{"[UNITATE]", unitName},
+                                       {"[TIPACT]", title},
+                                       {"[PERIOADA]", DateText(fromDay) + " - " + DateText(toDay)}};
+    engine.ReplacePlaceholders(header);
     engine.FillRows(acts);
     return engine.FinishDocument();
 }

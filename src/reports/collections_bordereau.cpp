@@ -12,9 +12,10 @@ std::filesystem::path PrintCollectionsBordereau(Workspace& ws, SpreadsheetExport
                                                 const std::string& unitName, int fromDay,
                                                 int toDay) {
     OpenCarriedTemplate(ws, engine, "BordInc", "BordInc");
-    engine.ReplacePlaceholder("[UAT]", unitName);
-    engine.ReplacePlaceholder("[PERIOADA]",
-                              "in perioada " + DateText(fromDay) + " - " + DateText(toDay));
+    const PlaceholderValue header[] = {
+        {"[UAT]", unitName},
+        {"[PERIOADA]", "in perioada " + DateText(fromDay) + " - " + DateText(toDay)}};
+    engine.ReplacePlaceholders(header);
     // The sum in cents first, so that the listed amounts are the recorded ones to the ban.
     Statement s = ws.db().prepare(
         "SELECT DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, ROL, "

@@ -149,6 +149,11 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
         cp = (cp << 6) | (c & 0x3F);
     }
     pos += extra + 1;
+    // A longer form than the code point needs (C1 BB for "{"), a surrogate half or a point past
+    // U+10FFFF is not UTF-8: taking it would let a byte that a check looked for slip through.
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kShortest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return kReplacement;
     return cp;
 }
 

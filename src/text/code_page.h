@@ -47,7 +47,8 @@ const char* CodePageOfLanguageDriver(std::uint8_t driver);
 // Whether the language driver byte leaves the code page unsaid (0x00 or 0x57).
 bool LanguageDriverIsUnstated(std::uint8_t driver);
 
-// Decodes one UTF-8 sequence at `pos`; returns U+FFFD for a malformed one and advances `pos`.
+// Decodes one UTF-8 sequence at `pos`; returns U+FFFD for a malformed one (cut short, overlong,
+// a surrogate, past U+10FFFF) and advances `pos` past it.
 char32_t NextCodePoint(std::string_view utf8, std::size_t& pos);
 void AppendUtf8(char32_t cp, std::string& out);
 

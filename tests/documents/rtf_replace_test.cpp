@@ -79,6 +79,19 @@ TEST_F(RtfReplaceTest, ValuesStayTextWhateverTheyHold) {
     }
 }
 
+// A value holding another field's placeholder prints as typed: values never feed each other,
+// and a chain of them cannot make a letter grow.
+TEST_F(RtfReplaceTest, AValueIsNeverSearchedForOtherPlaceholders) {
+    const std::string templ = Lines({kHeader, "\\pard [Nume] datoreaza [TOTAL] lei ([A])", "}"});
+    EXPECT_EQ(Fill(templ, {{"[Nume]", "Popescu [TOTAL]"}, {"[TOTAL]", "102"}, {"[A]", "[Nume]"}}),
+              Lines({kHeader, "\\pard Popescu [TOTAL] datoreaza 102 lei ([Nume])", "}"}));
+
+    std::string chain = "[B][B][B][B]";
+    const std::string filled = Fill(Lines({kHeader, "\\pard [A][B][C]", "}"}),
+                                    {{"[A]", chain}, {"[B]", chain}, {"[C]", chain}});
+    EXPECT_EQ(filled, Lines({kHeader, "\\pard " + chain + chain + chain, "}"}));
+}
+
 TEST_F(RtfReplaceTest, CapitalsOnlyWherePlaceholderIsLongAndInCapitals) {
     const std::string templ =
         Lines({kHeader, "\\pard [NUME]|[Nume]|[nume]|[NR]|[Nr]|[UNITATE]|[Unitate]|[CNP]", "}"});

@@ -69,6 +69,17 @@ TEST_F(SpreadsheetExportTest, PlaceholderAloneKeepsTheValueTypeAndInsideTextEver
     EXPECT_EQ(formula(4, 5), "C4*2"); // formulas are never placeholders
 }
 
+// Placeholders given together are replaced in one pass: a value holding another placeholder
+// (a name typed as "POPESCU [DOCNR]") prints as typed.
+TEST_F(SpreadsheetExportTest, AValueIsNeverSearchedForThePlaceholdersGivenWithIt) {
+    const PlaceholderValue values[] = {{"#UNITATE", std::string("POPESCU [DOCNR] #unitate")},
+                                       {"[DOCNR]", 12.0}};
+    engine.ReplacePlaceholders(values);
+    EXPECT_EQ(text(2, 2), "POPESCU [DOCNR] #unitate");
+    EXPECT_EQ(engine.sheet().number(2, 1), 12.0);
+    EXPECT_EQ(text(1, 1), "Chitanta 12 din 12");
+}
+
 TEST_F(SpreadsheetExportTest, FillingRepeatsTheDataRowAndWidensTheTotals) {
     ASSERT_TRUE(engine.FillRows(Lines(3)));
     for (int k = 0; k < 3; ++k) {
