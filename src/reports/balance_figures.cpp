@@ -44,14 +44,16 @@ std::unordered_map<std::int64_t, Holder> ReadHolders(Database& db) {
     return holders;
 }
 
-// One pass over the debits: amounts in cents, so sums of a million stay exact.
+// One pass over the debits: amounts in cents, so sums of a million stay exact. Every debit
+// counts but the advance payments a collection left (no charge, a negative amount): those are
+// money received, which the documents already count. Only debits of a charge tell persons.
 void ReadDebits(Database& db, const std::unordered_map<std::int64_t, Holder>& holders,
                 std::unordered_map<std::int64_t, Year>& years,
                 std::unordered_map<std::int64_t, std::int64_t>& smallestOfCharge) {
     Statement s = db.prepare(
         "SELECT CAST(IDAB AS INTEGER), CAST(IDCON AS INTEGER), CAST(ROUND(RATA * 100) AS INTEGER), "
         "CAST(LUNADEB AS INTEGER) / 100, CAST(DATADEB AS INTEGER) FROM Debite "
-        "WHERE IDCON > 0 AND RATA > 0");
+        "WHERE IDCON > 0 OR RATA >= 0");
     while (s.step()) {
         const std::int64_t idab = s.integer(0);
         if (!holders.contains(idab))
@@ -61,9 +63,11 @@ void ReadDebits(Database& db, const std::unordered_map<std::int64_t, Holder>& ho
         const std::int64_t year = s.integer(3);
         if (year < 0 || year > 9999) // no month a debit could carry
             continue;
-        const int day = static_cast<int>(s.integer(4));
         Year& y = years[KeyOf(idab, year)];
         y.debit += cents;
+        if (charge <= 0 || cents <= 0)
+            continue;
+        const int day = static_cast<int>(s.integer(4));
         if (day < y.firstDay) {
             y.firstDay = day;
             y.firstDayDebits.clear();
@@ -93,20 +97,39 @@ RatesOf(Database& db, const std::unordered_map<std::int64_t, std::int64_t>& smal
     return rates;
 }
 
-// Receipts and bank transfers are collections, "BORDEROU SCADERE" write-offs; card payments
-// and cancelled documents count for nothing here. A year without debits takes none of them.
-void ReadDocuments(Database& db, std::unordered_map<std::int64_t, Year>& years) {
+// The penalties each document paid, in cents, from its lines.
+std::unordered_map<std::int64_t, std::int64_t> PenaltiesPaid(Database& db) {
+    Statement s = db.prepare("SELECT CAST(IDCHIT AS INTEGER), "
+                             "SUM(CAST(ROUND(IFNULL(PENAL, 0) * 100) AS INTEGER)) FROM DetChit "
+                             "WHERE IFNULL(PENAL, 0) <> 0 GROUP BY 1");
+    std::unordered_map<std::int64_t, std::int64_t> paid;
+    while (s.step())
+        paid.emplace(s.integer(0), s.integer(1));
+    return paid;
+}
+
+// Every valid document of a subscriber settled debits with what it took less the penalties it
+// paid (those were never debits): a write-off for "BORDEROU SCADERE", a collection for every
+// other kind, card payments included, in the year the document was made, with or without
+// debits that year. An advance counts when it is received, as the debits it later covers count
+// when they are billed.
+void ReadDocuments(Database& db, const std::unordered_map<std::int64_t, Holder>& holders,
+                   std::unordered_map<std::int64_t, Year>& years) {
+    const auto penalties = PenaltiesPaid(db);
     Statement s = db.prepare(
-        "SELECT CAST(IDAB AS INTEGER), CAST(strftime('%Y', DOCDATA + 2415018.5) AS INTEGER), "
-        "DOCJUS = 'BORDEROU SCADERE', "
-        "SUM(CAST(ROUND((IFNULL(INCASAT, 0) - IFNULL(PLATIT, 0)) * 100) AS INTEGER)) "
-        "FROM Chitante WHERE IFNULL(ANULAT, '') <> 'X' AND IDAB > 0 "
-        "AND DOCJUS IN ('CHITANTA', 'VIRAMENT BANCAR', 'BORDEROU SCADERE') GROUP BY 1, 2, 3");
+        "SELECT CAST(IDCHIT AS INTEGER), CAST(IDAB AS INTEGER), "
+        "CAST(strftime('%Y', DOCDATA + 2415018.5) AS INTEGER), DOCJUS = 'BORDEROU SCADERE', "
+        "CAST(ROUND((IFNULL(INCASAT, 0) - IFNULL(PLATIT, 0)) * 100) AS INTEGER) "
+        "FROM Chitante WHERE IFNULL(ANULAT, '') <> 'X' AND IDAB > 0 AND DOCDATA IS NOT NULL");
     while (s.step()) {
-        const auto y = years.find(KeyOf(s.integer(0), s.integer(1)));
-        if (y == years.end())
+        const std::int64_t idab = s.integer(1);
+        const std::int64_t year = s.integer(2);
+        if (!holders.contains(idab) || year < 0 || year > 9999)
             continue;
-        (s.integer(2) != 0 ? y->second.writtenOff : y->second.collected) += s.integer(3);
+        const auto paid = penalties.find(s.integer(0));
+        const std::int64_t principal = s.integer(4) - (paid == penalties.end() ? 0 : paid->second);
+        Year& y = years[KeyOf(idab, year)];
+        (s.integer(3) != 0 ? y.writtenOff : y.collected) += principal;
     }
 }
 
@@ -128,7 +151,7 @@ std::vector<BalanceLine> BalanceFigures(Workspace& ws) {
     std::unordered_map<std::int64_t, std::int64_t> smallestOfCharge;
     ReadDebits(db, holders, years, smallestOfCharge);
     const auto rates = RatesOf(db, smallestOfCharge);
-    ReadDocuments(db, years);
+    ReadDocuments(db, holders, years);
 
     // By name in the Romanian order, then subscriber and year: each key looked up once.
     struct Sorted {

@@ -20,12 +20,15 @@ struct BalanceLine {
     std::int64_t writtenOffCents = 0;
 };
 
-// Every subscriber and year with a debit from a charge (IDCON > 0, RATA > 0), ordered by name,
-// IDAB and year. The year of a debit is LUNADEB / 100, that of a document the calendar year of
-// DOCDATA. Persons: the debits of the year's first billing day divided by their charge's
-// rate (DefCont.RATA, else the charge's smallest debit; 0 counts as 10000), the largest.
-// Collections are receipts and bank transfers, write-offs "BORDEROU SCADERE", cancelled
-// documents and card payments aside; a year without debits takes none of them.
+// Every subscriber and year with a debit or a valid document, ordered by name, IDAB and year,
+// so that carried over + debits - collections - write-offs = final balance, and the last final
+// balance is what the subscriber owes without penalties. The year of a debit is LUNADEB / 100,
+// that of a document the calendar year of DOCDATA.
+// Debits: every debit but the advance payments collections leave (no charge, negative).
+// Collections and write-offs ("BORDEROU SCADERE"): what each valid document of the subscriber
+// took less the penalties it paid, whatever its kind.
+// Persons: the charge debits of the year's first billing day divided by their charge's rate
+// (DefCont.RATA, else the charge's smallest debit; 0 counts as 10000), the largest.
 std::vector<BalanceLine> BalanceFigures(Workspace& ws);
 
 } // namespace brendok

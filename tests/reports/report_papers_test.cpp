@@ -90,7 +90,7 @@ protected:
         Debit(6, 3, 1, 2022, 5, 15, 15);
         Debit(7, 3, 1, 2024, 5, 15.5, 15.5); // no debit in 2023
         Debit(8, 3, 1, 1999, 5, 99, 99);     // before 2001: left out
-        Debit(9, 1, 0, 2022, 6, 50, 50);     // an advance: no charge
+        Debit(9, 1, -1, 2022, 6, -50, -50);  // an advance a collection left
         Document(1, 1, "CHITANTA", DayNumber(2023, 12, 31), 20.25);
         Document(2, 1, "CHITANTA", DayNumber(2024, 1, 1), 10); // a year without debits
         Document(3, 1, "PLATA CU CARD", DayNumber(2023, 5, 5), 5);
@@ -98,6 +98,9 @@ protected:
         Document(5, 1, "CHITANTA", DayNumber(2022, 8, 9), 100, "X");
         Document(6, 2, "VIRAMENT BANCAR", DayNumber(2023, 6, 1), 12.34);
         Document(7, 3, "CHITANTA", DayNumber(2022, 9, 1), 15);
+        // 2.25 of the first receipt paid a penalty: never a debit, so never a collection.
+        db().exec("INSERT INTO DetChit (IDDCHIT, IDCHIT, IDDEB, IDSERV, IDAB, DENUM, RESTANTA, "
+                  "PENAL, CURENT) VALUES (1, 1, 3, 1, 1, 'x', 18, 2.25, 0)");
     }
 };
 
@@ -122,22 +125,20 @@ TEST_F(BalanceTest, EveryYearCarriesTheBalanceOfTheOneBefore) {
             SCOPED_TRACE(std::to_string(idab) + "/" + std::to_string(years[k]));
             const int c = 5 + 6 * k;
             const int y = years[k];
-            const bool debited = Sql("SELECT COUNT(*) FROM Debite WHERE IDAB = ? AND IDCON > 0 "
-                                     "AND CAST(LUNADEB AS INTEGER) / 100 = ?",
-                                     {idab, y}) > 0;
-            const double debit = Sql("SELECT SUM(RATA) FROM Debite WHERE IDAB = ? AND IDCON > 0 "
-                                     "AND RATA > 0 AND CAST(LUNADEB AS INTEGER) / 100 = ?",
+            const double debit = Sql("SELECT SUM(RATA) FROM Debite WHERE IDAB = ? AND (IDCON > 0 "
+                                     "OR RATA >= 0) AND CAST(LUNADEB AS INTEGER) / 100 = ?",
                                      {idab, y});
             const auto paid = [&](const char* kinds) {
-                return debited ? Sql(std::string("SELECT SUM(INCASAT - PLATIT) FROM Chitante "
-                                                 "WHERE IDAB = ? AND IFNULL(ANULAT, '') <> 'X' "
-                                                 "AND DOCJUS IN (") +
-                                         kinds + ") AND DOCDATA >= ? AND DOCDATA < ?",
-                                     {idab, DayNumber(y, 1, 1), DayNumber(y + 1, 1, 1)})
-                               : 0.0;
+                return Sql(std::string("SELECT SUM(INCASAT - PLATIT - IFNULL((SELECT SUM(PENAL) "
+                                       "FROM DetChit d WHERE d.IDCHIT = c.IDCHIT), 0)) FROM "
+                                       "Chitante c WHERE IDAB = ? AND IFNULL(ANULAT, '') <> 'X' "
+                                       "AND ") +
+                               kinds + " AND DOCDATA >= ? AND DOCDATA < ?",
+                           {idab, DayNumber(y, 1, 1), DayNumber(y + 1, 1, 1)});
             };
-            const double collected = paid("'CHITANTA', 'VIRAMENT BANCAR'");
-            const double writtenOff = paid("'BORDEROU SCADERE'");
+            // Every kind but the write-off is a collection, card payments too.
+            const double collected = paid("DOCJUS <> 'BORDEROU SCADERE'");
+            const double writtenOff = paid("DOCJUS = 'BORDEROU SCADERE'");
             EXPECT_DOUBLE_EQ(Number(s, row, c + 1), carried);
             EXPECT_DOUBLE_EQ(Number(s, row, c + 2), debit);
             EXPECT_DOUBLE_EQ(Number(s, row, c + 3), collected);
@@ -146,6 +147,10 @@ TEST_F(BalanceTest, EveryYearCarriesTheBalanceOfTheOneBefore) {
             EXPECT_NEAR(Number(s, row, c + 5), carried, 1e-9);
         }
     }
+    EXPECT_DOUBLE_EQ(Number(s, 8, 17 + 3), 10.0); // a year without debits keeps its collections
+    // The TOTAL row's final balance is the sum of the subscribers' final balances.
+    EXPECT_NEAR(Number(s, 10, 17 + 5),
+                Number(s, 7, 17 + 5) + Number(s, 8, 17 + 5) + Number(s, 9, 17 + 5), 1e-9);
     // Persons: 30 lei of a 15 lei charge are two; the undefined charge's smallest debit is one.
     EXPECT_EQ(Cell(s, 8, 5), "2");
     EXPECT_EQ(Cell(s, 7, 11), "1");
@@ -153,7 +158,7 @@ TEST_F(BalanceTest, EveryYearCarriesTheBalanceOfTheOneBefore) {
     double debits = 0;
     for (int k = 0; k < 3; ++k)
         debits += Number(s, 10, 7 + 6 * k);
-    EXPECT_DOUBLE_EQ(debits, Sql("SELECT SUM(RATA) FROM Debite WHERE IDCON > 0 AND RATA > 0 AND "
+    EXPECT_DOUBLE_EQ(debits, Sql("SELECT SUM(RATA) FROM Debite WHERE (IDCON > 0 OR RATA >= 0) AND "
                                  "LUNADEB >= 200101"));
 }
 
