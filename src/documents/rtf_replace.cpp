@@ -33,6 +33,40 @@ bool IsCapitals(std::string_view text) {
     return std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+// "[" and a word of letters, then "]": what a template's author writes for a value.
+std::size_t PlaceholderLength(std::string_view text, std::size_t at) {
+    constexpr std::size_t kLongest = 24;
+    std::size_t end = at + 1;
+    while (end < text.size() && end - at <= kLongest &&
+           ((text[end] >= 'A' && text[end] <= 'Z') || (text[end] >= 'a' && text[end] <= 'z')))
+        ++end;
+    const bool word = end - at > 2 && end < text.size() && text[end] == ']';
+    return word ? end + 1 - at : 0;
+}
+
+// A placeholder no value was given for prints as a dotted blank to fill in by hand, never as the
+// template's text; values put in (`inserted`, start and length) are left as they are.
+void BlankUnfilled(std::string& out,
+                   const std::vector<std::pair<std::size_t, std::size_t>>& inserted) {
+    std::string blanked;
+    std::size_t from = 0;
+    for (std::size_t at = out.find('['); at != std::string::npos; at = out.find('[', at + 1)) {
+        const std::size_t length = PlaceholderLength(out, at);
+        const bool insideValue = std::any_of(inserted.begin(), inserted.end(), [&](const auto& v) {
+            return at >= v.first && at < v.first + v.second;
+        });
+        if (length == 0 || insideValue)
+            continue;
+        blanked.append(out, from, at - from).append(kEmptyValue);
+        from = at + length;
+        at = from - 1;
+    }
+    if (from == 0)
+        return;
+    blanked.append(out, from, std::string::npos);
+    out = std::move(blanked);
+}
+
 } // namespace
 
 bool TRTFReplace::BeginDocument(bool prepare) {
@@ -175,6 +209,7 @@ std::string TRTFReplace::FillLine(std::string_view line) {
     }
     if (!matched)
         m_repeat = -1;
+    BlankUnfilled(out, inserted);
     return out;
 }
 

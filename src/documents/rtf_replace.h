@@ -50,7 +50,8 @@ public:
     // the desktop's program is used either way.
     bool OpenDocument(bool useWordProcessor, const ShellOpen& shellOpen) const;
 
-    // One template line with the placeholders replaced. While a repeated field is being written
+    // One template line with the placeholders replaced; a bracketed word no value was given for
+    // becomes a dotted blank to fill in by hand. While a repeated field is being written
     // out, RepeatPending() tells that the same line is due once more with the next value.
     std::string FillLine(std::string_view line);
     bool RepeatPending() const { return m_repeat != -1; }

@@ -33,9 +33,9 @@ void AddActFields(TRTFReplace& rtf, const AdminSettings& admin, const Act& act) 
         {"[CNP]", act.cnp},
         {"[NRCON]", act.nrcon},
         {"[DATACON]", DayText(act.datacon)},
-        {"[DEBIT]", act.debit.text()},
-        {"[PEN]", act.penal.text()},
-        {"[TOTAL]", act.total.text()},
+        {"[DEBIT]", act.debit.fixed2()},
+        {"[PEN]", act.penal.fixed2()},
+        {"[TOTAL]", act.total.fixed2()},
     };
     for (const auto& [placeholder, value] : fields)
         rtf.AddField(placeholder, value);

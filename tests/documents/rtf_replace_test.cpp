@@ -105,11 +105,15 @@ TEST_F(RtfReplaceTest, CapitalsOnlyWherePlaceholderIsLongAndInCapitals) {
                      "}"}));
 }
 
-TEST_F(RtfReplaceTest, PlaceholdersFoundTwiceUnfilledOrSplitAreLeftAsTheTemplateHasThem) {
+// A placeholder with no value is a dotted blank to fill in by hand; one a word processor split
+// with a control word, and brackets around what is no word, stay as the template has them.
+TEST_F(RtfReplaceTest, PlaceholdersFoundTwiceAreFilledUnfilledOnesBlankSplitOnesLeft) {
     const std::string templ =
-        Lines({kHeader, "\\pard [Nr] si [nr]; [DATA]; [Nu", "me]; [Nu\\b me]\\par", "}"});
+        Lines({kHeader, "\\pard [Nr] si [nr]; [DATA]; [Data primirii]; [1]; [a]; [Nu",
+               "me]; [Nu\\b me]\\par", "}"});
     EXPECT_EQ(Fill(templ, {{"[NR]", "5"}, {"[Nume]", "X"}}),
-              Lines({kHeader, "\\pard 5 si 5; [DATA]; [Nu", "me]; [Nu\\b me]\\par", "}"}));
+              Lines({kHeader, "\\pard 5 si 5; ..........; [Data primirii]; [1]; [a]; [Nu",
+                     "me]; [Nu\\b me]\\par", "}"}));
 }
 
 TEST_F(RtfReplaceTest, CopiesAreSeparatedByPageBreaksUnderOneHeader) {

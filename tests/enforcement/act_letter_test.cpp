@@ -104,16 +104,18 @@ TEST_F(ActLetterTest, LibreOfficeReadsTheValuesWhereThePlaceholdersStood) {
           "15.03.2024", "17/A",         // "[UDATA]", "[UNR]"
           "Ţibăneşti",                  // "[Localit]": as written
           "ŞERBAN Ţuţuianu (zis) \\par Ion", "Glodenii Gândului", "Ştefan cel Mare", "3bis",
-          "1800101270011", "c-55/2020", "04.05.2020", "120.5", "150.5"}) {
+          "1800101270011", "c-55/2020", "04.05.2020", "120.50", "30.00", "150.50"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(text.find("[DATA]"), std::string::npos);
 
     const std::string summonsText = test::DocumentText(write(summons, "summons.rtf"));
     EXPECT_NE(summonsText.find("ŞERBAN Ţuţuianu (zis) \\par Ion"), std::string::npos);
-    EXPECT_NE(summonsText.find("150"), std::string::npos);
-    // No value fills the date the summons was received: it stays for the courier to write.
-    EXPECT_NE(summonsText.find("[DATA]"), std::string::npos);
+    EXPECT_NE(summonsText.find("150.00"), std::string::npos);
+    // No value fills the date the summons was received: a dotted blank for the courier to fill,
+    // never the template's placeholder.
+    EXPECT_EQ(summonsText.find("[DATA]"), std::string::npos);
+    EXPECT_NE(summonsText.find("Data primirii: .........."), std::string::npos);
 }
 
 TEST_F(ActLetterTest, EachLetterIsOnePage) {
