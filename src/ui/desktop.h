@@ -22,6 +22,7 @@ public:
         QString title;
         QString filter;
         QString defaultSuffix;
+        QString folder = {}; // where the dialog opens; empty: where the desktop likes
     };
     // The existing file the user chose, or empty when the dialog was cancelled.
     virtual QString ChooseFileToOpen(QWidget* parent, const FileChoice& choice) = 0;

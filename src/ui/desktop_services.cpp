@@ -19,7 +19,7 @@ namespace {
 
 QString RunFileDialog(QWidget* parent, const Desktop::FileChoice& choice,
                       QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, choice.title, QString(), choice.filter);
+    QFileDialog dialog(parent, choice.title, choice.folder, choice.filter);
     dialog.setAcceptMode(mode);
     dialog.setDefaultSuffix(choice.defaultSuffix);
     if (mode == QFileDialog::AcceptOpen)

@@ -5,6 +5,8 @@
 #include "ui/progress_scope.h"
 #include "ui/show_errors.h"
 
+#include <QDir>
+
 namespace brendok {
 
 namespace fs = std::filesystem;
@@ -24,17 +26,26 @@ fs::path ExitTarget(AppContext& ctx, const fs::path& openedArchive) {
 void SaveOnExit(AppContext& ctx, const fs::path& openedArchive) {
     QString reason;
     SaveResult result = SaveResult::NothingToSave;
+    fs::path target;
     try {
         ProgressScope scope;
-        result = SaveArchive(ctx.ws.paths(), ExitTarget(ctx, openedArchive),
-                             ShowingBackupProgress(scope));
+        target = ExitTarget(ctx, openedArchive);
+        result = SaveArchive(ctx.ws.paths(), target, ShowingBackupProgress(scope));
     } catch (const std::exception& e) {
         reason = QStringLiteral("\r") + QString::fromStdString(e.what());
     }
-    if (result != SaveResult::Saved)
+    if (result != SaveResult::Saved) {
         ctx.prompter.Mesaj(QStringLiteral("Salvare date"),
                            QStringLiteral("\rEroare la salvare! Nu am putut salva.") + reason, kOk,
                            kError);
+        return;
+    }
+    // The copy taken on closing is only worth something if the clerk knows where it is.
+    const QString file = QString::fromStdString(target.string());
+    ctx.prompter.Mesaj(QStringLiteral("Salvare date"),
+                       QStringLiteral("\rCopia datelor a fost salvata in\r") +
+                           QDir::toNativeSeparators(file),
+                       kOk, kInformation);
 }
 
 } // namespace brendok

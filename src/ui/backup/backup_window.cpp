@@ -1,6 +1,7 @@
 #include "ui/backup/backup_window.h"
 
 #include "backup/data_folder_backup.h"
+#include "store/settings.h"
 #include "ui/backup/backup_progress.h"
 #include "ui/backup/restore_outcome.h"
 #include "ui/key_navigation.h"
@@ -19,12 +20,21 @@ namespace brendok {
 
 namespace {
 
-const Desktop::FileChoice kSaveChoice{QStringLiteral("Unde salvam datele ?"),
-                                      QStringLiteral("Salvare Ordanix (*.bdk)"),
-                                      QStringLiteral("bdk")};
-const Desktop::FileChoice kOpenChoice{QStringLiteral("Indicati o salvare Ordanix!"),
-                                      QStringLiteral("Salvare Ordanix (*.bdk)"),
-                                      QStringLiteral("bdk")};
+constexpr const char* kArchiveSuffix = ".bdk";
+
+// The workstation remembers where its last copy went: the restore dialog opens there.
+constexpr const char* kBackupSection = "Salvari";
+constexpr const char* kLastFolderKey = "UltimulFolder";
+
+Desktop::FileChoice SaveChoice(const QString& folder) {
+    return {QStringLiteral("Unde salvam datele ?"), QStringLiteral("Salvare Ordanix (*.bdk)"),
+            QStringLiteral("bdk"), folder};
+}
+
+Desktop::FileChoice OpenChoice(const QString& folder) {
+    return {QStringLiteral("Indicati o salvare Ordanix!"),
+            QStringLiteral("Salvare Ordanix (*.bdk)"), QStringLiteral("bdk"), folder};
+}
 
 // Folders compared as the user means them: the same folder however it is written.
 QString FolderKey(const QString& folder) {
@@ -103,8 +113,21 @@ bool TForm6::refusedFolder(const QString& file) {
     return true;
 }
 
+QString WithArchiveSuffix(const QString& file) {
+    // "copie_18.12.2026" has a suffix for the file dialog ("2026"), so it adds none: the copy
+    // must still end in ".bdk", or the restore dialog would never show it.
+    if (file.isEmpty() || file.endsWith(QLatin1String(kArchiveSuffix), Qt::CaseInsensitive))
+        return file;
+    return file + QLatin1String(kArchiveSuffix);
+}
+
+QString TForm6::lastFolder() const {
+    return QString::fromStdString(ReadLocalSetting(m_ctx.ws, kBackupSection, kLastFolderKey));
+}
+
 void TForm6::SaveDate() {
-    const QString file = m_ctx.desktop.ChooseFileToSave(this, kSaveChoice);
+    const QString file =
+        WithArchiveSuffix(m_ctx.desktop.ChooseFileToSave(this, SaveChoice(lastFolder())));
     if (file.isEmpty() || refusedFolder(file))
         return;
     if (QFileInfo::exists(file) &&
@@ -136,8 +159,19 @@ void TForm6::saveTo(const QString& file) {
 }
 
 void TForm6::afterSave(const QString& file) {
+    const QFileInfo saved(file);
+    // Where the copy went matters more than that it went: the clerk must find it again.
+    try {
+        WriteLocalSetting(m_ctx.ws, kBackupSection, kLastFolderKey,
+                          QDir::toNativeSeparators(saved.absolutePath()).toStdString());
+    } catch (const std::exception&) {
+        // A program folder that cannot be written only costs the remembered folder.
+    }
     m_ctx.prompter.Mesaj(QStringLiteral("Informatie"),
-                         QStringLiteral("\rSalvare incheiata cu succes !"), kOk, kInformation);
+                         QStringLiteral("\rSalvare incheiata cu succes !\rFisierul: ") +
+                             saved.fileName() + QStringLiteral("\rFolderul: ") +
+                             QDir::toNativeSeparators(saved.absolutePath()),
+                         kOk, kInformation);
     if (m_openRemote &&
         m_ctx.prompter.Mesaj(QStringLiteral("Copie la Distanta"),
                              QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"),
@@ -153,7 +187,7 @@ void TForm6::LoadDate() {
                            "operatiunea?"),
             kYesNo, kWarning) != kResultYes)
         return;
-    const QString file = m_ctx.desktop.ChooseFileToOpen(this, kOpenChoice);
+    const QString file = m_ctx.desktop.ChooseFileToOpen(this, OpenChoice(lastFolder()));
     if (file.isEmpty())
         return;
     hide();

@@ -11,6 +11,9 @@ class QPushButton;
 
 namespace brendok {
 
+// The file name a copy is saved under: ".bdk" added whenever the name does not end in it.
+QString WithArchiveSuffix(const QString& file);
+
 class TForm6 : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +38,7 @@ public:
     QPushButton* remoteButton() const { return m_remote; }
 
 private:
+    QString lastFolder() const;
     bool refusedFolder(const QString& file);
     void saveTo(const QString& file);
     void afterSave(const QString& file);

@@ -86,8 +86,10 @@ TEST_F(BackupStartup, AnArchiveIsWorkedOnInAWorkingFolderAndSavedBackOnDa) {
     };
     EXPECT_EQ(RunProgram(env), 0);
     EXPECT_EQ(mode, "Lucru in salvarea: COPIE.BDK.");
-    ASSERT_EQ(prompter.messages.size(), 2u);
+    ASSERT_EQ(prompter.messages.size(), 3u);
     EXPECT_EQ(prompter.messages[1].title, "Salvare modificari");
+    EXPECT_EQ(prompter.messages[2].text,
+              "\rCopia datelor a fost salvata in\r" + QString::fromStdString(archive.string()));
     EXPECT_EQ(subscribersIn(archive), "POP ION;NOU;");
     EXPECT_EQ(SaveFolderIn(root / "Program"), fs::path());
     // A run on an archive registers no association and leaves the local data alone.
@@ -193,8 +195,14 @@ TEST_F(BackupStartup, TheAutomaticBackupIsTodaysNextNumberedArchive) {
         unlockAndClose(w);
     };
     EXPECT_EQ(RunProgram(env), 0);
-    ASSERT_EQ(prompter.messages.size(), 2u) << prompter.messages.back().text.toStdString();
+    ASSERT_EQ(prompter.messages.size(), 3u) << prompter.messages.back().text.toStdString();
     EXPECT_EQ(prompter.messages[1].title, "Salvare Automata");
+    // The closing copy says where it went.
+    EXPECT_EQ(prompter.messages[2].title, "Salvare date");
+    EXPECT_EQ(prompter.messages[2].text,
+              "\rCopia datelor a fost salvata in\r" +
+                  QString::fromStdString((saves / "20240715_1.bdk").string()));
+    EXPECT_EQ(prompter.messages[2].kind, kInformation);
     EXPECT_EQ(test::ReadFile(saves / "20240715_0.bdk"), "an earlier one of today");
     ASSERT_TRUE(fs::exists(saves / "20240715_1.bdk"));
     const ArchiveReport report = VerifyArchive(saves / "20240715_1.bdk");

@@ -40,8 +40,36 @@ TEST_F(BackupWindowTest, ACopyIsSavedWhereTheUserChose) {
     EXPECT_EQ(desktop.fileChoices[0].title, "Unde salvam datele ?");
     EXPECT_EQ(desktop.fileChoices[0].filter, "Salvare Ordanix (*.bdk)");
     EXPECT_EQ(desktop.fileChoices[0].defaultSuffix, "bdk");
-    expectMessages({{"Informatie", "\rSalvare incheiata cu succes !", kOk, kInformation}});
+    expectMessages({{"Informatie",
+                     "\rSalvare incheiata cu succes !\rFisierul: copie.bdk\rFolderul: " +
+                         QString::fromStdString(out.path().string()),
+                     kOk, kInformation}});
     EXPECT_TRUE(VerifyArchive(out / "copie.bdk").complete);
+}
+
+// A name with dots of its own ("copie_18.12.2026") has a suffix as far as the file dialog goes,
+// so it adds none: the window adds ".bdk", or the restore dialog would never list the copy. The
+// restore dialog then opens where the copy went, also after the window is opened again.
+TEST_F(BackupWindowTest, ACopyAlwaysEndsInBdkAndIsLookedForWhereItWent) {
+    for (const char* given : {"copie_18.12.2026", "copie.BDK", "copie.bdk.zip"}) {
+        const QString expected = WithArchiveSuffix(QString::fromUtf8(given));
+        EXPECT_TRUE(expected.endsWith(".bdk", Qt::CaseInsensitive)) << given;
+    }
+    EXPECT_EQ(WithArchiveSuffix("copie.BDK"), "copie.BDK");
+    EXPECT_EQ(WithArchiveSuffix(""), "");
+
+    desktop.nextFile = target("copie_18.12.2026");
+    window.SaveDate();
+    EXPECT_TRUE(VerifyArchive(out / "copie_18.12.2026.bdk").complete);
+    EXPECT_FALSE(fs::exists(out / "copie_18.12.2026"));
+    EXPECT_TRUE(desktop.fileChoices.at(0).folder.isEmpty());
+
+    TForm6 again{ctx};
+    prompter.answer(kResultYes);
+    desktop.nextFile.clear();
+    again.LoadDate();
+    ASSERT_EQ(desktop.fileChoices.size(), 2u);
+    EXPECT_EQ(desktop.fileChoices[1].folder, QString::fromStdString(out.path().string()));
 }
 
 TEST_F(BackupWindowTest, ReplacingAnArchiveIsAskedAndNuKeepsIt) {
