@@ -3,7 +3,9 @@
 
 #include "cash/cash_register.h"
 #include "engine/database.h"
+#include "engine/store_error.h"
 #include "store/counters.h"
+#include "store/document_number_use.h"
 #include "store/workspace.h"
 #include "text/clean_text.h"
 
@@ -48,12 +50,22 @@ RecordId AddCashEntry(Workspace& ws, const CashEntry& e) {
     const RecordId idchit = TakeNextRecordId(ws, "IDCHIT");
     const bool payment = e.kind == CashEntryKind::Payment;
     const std::string amount = e.amount.text();
+    const std::string docjus = CleanText(e.docjus);
+    const std::string docseria = CleanText(e.docseria);
     Transaction tx(db);
+    // A receipt typed here with the next number would otherwise be repeated by the next
+    // collection receipt.
+    if (e.docnr > 0) {
+        const std::string holder = DocumentHoldingNumber(ws, docjus, docseria, e.docnr);
+        if (!holder.empty())
+            throw StoreError(NumberInUseRefusal(holder));
+        MoveNumberingPast(ws, docjus, docseria, e.docnr);
+    }
     db.exec("INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, "
             "CNP, ROL, STRADA, NR, NUMEPLAT, INCASAT, PLATIT, REPREZ) "
             "VALUES (?, ?, '', ?, ?, ?, ?, '', '', '', '', '', '', ?, ?, ?)",
-            {idchit, kCashEntryIdab, CleanText(e.docjus), CleanText(e.docseria), e.docnr, e.docdata,
-             payment ? "0" : amount, payment ? amount : "0", CleanText(e.reprez)});
+            {idchit, kCashEntryIdab, docjus, docseria, e.docnr, e.docdata, payment ? "0" : amount,
+             payment ? amount : "0", CleanText(e.reprez)});
     tx.commit();
     return idchit;
 }

@@ -36,8 +36,10 @@ std::vector<std::string> CashDocumentTypes(Workspace& ws, CashEntryKind kind);
 
 // Stores the entry under the next IDCHIT (the counter collections use too) in one transaction
 // and returns that IDCHIT. The texts are cleaned and bound, never spliced into the SQL. No
-// history record is written for the register. Throws StoreError; nothing is stored then (the
-// IDCHIT taken is not reused).
+// history record is written for the register. A number a valid document of the same type and
+// series holds already is refused (NumberInUseRefusal); a receipt's number moves the shared
+// receipt counter past it. Throws StoreError; nothing is stored then (the IDCHIT taken is not
+// reused).
 RecordId AddCashEntry(Workspace& ws, const CashEntry& entry);
 
 // Deletes the entry `idchit` in one transaction. Only the cashier's own entries (IDAB -1) go:

@@ -35,10 +35,16 @@ struct ShownNumber {
 ShownNumber ShownDocumentNumber(Workspace& ws, DocumentKind kind, bool automatic);
 
 // Fixes the number of a confirmed document. Automatic: takes the next number of the kind and
-// returns it. Manual: the workstation remembers the series (receipts) and `number` + 1, and
-// `number` is returned in plain form. A bank transfer has no numbering: `number` is returned.
+// returns it. Manual: the workstation remembers the series (receipts) and `number` + 1, the
+// kind's shared counter moves past `number` (MoveNumberingPast), and `number` is returned in
+// plain form. A bank transfer has no numbering: `number` is returned.
 std::string SettleDocumentNumber(Workspace& ws, DocumentKind kind, bool automatic,
                                  const std::string& series, const std::string& number);
+
+// The valid document of the kind already holding this series and number, told for the clerk;
+// empty when the number is free or the kind has no numbering (a bank transfer).
+std::string DocumentHoldingNumber(Workspace& ws, DocumentKind kind, const std::string& series,
+                                  const std::string& number);
 
 // DOCDATA of the subscriber's newest document, cancelled ones included; 0 when there is none.
 // A new document may not be dated before it.
@@ -60,7 +66,8 @@ struct RecordedCollection {
 
 // Spreads the amount over subscriber idab's debits at the workspace's today and writes the
 // document, its lines, the new balances, the old ones for a later cancellation and the
-// history. Throws StoreError when there is no such subscriber.
+// history. Throws StoreError when there is no such subscriber, or when a valid document of the
+// kind holds the series and number already (NumberInUseRefusal).
 RecordedCollection RecordCollection(Workspace& ws, RecordId idab, const CollectionInput& in);
 
 enum class Cancellation { Cancelled, NotMostRecent, Missing };

@@ -2,6 +2,7 @@
 // workstation's settings for manual ones.
 #include "collections/collection_documents.h"
 #include "store/counters.h"
+#include "store/document_number_use.h"
 #include "store/settings.h"
 #include "subscribers/register_lists.h"
 
@@ -18,17 +19,7 @@ constexpr const char* kSeriesKey = "CHITSERIA";
 
 // The counter, and the workstation key, of a kind's numbers; null for a bank transfer.
 const char* NumberKey(DocumentKind kind) {
-    switch (kind) {
-    case DocumentKind::Receipt:
-        return "CHITNR";
-    case DocumentKind::WriteOff:
-        return "NCNR";
-    case DocumentKind::CardPayment:
-        return "CARDNR";
-    case DocumentKind::BankTransfer:
-        break;
-    }
-    return nullptr;
+    return CounterOfDocumentType(KindText(kind));
 }
 
 // The whole number a typed document number stands for; 0 when it is not one.
@@ -86,7 +77,15 @@ std::string SettleDocumentNumber(Workspace& ws, DocumentKind kind, bool automati
     if (kind == DocumentKind::Receipt)
         WriteLocalSetting(ws, kNumberSection, kSeriesKey, series);
     WriteLocalSetting(ws, kNumberSection, key, std::to_string(typed + 1));
+    MoveNumberingPast(ws, KindText(kind), series, typed);
     return std::to_string(typed);
+}
+
+std::string DocumentHoldingNumber(Workspace& ws, DocumentKind kind, const std::string& series,
+                                  const std::string& number) {
+    if (NumberKey(kind) == nullptr)
+        return {};
+    return DocumentHoldingNumber(ws, KindText(kind), series, WholeNumber(number));
 }
 
 int LatestDocumentDay(Workspace& ws, RecordId idab) {

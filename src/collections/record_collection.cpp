@@ -7,6 +7,7 @@
 #include "store/calendar.h"
 #include "store/column_values.h"
 #include "store/counters.h"
+#include "store/document_number_use.h"
 #include "store/history.h"
 #include "store/workspace.h"
 #include "subscribers/subscriber_records.h"
@@ -87,6 +88,9 @@ RecordedCollection RecordCollection(Workspace& ws, RecordId idab, const Collecti
     const std::optional<Subscriber> subscriber = ReadSubscriber(ws, idab);
     if (!subscriber)
         throw StoreError("no subscriber " + idab.text());
+    const std::string holder = DocumentHoldingNumber(ws, in.kind, in.series, in.number);
+    if (!holder.empty())
+        throw StoreError(NumberInUseRefusal(holder));
     std::vector<BreakdownRow> rows = BuildDebtBreakdown(ws, idab, in.amount, ws.clock().today());
     RecordedCollection done;
     done.idchit = TakeNextRecordId(ws, "IDCHIT");

@@ -46,6 +46,16 @@ void AdvanceNumbering(const Workspace& ws, const ActInput& act) {
         SetCounterText(ws, act.type, "0");
 }
 
+// Whether an act of the kind holds the number already while the kind's numbering has moved
+// past it: another workstation saved it after this one proposed it.
+bool ActNumberTaken(Workspace& ws, const ActInput& act) {
+    if (PeekCounterText(ws, act.type) == act.number)
+        return false;
+    Statement s = ws.db().prepare("SELECT 1 FROM Urmarire WHERE TIPACT = ? AND UNR = ?");
+    s.bindAll({act.type, act.number});
+    return s.step();
+}
+
 } // namespace
 
 const std::vector<std::string>& ActTypes() {
@@ -79,9 +89,12 @@ std::string NoDebtRefusal() {
     return "\rAcest Abonat NU are datorii!";
 }
 
-RecordId AddAct(Workspace& ws, const Subscriber& subscriber, const ActInput& act) {
+RecordId AddAct(Workspace& ws, const Subscriber& subscriber, const ActInput& given) {
     Database& db = ws.db();
     Transaction tx(db);
+    ActInput act = given;
+    if (!act.proposed.empty() && act.number == act.proposed && ActNumberTaken(ws, act))
+        act.number = PeekCounterText(ws, act.type);
     AdvanceNumbering(ws, act);
     const RecordId idurm = TakeNextRecordId(ws, "IDURM");
     db.exec("INSERT INTO Urmarire (IDURM, IDAB, TIPACT, UNR, UDATA, NUME, LOC, STRADA, NR, ROL, "

@@ -46,6 +46,9 @@ struct ActInput {
     int day = 0;
     std::string name; // the subscriber's name as the window shows it
     Money debit, penal, total;
+    // The number the dialog proposed, when it did: a proposal another workstation has used in
+    // the meantime gives way to the next free number.
+    std::string proposed = {};
 };
 
 // The message that refuses an act to a subscriber who owes nothing.
@@ -53,7 +56,10 @@ std::string NoDebtRefusal();
 
 // Records a new act of `subscriber`: the kind's numbering moves on from the number given (to
 // 1 when the number is not a number), the act takes the next IDURM, and the history notes it;
-// all in one transaction. Returns the new IDURM.
+// all in one transaction. A number typed by hand is kept even when an act has it already (the
+// office may reissue a number); the number proposed, when another workstation saved an act
+// under it since, becomes the kind's next free number (ReadAct tells which). Returns the new
+// IDURM.
 RecordId AddAct(Workspace& ws, const Subscriber& subscriber, const ActInput& act);
 
 // Changes the kind, number and date of an act; its amounts and the subscriber's data stay as

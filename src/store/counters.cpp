@@ -9,6 +9,7 @@
 #include "text/ascii_case.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace brendok {
@@ -134,6 +135,15 @@ std::vector<std::string> TakeNextIdTexts(const Workspace& ws, std::string_view n
     for (std::size_t i = 0; i < count; ++i)
         taken.push_back(FormatSettingsNumber(first + kOne * static_cast<std::int64_t>(i)));
     return taken;
+}
+
+void MoveCounterPast(const Workspace& ws, std::string_view name, std::int64_t used) {
+    if (used <= 0 || used >= INT64_MAX / kOne - 1)
+        return;
+    ws.dataSettings().edit([&](IniDocument& doc) {
+        if (NextValue(ws, doc, name, false) <= used * kOne)
+            doc.set(kCounterSection, name, FormatSettingsNumber((used + 1) * kOne));
+    });
 }
 
 std::int64_t PeekCounter(const Workspace& ws, std::string_view name) {

@@ -33,6 +33,9 @@ RecordId TakeNextRecordId(const Workspace& ws, std::string_view name);
 // TakeNextIdText would, one after the other): their texts, in order.
 std::vector<std::string> TakeNextIdTexts(const Workspace& ws, std::string_view name,
                                          std::size_t count);
+// A number given by hand (`used`, whole) moves the counter past it, when it is not past it
+// already, in one change under the lock: the next automatic number never repeats it.
+void MoveCounterPast(const Workspace& ws, std::string_view name, std::int64_t used);
 std::int64_t PeekCounter(const Workspace& ws, std::string_view name);
 std::string PeekCounterText(const Workspace& ws, std::string_view name);
 void SetCounter(const Workspace& ws, std::string_view name, std::int64_t scaled);

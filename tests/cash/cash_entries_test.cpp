@@ -4,6 +4,7 @@
 #include "store/calendar.h"
 #include "store/counters.h"
 #include "store/schema.h"
+#include "store/settings.h"
 #include "support/sql_rows.h"
 #include "support/test_workspace.h"
 
@@ -66,6 +67,34 @@ TEST_F(CashEntriesTest, EntriesAreStoredUnderTheNextIdWithTheAmountOnTheirSide) 
     EXPECT_TRUE(day.rows[0].isEntry());
     EXPECT_EQ(day.totalOut.fixed2(), "1500.75");
     EXPECT_EQ(day.totalIn.fixed2(), "20.00");
+}
+
+// A receipt typed at the cash desk with the next number moves the shared receipt counter past
+// it, so the next collection receipt does not repeat it; a number a valid document of the same
+// type and series holds is refused, naming it, and nothing is stored.
+TEST_F(CashEntriesTest, AReceiptNumberTypedHereIsNeverRepeated) {
+    SetCounterText(t.ws(), "CHITNR", "15");
+    CashEntry receipt = Entry(CashEntryKind::Receipt, "CHITANTA", "20");
+    receipt.docnr = 15;
+    AddCashEntry(t.ws(), receipt);
+    EXPECT_EQ(PeekCounterText(t.ws(), "CHITNR"), "16");
+
+    const std::string before = Rows(db(), kAllColumns);
+    try {
+        AddCashEntry(t.ws(), receipt);
+        ADD_FAILURE() << "a repeated number was stored";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(std::string(e.what()), "Numarul este dat deja: CHITANTA seria CS nr. 15 din " +
+                                             DateText(kDay) + ", Depunere la banca.");
+    }
+    EXPECT_EQ(Rows(db(), kAllColumns), before);
+    // Another series, or a type no counter numbers, moves nothing.
+    receipt.docseria = "XY";
+    receipt.docnr = 900;
+    WriteDataSetting(t.ws(), "CONST", "CHITSERIA", "CS");
+    AddCashEntry(t.ws(), receipt);
+    AddCashEntry(t.ws(), Entry(CashEntryKind::Payment, "DISPOZITIE PLATA", "5"));
+    EXPECT_EQ(PeekCounterText(t.ws(), "CHITNR"), "16");
 }
 
 TEST_F(CashEntriesTest, TypedTextsAreCleanedAndTravelAsValues) {

@@ -93,8 +93,15 @@ TEST_F(CollectionCommandsTest, CollectNumbersByKindAndTypedNumber) {
     ASSERT_EQ(Collect({"--kind", "PLATA CU CARD"}, "10").status, 0);
     EXPECT_EQ(rows("SELECT DOCJUS, DOCSERIA, DOCNR FROM Chitante ORDER BY IDCHIT"),
               "VIRAMENT BANCAR||88;CHITANTA|AB|125;PLATA CU CARD||1;");
+    // The next automatic receipt comes after the one typed by hand, never on it.
     ASSERT_EQ(Collect({}, "10").status, 0);
-    EXPECT_EQ(rows("SELECT DOCNR FROM Chitante WHERE IDCHIT = 4"), "1;");
+    EXPECT_EQ(rows("SELECT DOCNR FROM Chitante WHERE IDCHIT = 4"), "126;");
+    // Typing a number a valid receipt holds is refused, naming it.
+    const auto repeated = Collect({"--series", "ab", "--number", "125"}, "10");
+    EXPECT_EQ(repeated.status, 1);
+    EXPECT_NE(repeated.out.find("Numarul este dat deja: CHITANTA seria AB nr. 125"),
+              std::string::npos)
+        << repeated.out;
 }
 
 TEST_F(CollectionCommandsTest, CancelOnlyTheMostRecent) {

@@ -184,9 +184,56 @@ TEST_F(CollectionTest, ManualNumbersAreRememberedByTheWorkstation) {
     EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::Receipt, false, "ZZ", "125"), "125");
     EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::CardPayment, false, "", "007"), "7");
     EXPECT_EQ(SettleDocumentNumber(t.ws(), DocumentKind::WriteOff, false, "", "40"), "40");
-    EXPECT_EQ(workstation(), "ZZ|126|41|8|15");
+    // The shared counters move past a number typed by hand: the next automatic receipt cannot
+    // repeat it (no series is numbered by the counter here, so every series counts).
+    EXPECT_EQ(workstation(), "ZZ|126|41|8|126");
+    EXPECT_EQ(PeekCounterText(t.ws(), "CARDNR"), "8");
+    EXPECT_EQ(PeekCounterText(t.ws(), "NCNR"), "41");
     const ShownNumber shown = ShownDocumentNumber(t.ws(), DocumentKind::Receipt, false);
     EXPECT_EQ(shown.series + "|" + shown.number, "ZZ|126");
+    // A lower number leaves the counter where it is.
+    SettleDocumentNumber(t.ws(), DocumentKind::Receipt, false, "ZZ", "20");
+    EXPECT_EQ(PeekCounterText(t.ws(), "CHITNR"), "126");
+}
+
+// The counter numbers the series of the data settings: a receipt book of another series has
+// numbers of its own, and moves nothing.
+TEST_F(CollectionTest, OnlyTheCountersSeriesMovesTheReceiptCounter) {
+    WriteDataSetting(t.ws(), "CONST", "CHITSERIA", "AB");
+    SettleDocumentNumber(t.ws(), DocumentKind::Receipt, false, "ZZ", "500");
+    EXPECT_EQ(PeekCounterText(t.ws(), "CHITNR"), "15");
+    SettleDocumentNumber(t.ws(), DocumentKind::Receipt, false, " ab ", "30");
+    EXPECT_EQ(PeekCounterText(t.ws(), "CHITNR"), "31");
+}
+
+// A series and number a valid document holds is refused, naming it; a cancelled receipt's
+// number is free again, and so is the same number in another series.
+TEST_F(CollectionTest, ANumberAValidDocumentHoldsIsRefusedNamingIt) {
+    Debit(1, kToday - 5, "50");
+    Collect("10"); // CHITANTA AB 15
+    EXPECT_EQ(DocumentHoldingNumber(t.ws(), DocumentKind::Receipt, "ab", "15"),
+              "CHITANTA seria AB nr. 15 din " + DateText(kToday) + ", POPESCU ION");
+    EXPECT_EQ(DocumentHoldingNumber(t.ws(), DocumentKind::Receipt, "CD", "15"), "");
+    EXPECT_EQ(DocumentHoldingNumber(t.ws(), DocumentKind::CardPayment, "AB", "15"), "");
+    EXPECT_EQ(DocumentHoldingNumber(t.ws(), DocumentKind::BankTransfer, "AB", "15"), "");
+
+    CollectionInput again;
+    again.series = "AB";
+    again.number = "15";
+    again.day = kToday;
+    again.amount = *Money::Parse("5");
+    const std::string before = everything();
+    try {
+        RecordCollection(t.ws(), RecordId(7), again);
+        ADD_FAILURE() << "a repeated number was recorded";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(std::string(e.what()), "Numarul este dat deja: CHITANTA seria AB nr. 15 din " +
+                                             DateText(kToday) + ", POPESCU ION.");
+    }
+    EXPECT_EQ(everything(), before);
+
+    ASSERT_EQ(CancelCollection(t.ws(), RecordId(1)), Cancellation::Cancelled);
+    EXPECT_EQ(DocumentHoldingNumber(t.ws(), DocumentKind::Receipt, "AB", "15"), "");
 }
 
 TEST_F(CollectionTest, LatestDocumentDayCountsCancelledDocuments) {

@@ -88,6 +88,28 @@ TEST_F(ActsTest, EachKindNumbersOnFromTheNumberGiven) {
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire WHERE UNR = '5'"), "2;");
 }
 
+// Two workstations proposed the same number; the one saving later gets the next free number,
+// while a number typed by hand is kept even when taken (the office may reissue one).
+TEST_F(ActsTest, AProposedNumberSavedMeanwhileGivesWayToTheNextFree) {
+    AddAct(t.ws(), subscriber, Input(kNoticeAct, "40"));
+    const std::string proposed = ProposedActNumber(t.ws(), kNoticeAct);
+    ASSERT_EQ(proposed, "41");
+    ActInput first = Input(kNoticeAct, "41");
+    first.proposed = proposed;
+    ActInput second = first; // the other workstation's dialog, open at the same time
+    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, first))->unr, "41");
+    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, second))->unr, "42");
+    EXPECT_EQ(ProposedActNumber(t.ws(), kNoticeAct), "43");
+    // Another kind's acts do not take the number.
+    ActInput summons = Input(kSummonsAct, "41");
+    summons.proposed = "41";
+    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, summons))->unr, "41");
+    // Typed by hand (not what was proposed): kept as typed.
+    ActInput typed = Input(kNoticeAct, "41");
+    typed.proposed = "43";
+    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, typed))->unr, "41");
+}
+
 TEST_F(ActsTest, ChangingKeepsAmountsAndNumbering) {
     const RecordId idurm = AddAct(t.ws(), subscriber, Input(kNoticeAct, "7"));
     ActInput changed = Input(kSummonsAct, "3", DayNumber(2024, 4, 2));

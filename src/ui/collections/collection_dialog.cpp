@@ -1,6 +1,7 @@
 #include "ui/collections/collection_dialog.h"
 
 #include "store/column_widths.h"
+#include "store/document_number_use.h"
 #include "text/clean_text.h"
 #include "ui/capitals.h"
 #include "ui/date_edit.h"
@@ -165,6 +166,16 @@ void TAddChit::MemoButClick() {
     if (m_suma->value100() <= 0) {
         m_ctx.prompter.ShowProblem("Nu ati scris Suma!", m_suma);
         return;
+    }
+    // A number typed by hand that a valid document holds is refused here, where it can be
+    // corrected; the recording refuses it again under the lock.
+    if (!m_autoNr->isChecked()) {
+        const std::string holder = DocumentHoldingNumber(
+            m_ctx.ws, kind(), m_docSeria->text().toStdString(), m_docNr->text().toStdString());
+        if (!holder.empty()) {
+            m_ctx.prompter.ShowProblem(Q(NumberInUseRefusal(holder)), m_docNr);
+            return;
+        }
     }
     // Without its number the collection cannot be recorded; the dialog stays for another try.
     std::string number;

@@ -129,11 +129,13 @@ void TAddExecF::setDay(int day) {
 }
 
 void TAddExecF::proposeNumber() {
-    m_number->setText(Q(ProposedActNumber(m_ctx.ws, m_type->currentText().toStdString())));
+    m_proposed = Q(ProposedActNumber(m_ctx.ws, m_type->currentText().toStdString()));
+    m_number->setText(m_proposed);
 }
 
 void TAddExecF::prepare(bool adding) {
     m_heading->setText(adding ? "Adaugare Urmarire" : "Modificare Urmarire");
+    m_proposed.clear();
     if (adding)
         proposeNumber();
     m_number->setFocus();
@@ -151,7 +153,8 @@ ActInput TAddExecF::input() const {
             m_name->text().toStdString(),
             AmountOf(m_debit),
             AmountOf(m_penal),
-            AmountOf(m_total)};
+            AmountOf(m_total),
+            m_proposed.toStdString()};
 }
 
 void TAddExecF::memorize() {

@@ -50,6 +50,7 @@ private:
     QLabel* m_debit = nullptr;
     QLabel* m_penal = nullptr;
     QLabel* m_total = nullptr;
+    QString m_proposed; // the number proposed on adding, if any
 };
 
 } // namespace brendok

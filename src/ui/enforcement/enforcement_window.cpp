@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace brendok {
 namespace {
@@ -131,8 +132,17 @@ void TUrmarireF::AddButClick() {
         return;
     RecordId added;
     const ActInput act = m_actDialog->input();
-    RunShowingErrors(m_ctx.prompter, "Actul nu a fost adaugat",
-                     [&] { added = AddAct(m_ctx.ws, m_subscriber, act); });
+    std::optional<Act> saved;
+    RunShowingErrors(m_ctx.prompter, "Actul nu a fost adaugat", [&] {
+        added = AddAct(m_ctx.ws, m_subscriber, act);
+        saved = ReadAct(m_ctx.ws, added);
+    });
+    if (saved && saved->unr != act.number)
+        m_ctx.prompter.Mesaj("Adaugare Act",
+                             Q("\rNumarul " + act.number +
+                               " a fost dat intre timp de alta statie.\rActul a primit numarul " +
+                               saved->unr + "."),
+                             kOk, kInformation);
     openActs(added);
 }
 
