@@ -1,7 +1,7 @@
 #include "updater/update_check.h"
 
 #include "updater/update_files.h"
-#include "updater/update_signature.h"
+#include "updater/update_manifest.h"
 #include "updater/update_version.h"
 
 #include <system_error>
@@ -46,16 +46,30 @@ std::filesystem::path UpdateTarget(const UpdateOffer& offer, const std::filesyst
     return folder / (install == InstallKind::Package ? kNewPackageFileName : kNewProgramFileName);
 }
 
-int DownloadVerifiedUpdate(const UpdateOffer& offer, const std::filesystem::path& target,
-                           const std::string& publisherKey, const DownloadOptions& options,
-                           const BlockDownloadHooks& hooks) {
+bool ManifestFitsOffer(const UpdateManifest& manifest, const UpdateOffer& offer,
+                       const UpdateExpectation& expected) {
+    const bool packaged = expected.install == InstallKind::Package;
+    const std::int64_t blocks = (manifest.bytes + kDownloadBlockBytes - 1) / kDownloadBlockBytes;
+    return manifest.product == expected.product && offer.newestVersion &&
+           manifest.version == *offer.newestVersion && manifest.version > expected.currentVersion &&
+           manifest.fileName == FileNameOfLink(offer.link) &&
+           IsPackageFileName(manifest.fileName) == packaged &&
+           (!offer.sizeBlocks || *offer.sizeBlocks == blocks);
+}
+
+int DownloadVerifiedUpdate(const UpdateOffer& offer, const UpdateExpectation& expected,
+                           const std::filesystem::path& target, const std::string& publisherKey,
+                           const DownloadOptions& options, const BlockDownloadHooks& hooks) {
     RemoveUpdate(target); // an older stamp must not vouch for the new file
+    const std::optional<UpdateManifest> manifest = VerifyManifest(offer.manifest, publisherKey);
+    if (!manifest || !ManifestFitsOffer(*manifest, offer, expected))
+        return kConnectionError;
     const int status = DownloadInBlocks(offer.link, target, options, hooks);
     if (status != kUpdateOffered)
         return status;
-    UpdateStamp stamp{offer.signature, offer.newestVersion.value_or(0)};
-    if (!VerifyUpdateSignature(target, offer.signature, publisherKey) ||
-        !WriteUpdateStamp(target, stamp)) {
+    const std::optional<FileDigest> digest = DigestOfFile(target);
+    if (!digest || digest->bytes != manifest->bytes || digest->sha256 != manifest->sha256 ||
+        !WriteUpdateStamp(target, offer.manifest)) {
         RemoveUpdate(target);
         return kConnectionError;
     }
