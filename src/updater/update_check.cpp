@@ -4,6 +4,8 @@
 #include "updater/update_manifest.h"
 #include "updater/update_version.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <system_error>
 
 namespace brendok {
@@ -64,11 +66,19 @@ int DownloadVerifiedUpdate(const UpdateOffer& offer, const UpdateExpectation& ex
     const std::optional<UpdateManifest> manifest = VerifyManifest(offer.manifest, publisherKey);
     if (!manifest || !ManifestFitsOffer(*manifest, offer, expected))
         return kConnectionError;
-    const int status = DownloadInBlocks(offer.link, target, options, hooks);
+    // The digest is taken as the blocks are written, and the body is never read past the
+    // manifest's size: a service cannot make the updater fetch or hold more than was signed.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::int64_t received = 0;
+    BlockDownloadHooks hashing = hooks;
+    hashing.received = [&](std::string_view block) {
+        hash.addData(QByteArrayView(block.data(), static_cast<qsizetype>(block.size())));
+        received += static_cast<std::int64_t>(block.size());
+    };
+    const int status = DownloadInBlocks(offer.link, target, options, hashing, manifest->bytes);
     if (status != kUpdateOffered)
         return status;
-    const std::optional<FileDigest> digest = DigestOfFile(target);
-    if (!digest || digest->bytes != manifest->bytes || digest->sha256 != manifest->sha256 ||
+    if (received != manifest->bytes || hash.result().toHex().toStdString() != manifest->sha256 ||
         !WriteUpdateStamp(target, offer.manifest)) {
         RemoveUpdate(target);
         return kConnectionError;

@@ -2,14 +2,21 @@
 // publisher signed in the manifest is refused, most of them before anything is fetched, and
 // the folder keeps neither file nor stamp. The publisher's own offer still goes through.
 #include "support/http_test_server.h"
+#include "support/port_line.h"
 #include "support/temp_folder.h"
 #include "updater/publisher_key.h"
 #include "updater/update_check.h"
 #include "updater/update_files.h"
 
 #include <QByteArray>
+#include <QProcess>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <thread>
 
 namespace brendok {
 namespace {
@@ -185,6 +192,73 @@ TEST_F(HostileUpdate, WhatTheManifestDoesNotVouchForIsRefused) {
         EXPECT_EQ(fileRequested, c.fileRequested);
         EXPECT_FALSE(fs::exists(folder / "UpBrendok"));
         EXPECT_FALSE(fs::exists(StampFileOf(folder / "UpBrendok")));
+    }
+}
+
+// A kibibyte count from /proc/self/status ("VmHWM:", "VmRSS:").
+std::int64_t StatusKib(const std::string& field) {
+    const std::string status = test::ReadFile("/proc/self/status");
+    const std::size_t at = status.find(field);
+    return at == std::string::npos ? -1 : std::atoll(status.c_str() + at + field.size());
+}
+
+// A service that answers SIZE=4 with a signed manifest of 4000 bytes, and then sends 64 MiB:
+// the download stops at the manifest's size, and the updater never holds more than a little of
+// the body, whether the length was announced (refused before reading) or not (cut off at the
+// first byte too many).
+TEST_F(HostileUpdate, ABodyFarLongerThanSignedIsCutOffAndNeverHeld) {
+    constexpr std::int64_t kServedBytes = 64 << 20;
+    fs::create_directories(folder);
+    const SignedManifest manifest = publish("UpBrendok", ProgramBytes(4000, 3));
+    test::WriteFile(temp / "reply.txt",
+                    "[88]\nVER=1.0050\nFILE={BASE}/demo/files/UpBrendok\nSIZE=4\n" +
+                        ManifestLines(manifest));
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "length announced" : "length not announced");
+        QStringList arguments{QStringLiteral(BRENDOK_TEST_TOOLS_DIR "/hostile_update_service.py"),
+                              QStringLiteral("--reply"),
+                              QString::fromStdString((temp / "reply.txt").string()),
+                              QStringLiteral("--body-bytes"), QString::number(kServedBytes)};
+        if (!announced)
+            arguments << QStringLiteral("--no-length");
+        QProcess service;
+        service.setStandardErrorFile(QString::fromStdString((temp / "service.log").string()));
+        service.start(QStringLiteral(BRENDOK_PYTHON), arguments);
+        const auto port = test::ReadPortLine(service, 20000);
+        ASSERT_TRUE(port);
+        const std::string base = "http://127.0.0.1:" + std::to_string(*port);
+
+        // The high-water mark starts again from what the process holds now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::int64_t before = StatusKib("VmRSS:");
+        const UpdateOffer offer = FetchUpdateOffer(base, {"88", "1.0049", "5", "Bals", "-"}, folder,
+                                                   DownloadOptions{}, {});
+        ASSERT_EQ(offer.status, kUpdateOffered);
+        EXPECT_EQ(DownloadVerifiedUpdate(offer, {"88", 10049, InstallKind::Portable},
+                                         folder / "UpBrendok", key.publicKey, DownloadOptions{},
+                                         {}),
+                  kConnectionError);
+        const std::int64_t peak = StatusKib("VmHWM:");
+        EXPECT_FALSE(fs::exists(folder / "UpBrendok"));
+        EXPECT_FALSE(fs::exists(StampFileOf(folder / "UpBrendok")));
+        ASSERT_GT(before, 0);
+        EXPECT_LT(peak - before, 16 * 1024) << "KiB above the resident size before the download";
+        std::cout << "[          ] peak " << peak - before << " KiB above " << before
+                  << " KiB resident\n";
+
+        std::string log;
+        for (int i = 0; i < 100 && log.find("SENT") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            log = test::ReadFile(temp / "service.log");
+        }
+        ASSERT_NE(log.find("SENT "), std::string::npos) << "the service was still sending";
+        const std::int64_t sent = std::atoll(log.c_str() + log.find("SENT ") + 5);
+        EXPECT_LT(sent, kServedBytes / 4) << "bytes the service got rid of before it was cut off";
+        std::cout << "[          ] the service sent " << sent << " of " << kServedBytes
+                  << " bytes\n";
+        service.kill();
+        service.waitForFinished(5000);
+        fs::remove(temp / "service.log");
     }
 }
 
