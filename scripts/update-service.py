@@ -5,7 +5,9 @@ It serves one publisher's folder over HTTPS (or plain HTTP with --plain, for a t
 
     oferta.txt         what is offered (below)
     UpBrendok          the offered program file (the name FISIER gives)
-    UpBrendok.sig      its signature, written by `brendok-cli sign-update KEY UpBrendok`
+    UpBrendok.sig      its signature, written by `brendok-cli sign-update KEY UpBrendok 88 1.0050`
+    UpBrendok.manifest its signed manifest (product, version, name, size, SHA-256), written by
+                       the same command
 
 oferta.txt, UTF-8, one setting a line; blank lines and lines starting with ";" are skipped:
 
@@ -26,14 +28,18 @@ GET /demo/UpList.php?pr=88&nj=..&lc=..&ver=1.0048&obs=.. answers (text/plain, UT
     FILE=https://<the request's Host>/demo/files/UpBrendok
     SIZE=<the file's size in 1024-byte blocks, rounded up>
     SIG=<the signature>
+    MANIFEST=<the manifest, base64>
+    MANIFEST-SIG=<the manifest's signature>
 
 and for a product it does not offer just "[0]". GET /demo/files/<name> sends a file of the
 folder; any other path, or a name that would leave the folder, gets 404.
 
 The service reads the folder once, at start, and refuses to start when the offer is incomplete
-(no oferta.txt, no PRODUS, FISIER or VER, the file or its .sig missing): restart it after
-publishing a new version. It cannot check the signature itself (the standard library has no
-Ed25519); novatrix does, and drops a file whose signature does not verify.
+(no oferta.txt, no PRODUS, FISIER or VER, the file, its .sig or its .manifest missing) or
+when a manifest does not describe what the folder offers (another product, not the newest VER,
+another name, size or SHA-256: a file copied in without signing it again): restart it after
+publishing a new version. It cannot check the signatures themselves (the standard library has
+no Ed25519); novatrix does, and takes nothing without a manifest that verifies.
 
 With --port 0 it takes a free port; once listening it prints "PORT <n>" on standard output.
 Each request is logged as one line on standard error.
@@ -43,6 +49,7 @@ import argparse
 import base64
 import binascii
 import decimal
+import hashlib
 import http.server
 import os
 import re
@@ -55,6 +62,8 @@ OFFER_FILE = "oferta.txt"
 LIST_PATH = "/demo/UpList.php"
 FILES_PATH = "/demo/files/"
 SIGNATURE_BYTES = 64
+MANIFEST_HEADER = "ORDANIX-UPDATE-MANIFEST 1"
+MANIFEST_KEYS = ("PRODUCT", "VERSION", "FILE", "BYTES", "SHA256")
 # A Host header is copied into the FILE line; anything but a host name or address and a port
 # is not, so that a forged header cannot put text of its own into the reply.
 HOST_PATTERN = re.compile(r"^[A-Za-z0-9.\-]+(:[0-9]{1,5})?$|^\[[0-9A-Fa-f:.]+\](:[0-9]{1,5})?$")
@@ -73,6 +82,7 @@ class Offer:
         self.file_name = None
         self.package_name = None  # PACHET: what packaged installs (inst=deb) are offered
         self.signatures = {}
+        self.manifests = {}  # name: (manifest base64, its signature base64)
         self.versions = []  # (version text, [note lines]), newest first
         self._read(os.path.join(self.folder, OFFER_FILE))
         self._check()
@@ -122,6 +132,7 @@ class Offer:
         for name in (self.file_name, self.package_name):
             if name is not None:
                 self.signatures[name] = self._signature_of(name)
+                self.manifests[name] = self._manifest_of(name)
 
     def _signature_of(self, name):
         signature_path = self.path_of(name + ".sig")
@@ -137,6 +148,47 @@ class Offer:
         if len(decoded) != SIGNATURE_BYTES:
             raise OfferError(f"{name}.sig does not hold an Ed25519 signature")
         return signature
+
+    def _manifest_of(self, name):
+        """The signed manifest of `name`, once it is seen to describe what is offered."""
+        path = self.path_of(name + ".manifest")
+        remedy = (f"sign the file with brendok-cli sign-update KEY {name} "
+                  f"{self.product} {self.versions[0][0]}")
+        if path is None:
+            raise OfferError(f"{name}.manifest is missing: {remedy}")
+        lines = {}
+        with open(path, encoding="ascii", errors="replace") as manifest_file:
+            for line in manifest_file.read().splitlines():
+                key, _, value = line.strip().partition("=")
+                lines[key.strip().upper()] = value.strip()
+        try:
+            text = base64.b64decode(lines.get("MANIFEST", ""), validate=True).decode("ascii")
+            signature = base64.b64decode(lines.get("MANIFEST-SIG", ""), validate=True)
+        except (binascii.Error, ValueError):
+            raise OfferError(f"{name}.manifest is not a signed manifest: {remedy}")
+        fields = text.split("\n")
+        if (len(signature) != SIGNATURE_BYTES or len(fields) != 7 or fields[0] != MANIFEST_HEADER
+                or fields[6] != ""):
+            raise OfferError(f"{name}.manifest is not a signed manifest: {remedy}")
+        values = {}
+        for field, key in zip(fields[1:6], MANIFEST_KEYS):
+            found, _, value = field.partition("=")
+            if found != key:
+                raise OfferError(f"{name}.manifest is not a signed manifest: {remedy}")
+            values[key] = value
+        with open(os.path.join(self.folder, name), "rb") as offered:
+            digest = hashlib.sha256()
+            size = 0
+            while chunk := offered.read(1 << 16):
+                digest.update(chunk)
+                size += len(chunk)
+        if (values["PRODUCT"] != self.product
+                or version_number(values["VERSION"]) != version_number(self.versions[0][0])
+                or values["FILE"] != name or values["BYTES"] != str(size)
+                or values["SHA256"] != digest.hexdigest()):
+            raise OfferError(f"{name}.manifest does not describe {name} as offered "
+                             f"(product, newest VER, name, size, SHA-256): {remedy}")
+        return lines["MANIFEST"], lines["MANIFEST-SIG"]
 
     def offered_name(self, install):
         """The file offered to an install: the package to a packaged one (None: nothing)."""
@@ -163,7 +215,9 @@ class Offer:
             lines.extend(notes)
         if name is not None:
             blocks = (os.path.getsize(os.path.join(self.folder, name)) + 1023) // 1024
-            lines += [f"FILE={file_url}", f"SIZE={blocks}", f"SIG={self.signatures[name]}"]
+            manifest, manifest_signature = self.manifests[name]
+            lines += [f"FILE={file_url}", f"SIZE={blocks}", f"SIG={self.signatures[name]}",
+                      f"MANIFEST={manifest}", f"MANIFEST-SIG={manifest_signature}"]
         return "\n".join(lines) + "\n"
 
 

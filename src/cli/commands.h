@@ -48,7 +48,7 @@ int RestoreCommand(const Args& args, std::ostream& out, std::ostream& err);
 // verify FILE.bdk
 int VerifyCommand(const Args& args, std::ostream& out, std::ostream& err);
 
-// sign-update KEY FILE
+// sign-update KEY FILE [PRODUCT VERSION]
 int SignUpdateCommand(const Args& args, std::ostream& out, std::ostream& err);
 
 // publisher-key KEY

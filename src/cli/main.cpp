@@ -37,7 +37,7 @@ const Command kCommands[] = {
     {"backup", "backup FOLDER FILE.bdk", brendok::cli::BackupCommand},
     {"restore", "restore FOLDER FILE.bdk", brendok::cli::RestoreCommand},
     {"verify", "verify FILE.bdk", brendok::cli::VerifyCommand},
-    {"sign-update", "sign-update KEY FILE", brendok::cli::SignUpdateCommand},
+    {"sign-update", "sign-update KEY FILE [PRODUCT VERSION]", brendok::cli::SignUpdateCommand},
     {"publisher-key", "publisher-key KEY", brendok::cli::PublisherKeyCommand},
 };
 

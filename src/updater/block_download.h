@@ -5,9 +5,12 @@
 
 #include "utilities/http_download.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace brendok {
 
@@ -18,6 +21,8 @@ struct BlockDownloadHooks {
     std::function<void(int blocks)> blockWritten; // after each block, with the count so far
     std::function<bool()> stopRequested;
     std::function<void()> finishing; // the request and the file are closed
+    // Each block's bytes once they are written, for a digest taken on the way.
+    std::function<void(std::string_view block)> received;
 };
 
 // Downloads `url` into `target` with the user agent "Actualizare", never from a cache, through
@@ -25,7 +30,13 @@ struct BlockDownloadHooks {
 // kConnectionError when there is no answer, the answer breaks off or the body is an error page
 // ("<!" on its first line), kFileWriteError when the file cannot be created or written, and
 // kStoppedByUser when a stop was requested. The file is kept only with 0.
+//
+// With `maxBytes`, a body longer than that is refused (kConnectionError) as soon as it shows:
+// from its announced length before anything is written, otherwise at the first byte past the
+// limit; the rest is never fetched. Qt holds only a small window of the body ahead of the reads,
+// so memory stays small whatever the server sends.
 int DownloadInBlocks(const std::string& url, const std::filesystem::path& target,
-                     const DownloadOptions& options, const BlockDownloadHooks& hooks);
+                     const DownloadOptions& options, const BlockDownloadHooks& hooks,
+                     std::optional<std::int64_t> maxBytes = std::nullopt);
 
 } // namespace brendok

@@ -1,7 +1,8 @@
 #include "updater/hand_over.h"
 
+#include "store/version.h"
 #include "updater/update_files.h"
-#include "updater/update_signature.h"
+#include "updater/update_manifest.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -19,6 +20,16 @@ bool OpensForReadingAndWriting(const std::filesystem::path& file) {
         return false;
     ::close(fd);
     return true;
+}
+
+// The manifest vouches for this file: ours, the kind the install takes, its size and digest.
+bool IsFileOfManifest(const std::filesystem::path& file, const UpdateManifest& manifest,
+                      InstallKind install) {
+    if (manifest.product != kProductNumber ||
+        IsPackageFileName(manifest.fileName) != (install == InstallKind::Package))
+        return false;
+    const std::optional<FileDigest> digest = DigestOfFile(file);
+    return digest && digest->bytes == manifest.bytes && digest->sha256 == manifest.sha256;
 }
 
 } // namespace
@@ -41,11 +52,13 @@ PendingUpdate FindPendingUpdate(const std::filesystem::path& programFolder, Inst
     if (!std::filesystem::is_regular_file(file, ec) || !OpensForReadingAndWriting(file))
         return {};
     const auto stamp = ReadUpdateStamp(file);
-    if (!stamp || !VerifyUpdateSignature(file, stamp->signature, publisherKey)) {
+    const std::optional<UpdateManifest> manifest =
+        stamp ? VerifyManifest(*stamp, publisherKey) : std::nullopt;
+    if (!manifest || !IsFileOfManifest(file, *manifest, install)) {
         RemoveUpdate(file);
         return {PendingUpdate::State::Refused, file};
     }
-    if (stamp->version <= currentVersion) {
+    if (manifest->version <= currentVersion) {
         RemoveUpdate(file); // installed already
         return {};
     }

@@ -1,9 +1,11 @@
 #include "updater/update_check.h"
 
 #include "updater/update_files.h"
-#include "updater/update_signature.h"
+#include "updater/update_manifest.h"
 #include "updater/update_version.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <system_error>
 
 namespace brendok {
@@ -46,16 +48,38 @@ std::filesystem::path UpdateTarget(const UpdateOffer& offer, const std::filesyst
     return folder / (install == InstallKind::Package ? kNewPackageFileName : kNewProgramFileName);
 }
 
-int DownloadVerifiedUpdate(const UpdateOffer& offer, const std::filesystem::path& target,
-                           const std::string& publisherKey, const DownloadOptions& options,
-                           const BlockDownloadHooks& hooks) {
+bool ManifestFitsOffer(const UpdateManifest& manifest, const UpdateOffer& offer,
+                       const UpdateExpectation& expected) {
+    const bool packaged = expected.install == InstallKind::Package;
+    const std::int64_t blocks = (manifest.bytes + kDownloadBlockBytes - 1) / kDownloadBlockBytes;
+    return manifest.product == expected.product && offer.newestVersion &&
+           manifest.version == *offer.newestVersion && manifest.version > expected.currentVersion &&
+           manifest.fileName == FileNameOfLink(offer.link) &&
+           IsPackageFileName(manifest.fileName) == packaged &&
+           (!offer.sizeBlocks || *offer.sizeBlocks == blocks);
+}
+
+int DownloadVerifiedUpdate(const UpdateOffer& offer, const UpdateExpectation& expected,
+                           const std::filesystem::path& target, const std::string& publisherKey,
+                           const DownloadOptions& options, const BlockDownloadHooks& hooks) {
     RemoveUpdate(target); // an older stamp must not vouch for the new file
-    const int status = DownloadInBlocks(offer.link, target, options, hooks);
+    const std::optional<UpdateManifest> manifest = VerifyManifest(offer.manifest, publisherKey);
+    if (!manifest || !ManifestFitsOffer(*manifest, offer, expected))
+        return kConnectionError;
+    // The digest is taken as the blocks are written, and the body is never read past the
+    // manifest's size: a service cannot make the updater fetch or hold more than was signed.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::int64_t received = 0;
+    BlockDownloadHooks hashing = hooks;
+    hashing.received = [&](std::string_view block) {
+        hash.addData(QByteArrayView(block.data(), static_cast<qsizetype>(block.size())));
+        received += static_cast<std::int64_t>(block.size());
+    };
+    const int status = DownloadInBlocks(offer.link, target, options, hashing, manifest->bytes);
     if (status != kUpdateOffered)
         return status;
-    UpdateStamp stamp{offer.signature, offer.newestVersion.value_or(0)};
-    if (!VerifyUpdateSignature(target, offer.signature, publisherKey) ||
-        !WriteUpdateStamp(target, stamp)) {
+    if (received != manifest->bytes || hash.result().toHex().toStdString() != manifest->sha256 ||
+        !WriteUpdateStamp(target, offer.manifest)) {
         RemoveUpdate(target);
         return kConnectionError;
     }

@@ -31,11 +31,27 @@ UpdateOffer FetchUpdateOffer(const std::string& host, const UpdateParameters& pa
 std::filesystem::path UpdateTarget(const UpdateOffer& offer, const std::filesystem::path& folder,
                                    InstallKind install);
 
-// Downloads the offered file into `target` and keeps it only when its signature verifies
-// against `publisherKey`; then the stamp is written beside it. Returns the download's status,
-// or kConnectionError for a file that is not the publisher's (it is deleted).
-int DownloadVerifiedUpdate(const UpdateOffer& offer, const std::filesystem::path& target,
-                           const std::string& publisherKey, const DownloadOptions& options,
-                           const BlockDownloadHooks& hooks);
+// What the updater knows for itself about the update it may take.
+struct UpdateExpectation {
+    std::string product;             // "88"
+    std::int64_t currentVersion = 0; // the running program's
+    InstallKind install = InstallKind::Portable;
+};
+
+// Whether the offer's signed manifest vouches for this very offer: our product; the version
+// the reply announced, newer than the running one; the file the link names, of the kind the
+// install takes (a package for a packaged install, never for a portable one); and, when the
+// reply gives SIZE, as many blocks as the manifest's bytes fill.
+bool ManifestFitsOffer(const UpdateManifest& manifest, const UpdateOffer& offer,
+                       const UpdateExpectation& expected);
+
+// Keeps the offered file only when its signed manifest verifies against `publisherKey`, fits
+// the offer (ManifestFitsOffer) and gives the downloaded file's size and SHA-256; then the
+// manifest is written beside it as its stamp. An offer without such a manifest is refused
+// before anything is fetched. Returns the download's status, or kConnectionError for anything
+// refused (the file and any stamp are deleted).
+int DownloadVerifiedUpdate(const UpdateOffer& offer, const UpdateExpectation& expected,
+                           const std::filesystem::path& target, const std::string& publisherKey,
+                           const DownloadOptions& options, const BlockDownloadHooks& hooks);
 
 } // namespace brendok

@@ -1,9 +1,6 @@
 #include "updater/update_files.h"
 
 #include "engine/replace_file.h"
-#include "text/ascii_case.h"
-#include "text/trim.h"
-#include "updater/update_version.h"
 
 #include <fstream>
 #include <system_error>
@@ -36,32 +33,27 @@ std::filesystem::path StampFileOf(const std::filesystem::path& file) {
     return stamp;
 }
 
-bool WriteUpdateStamp(const std::filesystem::path& file, const UpdateStamp& stamp) {
+bool WriteUpdateStamp(const std::filesystem::path& file, const SignedManifest& manifest) {
     try {
-        ReplaceFileContents(StampFileOf(file), "SIG=" + stamp.signature +
-                                                   "\nVER=" + FormatVersion(stamp.version) + "\n");
+        ReplaceFileContents(StampFileOf(file), ManifestLines(manifest));
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-std::optional<UpdateStamp> ReadUpdateStamp(const std::filesystem::path& file) {
+std::optional<SignedManifest> ReadUpdateStamp(const std::filesystem::path& file) {
     std::ifstream in(StampFileOf(file), std::ios::binary);
     if (!in)
         return std::nullopt;
-    UpdateStamp stamp;
-    std::string raw;
-    while (std::getline(in, raw)) {
-        const std::string_view line = TrimBlanksAndControls(raw);
-        if (line.size() > 4 && EqualsNoCase(line.substr(0, 4), "SIG="))
-            stamp.signature = line.substr(4);
-        else if (line.size() > 4 && EqualsNoCase(line.substr(0, 4), "VER="))
-            stamp.version = ParseVersion(line.substr(4));
-    }
-    if (stamp.signature.empty())
+    // A stamp is two short lines; more than this is no stamp of ours.
+    std::string text(4096, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    const SignedManifest manifest = ReadManifestLines(text);
+    if (manifest.text.empty() || manifest.signature.empty())
         return std::nullopt;
-    return stamp;
+    return manifest;
 }
 
 void RemoveUpdate(const std::filesystem::path& file) {

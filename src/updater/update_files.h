@@ -2,6 +2,8 @@
 // a verified download carries beside it.
 #pragma once
 
+#include "updater/update_manifest.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,14 +21,6 @@ inline constexpr const char* kNewProgramFileName = "UpBrendok";
 // A packaged install is updated by a newer package of the same name.
 inline constexpr const char* kNewPackageFileName = "UpBrendok.deb";
 
-// What a downloaded version carries beside it once its signature has been checked: the
-// signature again, so the program can check it once more before it hands over, and the
-// version it was offered as.
-struct UpdateStamp {
-    std::string signature;
-    std::int64_t version = 0;
-};
-
 // "<file>.new": where a file is written before it is renamed into place, so a crash never
 // leaves half of it under its name.
 std::filesystem::path AsideOf(const std::filesystem::path& file);
@@ -35,14 +29,16 @@ std::filesystem::path AsideOf(const std::filesystem::path& file);
 // writable by its owner. False, with `aside` deleted, when it cannot be.
 bool PlaceProgram(const std::filesystem::path& aside, const std::filesystem::path& target);
 
-// "<file>.sig".
+// "<file>.sig": the stamp of a checked download, its signed manifest (ManifestLines), which
+// the program checks once more against the file before it hands over.
 std::filesystem::path StampFileOf(const std::filesystem::path& file);
 
 // Writes the stamp (written aside, then renamed into place). False when it cannot be written.
-bool WriteUpdateStamp(const std::filesystem::path& file, const UpdateStamp& stamp);
+bool WriteUpdateStamp(const std::filesystem::path& file, const SignedManifest& manifest);
 
-// The stamp beside `file`; nothing when there is none or it holds no signature.
-std::optional<UpdateStamp> ReadUpdateStamp(const std::filesystem::path& file);
+// The stamp beside `file`; nothing when there is none or it lacks the manifest or its
+// signature.
+std::optional<SignedManifest> ReadUpdateStamp(const std::filesystem::path& file);
 
 // Deletes `file` and its stamp, quietly.
 void RemoveUpdate(const std::filesystem::path& file);

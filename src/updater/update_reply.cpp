@@ -46,6 +46,10 @@ bool ReadSectionLine(std::string_view line, std::int64_t current, UpdateOffer& o
         offer.sizeBlocks = SizeBlocks(*size);
     } else if (const auto signature = ValueOf(line, "SIG")) {
         offer.signature = TrimBlanksAndControls(*signature);
+    } else if (const auto manifest = ValueOf(line, "MANIFEST")) {
+        offer.manifest.text = TrimBlanksAndControls(*manifest);
+    } else if (const auto manifestSignature = ValueOf(line, "MANIFEST-SIG")) {
+        offer.manifest.signature = TrimBlanksAndControls(*manifestSignature);
     } else if (line.starts_with("[")) {
         return false;
     }

@@ -1,6 +1,9 @@
 // Reading the update service's reply: the product's section, the versions on offer (newest
-// first), the notes on what changed, and the new version's link, size and signature.
+// first), the notes on what changed, and the new version's link, size, signature and signed
+// manifest.
 #pragma once
+
+#include "updater/update_manifest.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -31,7 +34,8 @@ struct UpdateOffer {
     std::vector<std::string> notes;            // the "//" lines before the first old version
     std::string link;                          // FILE=
     std::optional<int> sizeBlocks;             // SIZE=, in blocks of 1024 bytes
-    std::string signature;                     // SIG=: the publisher's signature of the file
+    std::string signature;   // SIG=: the signature of the file alone, for updaters before manifests
+    SignedManifest manifest; // MANIFEST= and MANIFEST-SIG=: what novatrix checks
 };
 
 // Reads `reply` (the lines of the service's answer) for `product`, against the version that

@@ -128,6 +128,20 @@ bool VerifyBytes(const std::string& bytes, const std::string& signature,
     return good;
 }
 
+std::string SignWith(const Key& key, const std::string& bytes, const std::string& what) {
+    const Context context(EVP_MD_CTX_new());
+    unsigned char signature[kSignatureBytes];
+    std::size_t size = sizeof signature;
+    const bool signedIt =
+        context && EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+        EVP_DigestSign(context.get(), signature, &size,
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
+    const std::string reason = TakeOpenSslReason();
+    if (!signedIt || size != kSignatureBytes)
+        throw std::runtime_error("cannot sign " + what + ": " + reason);
+    return EncodeBase64(signature, size);
+}
+
 } // namespace
 
 std::string BuiltInPublisherKey() {
@@ -154,22 +168,27 @@ bool VerifyUpdateSignature(const fs::path& file, const std::string& signatureBas
     }
 }
 
+bool VerifyUpdateBytes(const std::string& bytes, const std::string& signatureBase64,
+                       const std::string& publicKeyBase64) {
+    try {
+        const std::optional<std::string> signature = DecodeBase64(signatureBase64, kSignatureBytes);
+        const std::optional<std::string> publicKey = DecodeBase64(publicKeyBase64, kPublicKeyBytes);
+        return signature && publicKey && VerifyBytes(bytes, *signature, *publicKey);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::string SignUpdateFile(const fs::path& privateKeyPem, const fs::path& file) {
     const Key key = ReadPrivateKey(privateKeyPem);
     const std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes)
         throw std::runtime_error("cannot read " + file.string());
-    const Context context(EVP_MD_CTX_new());
-    unsigned char signature[kSignatureBytes];
-    std::size_t size = sizeof signature;
-    const bool signedIt =
-        context && EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
-        EVP_DigestSign(context.get(), signature, &size,
-                       reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()) == 1;
-    const std::string reason = TakeOpenSslReason();
-    if (!signedIt || size != kSignatureBytes)
-        throw std::runtime_error("cannot sign " + file.string() + ": " + reason);
-    return EncodeBase64(signature, size);
+    return SignWith(key, *bytes, file.string());
+}
+
+std::string SignUpdateBytes(const fs::path& privateKeyPem, const std::string& bytes) {
+    return SignWith(ReadPrivateKey(privateKeyPem), bytes, "the manifest");
 }
 
 std::string PublicKeyOf(const fs::path& privateKeyPem) {

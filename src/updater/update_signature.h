@@ -1,6 +1,6 @@
-// The publisher's signature on a downloaded version. Novatrix keeps a downloaded program file
-// only when its Ed25519 signature (the "SIG=" line of the update service's reply) verifies
-// against the publisher's public key; brendok-cli signs files for publishers. Keys and
+// The publisher's Ed25519 signatures: of a whole file (the "SIG=" line of the update service's
+// reply, for updaters from before manifests) and of a signed manifest (update_manifest.h), which
+// is what novatrix checks; brendok-cli signs both for publishers. Keys and
 // signatures travel as base64 text: a public key is its 32 raw bytes, a signature its 64.
 #pragma once
 
@@ -23,12 +23,19 @@ std::string PublisherKey(const std::filesystem::path& programFolder);
 bool VerifyUpdateSignature(const std::filesystem::path& file, const std::string& signatureBase64,
                            const std::string& publicKeyBase64);
 
+// The same for a text held in memory (a manifest): `bytes` exactly as signed.
+bool VerifyUpdateBytes(const std::string& bytes, const std::string& signatureBase64,
+                       const std::string& publicKeyBase64);
+
 // Signs the whole file with the Ed25519 private key in `privateKeyPem` (PKCS#8 PEM, as
 // `openssl genpkey -algorithm ed25519` writes it, not encrypted); returns the base64
 // signature. Throws std::runtime_error when the key cannot be read or is not Ed25519, or the
 // file cannot be read.
 std::string SignUpdateFile(const std::filesystem::path& privateKeyPem,
                            const std::filesystem::path& file);
+
+// Signs `bytes` (a manifest) as SignUpdateFile signs a file; throws as it does.
+std::string SignUpdateBytes(const std::filesystem::path& privateKeyPem, const std::string& bytes);
 
 // The public key (base64 of the 32 raw bytes) of the private key in `privateKeyPem`, the text
 // publishers put in CHEIE. Throws std::runtime_error as SignUpdateFile does.

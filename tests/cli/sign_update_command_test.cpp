@@ -3,6 +3,7 @@
 #include "support/run_cli.h"
 #include "support/temp_folder.h"
 #include "support/update_service_process.h"
+#include "updater/update_manifest.h"
 #include "updater/update_signature.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,23 @@ TEST_F(SignUpdateCommand, WritesAVerifyingSignatureBesideTheFile) {
     EXPECT_EQ(entries, 3) << "the key, the file and its .sig";
 }
 
+// With the product and version, the signed manifest novatrix checks goes beside the file too.
+TEST_F(SignUpdateCommand, WithProductAndVersionWritesTheSignedManifest) {
+    const test::CliResult made =
+        RunCli({"sign-update", key.string(), file.string(), "88", "1.005"});
+    ASSERT_EQ(made.status, 0) << made.out;
+    const SignedManifest manifest = ReadManifestLines(test::ReadFile(root / "UpBrendok.manifest"));
+    const auto vouched = VerifyManifest(manifest, PublicKeyOf(key));
+    ASSERT_TRUE(vouched);
+    EXPECT_EQ(vouched->product, "88");
+    EXPECT_EQ(vouched->version, 10050);
+    EXPECT_EQ(vouched->fileName, "UpBrendok");
+    EXPECT_EQ(vouched->bytes, 15);
+    EXPECT_EQ(vouched->sha256, DigestOfFile(file)->sha256);
+    EXPECT_TRUE(
+        VerifyUpdateSignature(file, test::ReadFile(root / "UpBrendok.sig"), PublicKeyOf(key)));
+}
+
 TEST_F(SignUpdateCommand, FailuresExitWithOneAndWriteNothing) {
     const test::CliResult noKey =
         RunCli({"sign-update", (root / "none.pem").string(), file.string()});
@@ -64,10 +82,12 @@ TEST_F(SignUpdateCommand, FailuresExitWithOneAndWriteNothing) {
 TEST_F(SignUpdateCommand, WrongUsageExitsWithTwo) {
     EXPECT_EQ(RunCli({"sign-update", key.string()}).status, 2);
     EXPECT_EQ(RunCli({"sign-update", key.string(), file.string(), "more"}).status, 2);
+    EXPECT_EQ(RunCli({"sign-update", key.string(), file.string(), "88", "nou"}).status, 2);
     EXPECT_EQ(RunCli({"sign-update", key.string(), file.string(), "--force"}).status, 2);
     EXPECT_EQ(RunCli({"publisher-key"}).status, 2);
     EXPECT_EQ(RunCli({"publisher-key", key.string(), file.string()}).status, 2);
     EXPECT_FALSE(fs::exists(root / "UpBrendok.sig"));
+    EXPECT_FALSE(fs::exists(root / "UpBrendok.manifest"));
 }
 
 } // namespace

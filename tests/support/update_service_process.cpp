@@ -3,7 +3,9 @@
 #include "support/child_process.h"
 #include "support/http_test_server.h"
 #include "support/port_line.h"
+#include "updater/update_manifest.h"
 #include "updater/update_signature.h"
+#include "updater/update_version.h"
 
 #include <QDeadlineTimer>
 #include <QSslConfiguration>
@@ -55,6 +57,10 @@ UpdateServiceProcess::UpdateServiceProcess(const UpdateOffer& offer,
     const fs::path file = folder / offer.fileName;
     WriteFile(file, offer.fileBytes);
     WriteFile(folder / (offer.fileName + ".sig"), SignUpdateFile(privateKeyPem, file) + "\n");
+    if (!offer.versions.empty())
+        WriteFile(folder / (offer.fileName + ".manifest"),
+                  ManifestLines(SignManifest(privateKeyPem, file, offer.product,
+                                             ParseVersion(offer.versions.front().version))));
     m_ca = MakeTestCertificate(m_root.path() / "tls").certFile;
 
     m_process.setStandardErrorFile(Path(m_root.path() / "service.log"));

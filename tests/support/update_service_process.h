@@ -37,9 +37,9 @@ struct RawAnswer {
 
 class UpdateServiceProcess {
 public:
-    // Writes the offer into a publisher folder, signs the file with `privateKeyPem`
-    // (SignUpdateFile) and starts the service on it. Throws std::runtime_error when the
-    // service does not report its port.
+    // Writes the offer into a publisher folder, signs the file and its manifest (for the newest
+    // version) with `privateKeyPem` as brendok-cli sign-update does, and starts the service on it.
+    // Throws std::runtime_error when the service does not report its port.
     UpdateServiceProcess(const UpdateOffer& offer, const std::filesystem::path& privateKeyPem);
     // Kills the service.
     ~UpdateServiceProcess();

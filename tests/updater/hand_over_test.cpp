@@ -44,7 +44,7 @@ protected:
                                   const std::string& bytes = "#!/bin/sh\n") {
         const auto file = folder / name;
         Write(file, bytes);
-        WriteUpdateStamp(file, {SignUpdateFile(key.privateKey, file), version});
+        WriteUpdateStamp(file, SignManifest(key.privateKey, file, "88", version));
         return file;
     }
 
@@ -108,6 +108,25 @@ TEST_F(HandOverTest, AFileThatIsNotThePublishersIsRefusedAndDeleted) {
          [](const std::filesystem::path& f) { std::filesystem::remove(StampFileOf(f)); }},
         {"a stamp without signature",
          [](const std::filesystem::path& f) { Write(StampFileOf(f), "VER=1.0050\n"); }},
+        {"a manifest without its signature",
+         [](const std::filesystem::path& f) {
+             Write(StampFileOf(f), "MANIFEST=" + ReadUpdateStamp(f)->text + "\n");
+         }},
+        {"the stamp of an updater before manifests (the file's signature only)",
+         [this](const std::filesystem::path& f) {
+             Write(StampFileOf(f), "SIG=" + SignUpdateFile(key.privateKey, f) + "\nVER=1.0050\n");
+         }},
+        {"the manifest of another product",
+         [this](const std::filesystem::path& f) {
+             WriteUpdateStamp(f, SignManifest(key.privateKey, f, "87", 10050));
+         }},
+        {"a package's manifest beside the program",
+         [this](const std::filesystem::path& f) {
+             const auto package = folder / "ordanix_1.0050_amd64.deb";
+             std::filesystem::copy_file(f, package);
+             WriteUpdateStamp(f, SignManifest(key.privateKey, package, "88", 10050));
+             std::filesystem::remove(package);
+         }},
     };
     for (const auto& c : cases) {
         const auto file = fetched("UpBrendok", 10050);

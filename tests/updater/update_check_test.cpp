@@ -24,22 +24,28 @@ protected:
         return *UpdateParametersFrom({"88", "1.0049", "5", "Bals", "-"});
     }
 
-    // What the publisher signs: the new program's bytes.
-    UpdateOffer signedOffer(const std::string& published) {
-        const auto file = temp.path() / "published";
+    // What the publisher signs: the new program's bytes, and the manifest naming them as
+    // `name` of product 88, version 1.0050.
+    UpdateOffer signedOffer(const std::string& published, const std::string& name = "UpBrendok") {
+        const auto file = publisher / name;
+        std::filesystem::create_directories(publisher);
         Write(file, published);
         UpdateOffer offer;
         offer.status = kUpdateOffered;
         offer.newestVersion = 10050;
-        offer.link = server.base() + "/demo/files/UpBrendok";
+        offer.link = server.base() + "/demo/files/" + name;
         offer.signature = SignUpdateFile(key.privateKey, file);
+        offer.manifest = SignManifest(key.privateKey, file, "88", 10050);
         return offer;
     }
+
+    static constexpr UpdateExpectation kRunning{"88", 10049, InstallKind::Portable};
 
     test::TempFolder temp;
     test::PublisherKeyPair key;
     test::HttpTestServer server;
     std::filesystem::path folder = temp.path();
+    std::filesystem::path publisher = temp.path() / "publisher";
 };
 
 TEST_F(UpdateCheckTest, TheReplyIsReadFromInfoTxtWhichIsThenDeleted) {
@@ -66,13 +72,16 @@ TEST_F(UpdateCheckTest, ASignedFileIsKeptWithItsStamp) {
     const UpdateOffer offer = signedOffer(program);
     server.answer(200, program);
     const auto target = folder / "UpBrendok";
-    EXPECT_EQ(DownloadVerifiedUpdate(offer, target, key.publicKey, DownloadOptions{}, {}),
+    EXPECT_EQ(DownloadVerifiedUpdate(offer, kRunning, target, key.publicKey, DownloadOptions{}, {}),
               kUpdateOffered);
     ASSERT_TRUE(std::filesystem::exists(target));
     const auto stamp = ReadUpdateStamp(target);
     ASSERT_TRUE(stamp);
-    EXPECT_EQ(stamp->signature, offer.signature);
-    EXPECT_EQ(stamp->version, 10050);
+    EXPECT_EQ(stamp->text, offer.manifest.text);
+    EXPECT_EQ(stamp->signature, offer.manifest.signature);
+    const auto manifest = VerifyManifest(*stamp, key.publicKey);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->version, 10050);
 }
 
 // Whatever the service sends that the publisher did not sign goes, stamp and all.
@@ -89,12 +98,14 @@ TEST_F(UpdateCheckTest, AFileThePublisherDidNotSignIsDeleted) {
                                  Served{"signed by another key", program, true}}) {
         UpdateOffer offer = signedOffer(program);
         if (served.otherKey)
-            offer.signature = SignUpdateFile(stranger.privateKey, folder / "published");
+            offer.manifest =
+                SignManifest(stranger.privateKey, publisher / "UpBrendok", "88", 10050);
         server.answer(200, served.body);
         const auto target = folder / "UpBrendok";
         Write(StampFileOf(target), "SIG=old\nVER=1.0050\n");
-        EXPECT_EQ(DownloadVerifiedUpdate(offer, target, key.publicKey, DownloadOptions{}, {}),
-                  kConnectionError)
+        EXPECT_EQ(
+            DownloadVerifiedUpdate(offer, kRunning, target, key.publicKey, DownloadOptions{}, {}),
+            kConnectionError)
             << served.what;
         EXPECT_FALSE(std::filesystem::exists(target)) << served.what;
         EXPECT_FALSE(std::filesystem::exists(StampFileOf(target))) << served.what;
@@ -111,11 +122,10 @@ TEST_F(UpdateCheckTest, TheDownloadTakesTheNameTheHandOverLooksFor) {
 }
 
 // The reply says where to fetch from, never where to write: whatever its link ends in, even for
-// a file the publisher did sign, the download is UpBrendok and the program folder's own files
-// stay as they were.
+// a file the publisher did sign under that name, the download is UpBrendok and the program
+// folder's own files stay as they were.
 TEST_F(UpdateCheckTest, TheLinkNeverNamesAFileOfTheProgramFolder) {
     const std::string published(3000, 'p');
-    const std::string signature = signedOffer(published).signature;
     const auto program = folder / "Program";
     std::filesystem::create_directories(program);
     const std::map<std::string, std::string> own = {{"brendok", "the running program"},
@@ -127,8 +137,11 @@ TEST_F(UpdateCheckTest, TheLinkNeverNamesAFileOfTheProgramFolder) {
     for (const char* name : {"Local.set", "Servicii.set", "brendok", "../x", "UpBrendok"}) {
         SCOPED_TRACE(name);
         const std::string link = server.base() + "/demo/files/" + name;
+        const bool plainName = std::string(name) != "../x";
+        const SignedManifest manifest =
+            plainName ? signedOffer(published, name).manifest : SignedManifest{};
         server.answerFor("/demo/UpList.php", 200,
-                         "[88]\nVER=1.0050\nFILE=" + link + "\nSIZE=3\nSIG=" + signature + "\n");
+                         "[88]\nVER=1.0050\nFILE=" + link + "\nSIZE=3\n" + ManifestLines(manifest));
         const UpdateOffer offer =
             FetchUpdateOffer(server.base(), parameters(), program, DownloadOptions{}, {});
         ASSERT_EQ(offer.status, kUpdateOffered);
@@ -136,10 +149,11 @@ TEST_F(UpdateCheckTest, TheLinkNeverNamesAFileOfTheProgramFolder) {
         const auto target = UpdateTarget(offer, program, InstallKind::Portable);
         // "../x" names no plain file: the updater fetches nothing (it reports a connection
         // error), which leaves the folder as it was too.
-        const bool fetched = std::string(name) != "../x";
+        const bool fetched = plainName;
         EXPECT_EQ(target.empty(), !fetched);
         if (fetched) {
-            EXPECT_EQ(DownloadVerifiedUpdate(offer, target, key.publicKey, DownloadOptions{}, {}),
+            EXPECT_EQ(DownloadVerifiedUpdate(offer, kRunning, target, key.publicKey,
+                                             DownloadOptions{}, {}),
                       kUpdateOffered);
             EXPECT_EQ(test::ReadFile(program / "UpBrendok"), published);
         }

@@ -106,6 +106,17 @@ TEST(UpdateReply, KeepsThePublishersSignature) {
     EXPECT_EQ(offer.signature, "c2lnbg==");
 }
 
+TEST(UpdateReply, KeepsTheSignedManifest) {
+    const UpdateOffer offer =
+        ReadUpdateReply("[88]\nVER=1.0050\nFILE=https://h/demo/U\nmanifest= bWFu \r\n"
+                        "Manifest-Sig=c2ln\n[89]\nMANIFEST=other\n",
+                        "88", kCurrent);
+    EXPECT_EQ(offer.manifest.text, "bWFu");
+    EXPECT_EQ(offer.manifest.signature, "c2ln");
+    EXPECT_TRUE(ReadUpdateReply("[88]\nVER=1.0050\nFILE=https://h/demo/U\n", "88", kCurrent)
+                    .manifest.text.empty());
+}
+
 TEST(UpdateReply, StatusTexts) {
     EXPECT_STREQ(UpdateStatusText(kUpdateOffered), "Actualizare program...");
     EXPECT_STREQ(UpdateStatusText(kUpToDate), "Aveti deja ultima versiune a programului.");

@@ -4,6 +4,7 @@
 #include "support/http_test_server.h"
 #include "support/temp_folder.h"
 #include "support/update_service_process.h"
+#include "updater/update_manifest.h"
 #include "updater/update_signature.h"
 #include "utilities/http_download.h"
 
@@ -68,7 +69,17 @@ TEST_F(UpdateService, TheListNamesASignedFileThatVerifies) {
         "FILE=" + service.base() + "/demo/files/UpBrendok",
         "SIZE=5", // 5004 bytes in 1024-byte blocks, rounded up
         "SIG=" + signature};
-    EXPECT_EQ(lines, expected);
+    ASSERT_EQ(lines.size(), expected.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7), expected);
+    const SignedManifest manifest = ReadManifestLines(lines[7] + "\n" + lines[8]);
+    EXPECT_TRUE(lines[7].starts_with("MANIFEST="));
+    EXPECT_TRUE(lines[8].starts_with("MANIFEST-SIG="));
+    const auto vouched = VerifyManifest(manifest, PublicKeyOf(key));
+    ASSERT_TRUE(vouched);
+    EXPECT_EQ(vouched->product, "88");
+    EXPECT_EQ(vouched->version, 10050);
+    EXPECT_EQ(vouched->fileName, "UpBrendok");
+    EXPECT_EQ(vouched->bytes, 5004);
 
     const fs::path downloaded = root / "UpBrendok";
     ASSERT_EQ(DownloadUrl(service.base() + "/demo/files/UpBrendok", downloaded,
@@ -76,6 +87,7 @@ TEST_F(UpdateService, TheListNamesASignedFileThatVerifies) {
               kDownloadDone);
     EXPECT_EQ(test::ReadFile(downloaded), Offer().fileBytes);
     EXPECT_TRUE(VerifyUpdateSignature(downloaded, signature, PublicKeyOf(key)));
+    EXPECT_EQ(DigestOfFile(downloaded)->sha256, vouched->sha256);
 }
 
 TEST_F(UpdateService, NotesReachBackToTheClientsVersion) {
@@ -107,6 +119,7 @@ TEST_F(UpdateService, AnUnknownProductGetsNoOffer) {
         EXPECT_EQ(reply.find("[88]"), std::string::npos) << reply;
         EXPECT_EQ(reply.find("FILE="), std::string::npos) << reply;
         EXPECT_EQ(reply.find("SIG="), std::string::npos) << reply;
+        EXPECT_EQ(reply.find("MANIFEST"), std::string::npos) << reply;
     }
 }
 
@@ -138,17 +151,36 @@ TEST_F(UpdateService, NothingOutsideThePublishersFolderIsServed) {
     }
 }
 
-// The service will not offer a version that novatrix would have to throw away.
+// The service will not offer a version that novatrix would have to throw away: an incomplete
+// offer, or a manifest that does not describe the file and version offered (a new build copied
+// in without signing it again).
 TEST(UpdateServiceStart, AnIncompleteOfferIsRefused) {
     test::EnsureQtApplication();
+    test::TempFolder keys;
+    const fs::path key = test::MakePublisherKey(keys.path());
+    const auto manifestOf = [&](const std::string& bytes, const std::string& product,
+                                std::int64_t version) {
+        test::WriteFile(keys / "UpBrendok", bytes);
+        return ManifestLines(SignManifest(key, keys / "UpBrendok", product, version));
+    };
     struct Case {
         const char* name;
         std::string offer;
         bool signature;
         const char* inMessage;
+        std::string manifest = {};
     };
+    const std::string offer = "PRODUS=88\nFISIER=UpBrendok\nVER=1.0050\n";
     const Case cases[] = {
-        {"NoSignature", "PRODUS=88\nFISIER=UpBrendok\nVER=1.0050\n", false, "UpBrendok.sig"},
+        {"NoSignature", offer, false, "UpBrendok.sig", manifestOf("program", "88", 10050)},
+        {"NoManifest", offer, true, "UpBrendok.manifest"},
+        {"NotAManifest", offer, true, "not a signed manifest", "MANIFEST=bWFu\nMANIFEST-SIG=x\n"},
+        {"ManifestOfOtherBytes", offer, true, "does not describe",
+         manifestOf("the previous build", "88", 10050)},
+        {"ManifestOfAnOlderVersion", offer, true, "does not describe",
+         manifestOf("program", "88", 10049)},
+        {"ManifestOfAnotherProduct", offer, true, "does not describe",
+         manifestOf("program", "87", 10050)},
         {"NoVersion", "PRODUS=88\nFISIER=UpBrendok\n", true, "VER"},
         {"NoFile", "PRODUS=88\nFISIER=Altul\nVER=1.0050\n", true, "FISIER"},
         {"FileOutside", "PRODUS=88\nFISIER=../UpBrendok\nVER=1.0050\n", true, "FISIER"},
@@ -160,6 +192,8 @@ TEST(UpdateServiceStart, AnIncompleteOfferIsRefused) {
         test::WriteFile(folder / "UpBrendok", "program");
         if (c.signature)
             test::WriteFile(folder / "UpBrendok.sig", std::string(86, 'A') + "==\n");
+        if (!c.manifest.empty())
+            test::WriteFile(folder / "UpBrendok.manifest", c.manifest);
         QProcess process;
         process.start(QStringLiteral(BRENDOK_PYTHON),
                       {QStringLiteral(BRENDOK_UPDATE_SERVICE), QStringLiteral("--folder"),

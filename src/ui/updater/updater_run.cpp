@@ -91,9 +91,12 @@ bool UpdaterRun::downloadOffer(const UpdateOffer& offer) {
     const std::filesystem::path target =
         UpdateTarget(offer, m_setup.executable.parent_path(), m_parameters.install);
     const BlockDownloadHooks hooks = progressHooks();
-    m_status = target.empty() ? kConnectionError
-                              : DownloadVerifiedUpdate(offer, target, m_setup.publisherKey,
-                                                       m_setup.options, hooks);
+    const UpdateExpectation expected{m_parameters.product, ParseVersion(m_parameters.version),
+                                     m_parameters.install};
+    m_status = target.empty()
+                   ? kConnectionError
+                   : DownloadVerifiedUpdate(offer, expected, target, m_setup.publisherKey,
+                                            m_setup.options, hooks);
     if (m_closing)
         return false;
     if (m_status != kUpdateOffered) {

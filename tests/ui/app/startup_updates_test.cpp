@@ -39,7 +39,7 @@ protected:
     std::filesystem::path fetchedProgram(std::int64_t version) {
         const auto file = program / kNewProgramFileName;
         std::ofstream(file, std::ios::binary) << "#!/bin/sh\necho new\n";
-        WriteUpdateStamp(file, {SignUpdateFile(key.privateKey, file), version});
+        WriteUpdateStamp(file, SignManifest(key.privateKey, file, "88", version));
         return file;
     }
 
@@ -96,7 +96,7 @@ TEST_F(StartupUpdates, ANewerPackageGoesToTheInstallerAndTheRunGoesOn) {
     IniFile(perUser / "Servicii.set").write("SERVICII", "CHEIE", key.publicKey);
     const auto package = perUser / kNewPackageFileName;
     std::ofstream(package, std::ios::binary) << "!<arch>\n";
-    WriteUpdateStamp(package, {SignUpdateFile(key.privateKey, package), 10050});
+    WriteUpdateStamp(package, SignManifest(key.privateKey, package, "88", 10050));
     EXPECT_EQ(RunProgram(env), 0);
     EXPECT_TRUE(mainWindowSeen);
     ASSERT_EQ(launches.size(), 2u);

@@ -49,12 +49,15 @@ protected:
     }
 
     void offer(const std::string& program, const std::string& served) {
-        const auto published = temp.path() / "published";
+        const auto published = temp.path() / "published" / "UpBrendok";
+        std::filesystem::create_directories(published.parent_path());
         std::ofstream(published, std::ios::binary) << program;
-        server.answerFor("/demo/UpList.php", 200,
-                         "[88]\nVER=1.0050\n//faster lists\n//new receipts\nFILE=" + server.base() +
-                             "/demo/files/UpBrendok\nSIZE=3\nSIG=" +
-                             SignUpdateFile(key.privateKey, published) + "\n");
+        server.answerFor(
+            "/demo/UpList.php", 200,
+            "[88]\nVER=1.0050\n//faster lists\n//new receipts\nFILE=" + server.base() +
+                "/demo/files/UpBrendok\nSIZE=" + std::to_string((program.size() + 1023) / 1024) +
+                "\nSIG=" + SignUpdateFile(key.privateKey, published) + "\n" +
+                ManifestLines(SignManifest(key.privateKey, published, "88", 10050)));
         server.answerFor("/demo/files/", 200, served);
     }
 
@@ -122,7 +125,8 @@ TEST_F(UpdaterRunTest, ANewerSignedVersionIsFetchedWhenTheUserAgrees) {
     ASSERT_TRUE(std::filesystem::exists(fetched));
     EXPECT_EQ(std::filesystem::file_size(fetched), program.size());
     ASSERT_TRUE(ReadUpdateStamp(fetched));
-    EXPECT_EQ(ReadUpdateStamp(fetched)->version, 10050);
+    ASSERT_TRUE(VerifyManifest(*ReadUpdateStamp(fetched), key.publicKey));
+    EXPECT_EQ(VerifyManifest(*ReadUpdateStamp(fetched), key.publicKey)->version, 10050);
     ASSERT_EQ(prompter.messages.size(), 1u);
     brendok::test::ExpectMessage(prompter.messages[0], "Actualizare program",
                                  "Redeschideti programul pentru a fi actualizat!", kOk, kWarning);
