@@ -18,7 +18,8 @@ UpkeepReport PrepareDataFolder(Workspace& ws, const UpkeepHooks& hooks) {
     // Before the carried templates are written: the office's own receipt layout comes first.
     report.olderTemplateNotice = ConvertOlderReceiptTemplate(
         ws.paths().dataFolder, ws.paths().tempFolder, ws.paths().officeProfile);
-    report.templatesWritten = WriteMissingTemplates(ws.paths().dataFolder);
+    // The schema first: a folder older than the current letters sets its own aside, and only
+    // its own; letters written by this run are current and stay as they are.
     std::string penalties;
     report.schemaChanges = UpdateSchema(ws, [&](Workspace& w, RecordId idcon) {
         penalties = "2023 penalty debits of charge " + idcon.text() + ": " +
@@ -26,6 +27,7 @@ UpkeepReport PrepareDataFolder(Workspace& ws, const UpkeepHooks& hooks) {
     });
     if (!penalties.empty())
         report.schemaChanges.push_back(penalties);
+    report.templatesWritten = WriteMissingTemplates(ws.paths().dataFolder);
     report.alone = ws.db().takeFolderAlone();
     if (!report.alone)
         return report;

@@ -30,16 +30,12 @@ TEST(InitCommand, BringsAnOldFolderUpToDateAndSaysWhatItDid) {
                          "created table DebiteArh\n"
                          "created table Urmarire\n"
                          "history: 0 old rows deleted\n"
-                         "wrote template ModelChitanta.xlsx\n"
-                         "wrote template Instiintare.rtf\n"
-                         "wrote template SomTit.rtf\n"
                          "schema: added PRETFIX to DefCont\n"
                          "schema: added NRCON and DATACON to Abonat\n"
                          "schema: added TIPPF to Abonat\n"
-                         // A folder older than the current letters keeps its own as *Old.rtf,
-                         // even those written a moment ago, and gets the current ones.
-                         "schema: set Instiintare.rtf aside as InstiintareOld.rtf\n"
-                         "schema: set SomTit.rtf aside as SomTitOld.rtf\n"
+                         // A folder older than the current templates that has none gets the
+                         // current ones, and no copies of them set aside as old.
+                         "schema: wrote template ModelChitanta.xlsx\n"
                          "schema: wrote template Instiintare.rtf\n"
                          "schema: wrote template SomTit.rtf\n"
                          "schema: added OBS2 to Abonat\n"
@@ -66,6 +62,8 @@ TEST(InitCommand, BringsAnOldFolderUpToDateAndSaysWhatItDid) {
         EXPECT_EQ(DbfTable(*file).fields().size(), SchemaOf(table).columns.size());
     }
     EXPECT_EQ(DbfTable(data / "ABONAT.DBF").size(), 300u);
+    EXPECT_FALSE(FindFileNoCase(data, "InstiintareOld.rtf"));
+    EXPECT_FALSE(FindFileNoCase(data, "SomTitOld.rtf"));
 
     const test::CliResult second = RunCli({"init", data.string(), "--today", "2024-03-17"});
     ASSERT_EQ(second.status, 0) << second.out;
