@@ -152,6 +152,7 @@ void TEvidenta::changeSubscriptionAmount() {
         return;
     const RecordId idserv = sub->idserv;
     m_amountDialog->setDate(sub->datastart);
+    m_amountDialog->setAmount(sub->rata);
     if (!m_amountDialog->AskAmount("Modificare Abonament", false))
         return;
     RunShowingErrors(m_ctx.prompter, "Suma abonamentului nu a fost modificata", [&] {
@@ -180,6 +181,8 @@ void TEvidenta::askNewDebitAmount(const QString& caption, const QString& failed,
         return;
     const RecordId iddeb = d->iddeb;
     m_amountDialog->setDate(d->datadeb);
+    // The amount it has now: the clerk changes it rather than typing it again from nothing.
+    m_amountDialog->setAmount(d->rata);
     if (!m_amountDialog->AskAmount(caption, false))
         return;
     RunShowingErrors(m_ctx.prompter, failed,

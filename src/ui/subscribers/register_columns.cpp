@@ -28,11 +28,14 @@ ListColumn<Row> Column(const char* title, const char* field, Text text,
 
 } // namespace
 
-std::vector<ListColumn<SubscriberRef>> SubscriberColumns() {
+std::vector<ListColumn<SubscriberRef>> SubscriberColumns(int today) {
     using R = SubscriberRef;
+    // A departure still to come leaves the subscriber active until that day.
+    const auto stopped = [today](R s) {
+        return HasDate(s->dataout) && s->dataout <= today ? "X" : "";
+    };
     return {
-        Column<R>(
-            "Oprit", "INACTIV", [](R s) { return HasDate(s->dataout) ? "X" : ""; }, kCenter, 4),
+        Column<R>("Oprit", "INACTIV", stopped, kCenter, 4),
         Column<R>(
             "Nume si prenume", "NUME", [](R s) { return Q(s->nume); }, kLeft, 28),
         Column<R>(

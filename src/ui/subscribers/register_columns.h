@@ -12,7 +12,8 @@ namespace brendok {
 // The subscribers grid lists pointers into the register's one copy of the subscribers.
 using SubscriberRef = const Subscriber*;
 
-std::vector<ListColumn<SubscriberRef>> SubscriberColumns();
+// "Oprit" marks a subscriber from its leaving day on, judged at `today`.
+std::vector<ListColumn<SubscriberRef>> SubscriberColumns(int today);
 std::vector<HeaderBand> SubscriberBands();
 std::vector<ListColumn<RegisterSubscription>> SubscriptionColumns();
 std::vector<HeaderBand> SubscriptionBands();

@@ -45,7 +45,8 @@ TEvidenta::TEvidenta(AppContext& ctx, TContListF& charges, QWidget* parent)
     setObjectName("TEvidenta");
     setWindowTitle("Evidenta");
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    m_subscribersModel = new ListModel<SubscriberRef>(SubscriberColumns(), this);
+    m_subscribersModel =
+        new ListModel<SubscriberRef>(SubscriberColumns(m_ctx.ws.clock().today()), this);
     m_subscriptionsModel = new ListModel<RegisterSubscription>(SubscriptionColumns(), this);
     m_debitsModel = new ListModel<RegisterDebit>(DebitColumns(), this);
     m_documentsModel = new ListModel<RegisterDocument>(DocumentColumns(), this);

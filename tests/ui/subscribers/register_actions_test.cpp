@@ -213,8 +213,12 @@ TEST_F(RegisterActionsTest, NewAmountsOfADebitAndOfASubscription) {
     addThroughTheWindow();
     w->debitsGrid()->setCurrentIndex(w->debitsGrid()->model()->index(1, 0));
     const RecordId iddeb = w->currentDebit()->iddeb;
-    WhenModal([](QWidget* amount) {
+    const QString current = QString::fromStdString(w->currentDebit()->rata.text());
+    ASSERT_NE(current, "0");
+    WhenModal([&](QWidget* amount) {
         EXPECT_FALSE(Find<QDateEdit>(amount, "DataDeb")->isEnabled());
+        // It opens with the amount the debit has now.
+        EXPECT_EQ(test::EditOf(amount, "Rata")->text(), current);
         Type(amount, "Rata", "30");
         Click(amount, "MemoBut");
     });
@@ -223,7 +227,9 @@ TEST_F(RegisterActionsTest, NewAmountsOfADebitAndOfASubscription) {
     EXPECT_EQ(w->currentDebit()->iddeb, iddeb);
     EXPECT_EQ(label("RestL"), "70.00");
 
-    WhenModal([](QWidget* amount) {
+    const QString subscription = QString::fromStdString(w->currentSubscription()->rata.text());
+    WhenModal([&](QWidget* amount) {
+        EXPECT_EQ(test::EditOf(amount, "Rata")->text(), subscription);
         Type(amount, "Rata", "25");
         Click(amount, "MemoBut");
     });

@@ -130,6 +130,16 @@ TEST_F(RegisterWindowTest, FilterNarrowsAndClearingShowsAllAgain) {
     EXPECT_EQ(names(), "IONESCU DAN;");
 }
 
+// "Oprit" marks a subscriber from its leaving day on: one leaving in ten days is still active.
+TEST_F(RegisterWindowTest, OpritMarksOnlyThoseWhoHaveLeftByToday) {
+    std::string marks;
+    QAbstractItemModel* m = w->subscribersGrid()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        marks += m->index(r, 1).data().toString().toStdString() + "=" +
+                 m->index(r, 0).data().toString().toStdString() + ";";
+    EXPECT_EQ(marks, "IONESCU DAN=;POPA ANA=X;POPESCU ION=;SC AGRO SRL=;");
+}
+
 TEST_F(RegisterWindowTest, FilterKeepsTheSelectedSubscriberWhenStillShown) {
     ASSERT_TRUE(w->selectSubscriber(RecordId(3)));
     Find<QComboBox>(w.get(), "TipPFC")->setCurrentIndex(2);
