@@ -89,8 +89,19 @@ std::string RegisterDate(int dayNumber) {
     return HasDate(dayNumber) ? DateText(dayNumber) : "-";
 }
 
+NameMatch MatchName(std::string_view name, std::string_view prefix) {
+    if (name.starts_with(prefix))
+        return NameMatch::Start;
+    // A word starts after a blank or a hyphen ("POP-STEFAN").
+    for (std::size_t at = name.find(prefix, 1); at != std::string_view::npos;
+         at = name.find(prefix, at + 1))
+        if (name[at - 1] == ' ' || name[at - 1] == '-')
+            return NameMatch::LaterWord;
+    return NameMatch::None;
+}
+
 bool PassesFilter(const Subscriber& s, const SubscriberFilter& f, int today) {
-    if (!f.namePrefix.empty() && s.nume.compare(0, f.namePrefix.size(), f.namePrefix.str()) != 0)
+    if (!f.namePrefix.empty() && MatchName(s.nume, f.namePrefix.str()) == NameMatch::None)
         return false;
     const bool active = HasDate(s.datain) && (!HasDate(s.dataout) || s.dataout >= today);
     if (f.activeOnly && !active)

@@ -24,7 +24,8 @@ std::string RegisterDate(int dayNumber);
 // Romanian keyboard finds the stored rows without a fold per row.
 struct SubscriberFilter {
     static constexpr char kAny = 0;
-    StoredLetterText namePrefix; // the name begins with it (compared as typed: names are capitals)
+    StoredLetterText namePrefix; // the name, or a later word of it, begins with it (compared as
+                                 // typed: names are capitals)
     bool activeOnly = false;     // entered, and not gone before today
     StoredLetterText locality;   // equal
     StoredLetterText street;     // equal
@@ -33,6 +34,11 @@ struct SubscriberFilter {
 };
 
 bool PassesFilter(const Subscriber& s, const SubscriberFilter& filter, int today);
+
+// Whether the name begins with `prefix` ("STEFAN" in "STEFAN LIVIU"), only a later word of it
+// does ("SAVIN STEFAN"), or neither. The register lists the first kind before the second.
+enum class NameMatch { None, Start, LaterWord };
+NameMatch MatchName(std::string_view name, std::string_view prefix);
 
 // The register's columns that can order the list, by field name ("NUME", "DATAINS", "INACTIV",
 // ...): a text column in the Romanian alphabetical order, a calculated date column by its date,

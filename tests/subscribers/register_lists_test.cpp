@@ -51,6 +51,12 @@ TEST(RegisterFilter, EachCriterion) {
          false},
         {"longer than the name", Listed("POP", in, 0), Filter([](F& f) { f.namePrefix = "POPA"; }),
          false},
+        {"a later word", Listed("SAVIN ŞTEFAN", in, 0),
+         Filter([](F& f) { f.namePrefix = std::string("ȘTEF"); }), true},
+        {"inside a later word", Listed("POP ION", in, 0), Filter([](F& f) { f.namePrefix = "ON"; }),
+         false},
+        {"after a hyphen", Listed("POP-ION VASILE", in, 0),
+         Filter([](F& f) { f.namePrefix = "ION V"; }), true},
         {"active: never left", Listed("A", in, 0), Filter([](F& f) { f.activeOnly = true; }), true},
         {"active: leaves later", Listed("A", in, kToday + 1),
          Filter([](F& f) { f.activeOnly = true; }), true},
@@ -94,6 +100,24 @@ TEST(RegisterFilter, EachCriterion) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PassesFilter(c.subscriber, c.filter, kToday), c.shown);
     }
+}
+
+TEST(RegisterFilter, NamesBeginningWithTheTextComeBeforeALaterWord) {
+    const struct {
+        const char* name;
+        const char* prefix;
+        NameMatch match;
+    } cases[] = {
+        {"ŞTEFAN LIVIU", "ŞTEFAN", NameMatch::Start},
+        {"SAVIN ŞTEFAN", "ŞTEFAN", NameMatch::LaterWord},
+        {"SAVIN ŞTEFAN ŞTEFAN", "ŞTEFAN", NameMatch::LaterWord},
+        {"ŞTEFANESCU ION", "ŞTEFAN", NameMatch::Start},
+        {"AŞTEFANEI ION", "ŞTEFAN", NameMatch::None},
+        {"POP  ION", "ION", NameMatch::LaterWord},
+        {"", "A", NameMatch::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchName(c.name, c.prefix), c.match) << c.name << " / " << c.prefix;
 }
 
 TEST(RegisterSort, CalculatedColumnsOrderByTheirDates) {

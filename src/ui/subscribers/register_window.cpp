@@ -166,6 +166,12 @@ void TEvidenta::showFiltered(RecordId keepIdab) {
     for (const Subscriber& s : m_subscribers)
         if (PassesFilter(s, filter, today))
             shown.push_back(&s);
+    // Names that begin with what was typed come first, then those with a later word that does,
+    // each part in the list's order.
+    if (!filter.namePrefix.empty())
+        std::stable_partition(shown.begin(), shown.end(), [&](SubscriberRef s) {
+            return MatchName(s->nume, filter.namePrefix.str()) == NameMatch::Start;
+        });
     m_subscribersModel->setRows(std::move(shown));
     m_shownCount->setText(QString::number(m_subscribersModel->rowCount()));
     if (keepIdab == RecordId(0) || !selectSubscriber(keepIdab)) {

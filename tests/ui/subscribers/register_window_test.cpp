@@ -130,6 +130,18 @@ TEST_F(RegisterWindowTest, FilterNarrowsAndClearingShowsAllAgain) {
     EXPECT_EQ(names(), "IONESCU DAN;");
 }
 
+// The name filter finds a later word too, listed after the names that begin with the text.
+TEST_F(RegisterWindowTest, TheNameFilterFindsALaterWordAfterTheNamesThatBeginWithIt) {
+    db().exec("INSERT INTO Abonat (IDAB, NUME, LOC, STRADA, NR, TIPPF, DATAIN, DATAOUT) VALUES "
+              "(5, 'ANA POPESCU', 'SAT', 'MARE', '5', 'F', 0, 0)");
+    w->ShowRegister();
+    auto* filter = Find<QLineEdit>(w.get(), "NumeP");
+    filter->setText("pop");
+    EXPECT_EQ(names(), "POPA ANA;POPESCU ION;ANA POPESCU;");
+    filter->setText("ana");
+    EXPECT_EQ(names(), "ANA POPESCU;POPA ANA;");
+}
+
 // "Oprit" marks a subscriber from its leaving day on: one leaving in ten days is still active.
 TEST_F(RegisterWindowTest, OpritMarksOnlyThoseWhoHaveLeftByToday) {
     std::string marks;
