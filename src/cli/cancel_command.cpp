@@ -39,6 +39,8 @@ int CancelCommand(const Args& args, std::ostream& out, std::ostream& err) {
                                    throw std::runtime_error("no document " + typed);
                                case Cancellation::NotMostRecent:
                                    throw std::runtime_error(MessageText(CancellationRefusal()));
+                               case Cancellation::NoSubscriber:
+                                   throw std::runtime_error(MessageText(NoSubscriberRefusal()));
                                case Cancellation::Cancelled:
                                    out << "Incasarea/plata a fost anulata!\n";
                                }

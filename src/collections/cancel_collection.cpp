@@ -93,6 +93,8 @@ Cancellation CancelCollection(Workspace& ws, RecordId idchit, const std::functio
     const std::optional<StoredDocument> document = FindDocument(db, idchit);
     if (!document)
         return Cancellation::Missing;
+    if (document->idab.value() <= 0)
+        return Cancellation::NoSubscriber;
     if (MostRecentValid(db, document->idab) != document->record)
         return Cancellation::NotMostRecent;
     WriteHistory(ws, "Anulare " + document->docjus + " nr." + document->docnr + "/" +
@@ -100,6 +102,10 @@ Cancellation CancelCollection(Workspace& ws, RecordId idchit, const std::functio
     Undo(ws, *document, step);
     tx.commit();
     return Cancellation::Cancelled;
+}
+
+std::string NoSubscriberRefusal() {
+    return "\rDocumentul nu este al unui abonat: se anuleaza din Registrul de casa!";
 }
 
 std::string CancellationRefusal() {

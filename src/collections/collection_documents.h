@@ -70,10 +70,11 @@ struct RecordedCollection {
 // kind holds the series and number already (NumberInUseRefusal).
 RecordedCollection RecordCollection(Workspace& ws, RecordId idab, const CollectionInput& in);
 
-enum class Cancellation { Cancelled, NotMostRecent, Missing };
+enum class Cancellation { Cancelled, NotMostRecent, Missing, NoSubscriber };
 
 // Cancels document `idchit` when it is its subscriber's most recent valid document (newest by
-// DOCDATA, then IDCHIT; cancelled receipts do not count). The debits get back their archived
+// DOCDATA, then IDCHIT; cancelled receipts do not count); a document of no subscriber (IDAB 0
+// or below) is no collection and is left alone (NoSubscriber). The debits get back their archived
 // balances and an advance the collection created goes away; a receipt stays, marked "X", any
 // other kind is deleted with its lines. `step`, when given, is called after each of the three
 // stages, for a progress display.
@@ -82,5 +83,8 @@ Cancellation CancelCollection(Workspace& ws, RecordId idchit,
 
 // The message that refuses to cancel a document that is not the most recent.
 std::string CancellationRefusal();
+// The message that refuses to cancel, as a collection, a document of no subscriber (the cash
+// desk's own entries): those are undone in the cash register.
+std::string NoSubscriberRefusal();
 
 } // namespace brendok

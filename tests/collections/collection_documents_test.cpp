@@ -236,6 +236,16 @@ TEST_F(CollectionTest, ANumberAValidDocumentHoldsIsRefusedNamingIt) {
     EXPECT_EQ(DocumentHoldingNumber(t.ws(), DocumentKind::Receipt, "AB", "15"), "");
 }
 
+// A cash desk entry has no subscriber: it is no collection to cancel.
+TEST_F(CollectionTest, ADocumentOfNoSubscriberIsNotCancelledAsACollection) {
+    db().exec("INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCNR, DOCDATA, INCASAT, "
+              "PLATIT) VALUES (90, -1, '', 'CHITANTA', 1678, ?, 10, 0)",
+              {kToday});
+    const std::string before = everything();
+    EXPECT_EQ(CancelCollection(t.ws(), RecordId(90)), Cancellation::NoSubscriber);
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_F(CollectionTest, LatestDocumentDayCountsCancelledDocuments) {
     EXPECT_EQ(LatestDocumentDay(t.ws(), RecordId(7)), 0);
     Debit(1, kToday - 5, "50");

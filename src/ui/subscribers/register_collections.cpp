@@ -3,6 +3,7 @@
 #include "collections/collection_documents.h"
 #include "documents/receipt.h"
 #include "documents/spreadsheet_export.h"
+#include "engine/store_error.h"
 #include "store/calendar.h"
 #include "ui/collections/collection_dialog.h"
 #include "ui/document_viewer.h"
@@ -54,7 +55,7 @@ void TEvidenta::printDocument(RecordId idchit) {
 
 void TEvidenta::cancelCollection() {
     const RegisterDocument* current = currentDocument();
-    if (current == nullptr)
+    if (current == nullptr || currentSubscriber() == nullptr)
         return;
     const RegisterDocument document = *current;
     // The most recent valid document: the first one not cancelled.
@@ -75,7 +76,9 @@ void TEvidenta::cancelCollection() {
         ProgressScope progress("Anulare " + Q(document.docjus) + "...");
         progress.popup().SetTotal(3);
         progress.popup().BeginProgress();
-        CancelCollection(m_ctx.ws, document.idchit, [&] { progress.popup().StepProgress(); });
+        if (CancelCollection(m_ctx.ws, document.idchit, [&] { progress.popup().StepProgress(); }) ==
+            Cancellation::NoSubscriber)
+            throw StoreError(NoSubscriberRefusal());
     });
     refreshDocuments(document.idchit);
     refreshDebits();

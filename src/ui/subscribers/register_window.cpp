@@ -126,6 +126,19 @@ void TEvidenta::readSubscribers() {
     m_subscribers = ReadSubscribersByName(m_ctx.ws);
 }
 
+namespace {
+
+// The rows `read` gives for the selected subscriber; none when no subscriber is selected, so
+// that no identifier of nobody reaches a query (the cash desk's own entries have IDAB -1).
+template <typename Read>
+auto OfSelected(const Subscriber* selected, Read read) -> decltype(read(RecordId())) {
+    if (selected == nullptr)
+        return {};
+    return read(selected->idab);
+}
+
+} // namespace
+
 // ---- Filter, sorting and moves ----
 
 SubscriberFilter TEvidenta::currentFilter() const {
@@ -238,7 +251,8 @@ void TEvidenta::subscriberChanged() {
 }
 
 void TEvidenta::refreshSubscriptions(RecordId selectIdserv) {
-    m_subscriptionsModel->setRows(ReadSubscriptionsOf(m_ctx.ws, currentIdab()));
+    m_subscriptionsModel->setRows(OfSelected(
+        currentSubscriber(), [&](RecordId idab) { return ReadSubscriptionsOf(m_ctx.ws, idab); }));
     int row = selectIdserv.isBlank() ? 0 : m_subscriptionsModel->find([&](const auto& r) {
         return r.idserv == selectIdserv;
     });
@@ -247,7 +261,8 @@ void TEvidenta::refreshSubscriptions(RecordId selectIdserv) {
 }
 
 void TEvidenta::refreshDocuments(RecordId selectIdchit) {
-    m_documentsModel->setRows(ReadDocumentsOf(m_ctx.ws, currentIdab()));
+    m_documentsModel->setRows(OfSelected(
+        currentSubscriber(), [&](RecordId idab) { return ReadDocumentsOf(m_ctx.ws, idab); }));
     const int row = selectIdchit.isBlank() ? 0 : m_documentsModel->find([&](const auto& d) {
         return d.idchit == selectIdchit;
     });
@@ -257,7 +272,8 @@ void TEvidenta::refreshDocuments(RecordId selectIdchit) {
 }
 
 void TEvidenta::refreshDebits(RecordId selectIddeb, bool last) {
-    m_debitsModel->setRows(ReadOpenDebitsOf(m_ctx.ws, currentIdab()));
+    m_debitsModel->setRows(OfSelected(
+        currentSubscriber(), [&](RecordId idab) { return ReadOpenDebitsOf(m_ctx.ws, idab); }));
     const int count = m_debitsModel->rowCount();
     int row = last ? count - 1 : 0;
     if (!selectIddeb.isBlank())
@@ -313,7 +329,7 @@ const RegisterDocument* TEvidenta::currentDocument() const {
 
 RecordId TEvidenta::currentIdab() const {
     const Subscriber* s = currentSubscriber();
-    return s ? s->idab : RecordId(-1);
+    return s ? s->idab : RecordId(0);
 }
 
 int TEvidenta::shownCount() const {

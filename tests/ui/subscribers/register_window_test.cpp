@@ -130,6 +130,26 @@ TEST_F(RegisterWindowTest, FilterNarrowsAndClearingShowsAllAgain) {
     EXPECT_EQ(names(), "IONESCU DAN;");
 }
 
+// With nobody selected every panel is empty and no subscriber action can run: the cash desk's
+// own entries (no subscriber) are never shown here, nor cancelled from here.
+TEST_F(RegisterWindowTest, WithNobodySelectedThePanelsAreEmpty) {
+    db().exec("INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCNR, DOCDATA, INCASAT, "
+              "PLATIT) VALUES (90, -1, '', 'CHITANTA', 1678, ?, 10, 0)",
+              {kToday});
+    Find<QLineEdit>(w.get(), "NumeP")->setText("NIMENI");
+    EXPECT_EQ(names(), "");
+    EXPECT_EQ(w->currentSubscriber(), nullptr);
+    EXPECT_EQ(w->subscriptionsGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(w->debitsGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(w->documentsGrid()->model()->rowCount(), 0);
+    for (const char* button :
+         {"EditAbonB", "DelAbonB", "AddChitB", "AnulChitB", "ListChitB", "AddDebB", "DelDebB"})
+        EXPECT_FALSE(Find<QPushButton>(w.get(), button)->isEnabled()) << button;
+    w->cancelCollection();
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(label("TotalL"), "0.00");
+}
+
 // The name filter finds a later word too, listed after the names that begin with the text.
 TEST_F(RegisterWindowTest, TheNameFilterFindsALaterWordAfterTheNamesThatBeginWithIt) {
     db().exec("INSERT INTO Abonat (IDAB, NUME, LOC, STRADA, NR, TIPPF, DATAIN, DATAOUT) VALUES "
