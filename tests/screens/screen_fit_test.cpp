@@ -317,14 +317,25 @@ TEST_F(ScreenFitTest, SuggestionsWindow) {
     suggestions.close();
 }
 
+// The pop-up stands inside the screen's free area and leaves the keyboard where the clerk is
+// typing.
 TEST_F(ScreenFitTest, UpdaterPopUpAtTheBottomRight) {
+    QLineEdit typing;
+    typing.show();
+    typing.activateWindow();
+    typing.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&typing));
     updater::TViewUp popup(4000, 1);
     popup.Descr()->setText("Aveti deja ultima versiune a programului.");
     popup.showGrowing();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return popup.height() == updater::TViewUp::kFullHeight; }, 5000));
     expectFits(&popup);
-    EXPECT_LE(QApplication::primaryScreen()->geometry().right() - popup.frameGeometry().right(), 2);
+    const QRect free = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(free.contains(popup.frameGeometry())) << popup.frameGeometry().bottom();
+    EXPECT_LE(free.right() - popup.frameGeometry().right(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), &typing);
+    EXPECT_EQ(QApplication::activeWindow(), &typing);
     popup.hide();
 }
 

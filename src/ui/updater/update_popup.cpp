@@ -8,10 +8,13 @@
 namespace brendok::updater {
 
 TViewUp::TViewUp(int closerDelayMs, int growStepMs)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus),
       m_descr(new QLabel(this)), m_bar(new QProgressBar(this)) {
     setObjectName("ViewUp");
+    // It tells, it never asks: what the clerk is typing keeps the keyboard.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("Actualizare"));
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -40,16 +43,15 @@ void TViewUp::showGrowing() {
     m_grower.start();
 }
 
-// Its outer right edge one pixel from the screen's, and its full height standing on the
-// desktop's panels (what they keep below the work area stands for the taskbar).
+// Its outer right edge one pixel inside the free area's (what the desktop's panels leave), and
+// its full height standing on the bottom of that area: all of it on the screen, whatever the
+// screen's place among others and wherever the panels are.
 void TViewUp::placeAtBottomRight() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect whole = screen->geometry();
-    const int taskbar = whole.bottom() - screen->availableGeometry().bottom();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize frame = frameGeometry().size() - size();
     const int outerWidth = width() + frame.width();
     const int outerHeight = kFullHeight + frame.height();
-    move(whole.width() - outerWidth - 1, whole.height() - taskbar - outerHeight - 1);
+    move(free.right() - outerWidth, free.bottom() - outerHeight);
 }
 
 void TViewUp::grow() {

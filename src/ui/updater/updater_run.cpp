@@ -81,6 +81,12 @@ void UpdaterRun::showOffer(const UpdateOffer& offer) {
         bar->setMaximum(*offer.sizeBlocks);
     m_windows.popup.Descr()->setText(UpdateStatusText(offer.status));
     bar->setValue(bar->maximum());
+    // Every check runs at the program's start, unasked: a failed one (no internet, most often)
+    // is not worth a pop-up over the clerk's work; the icon's tip says it.
+    if (offer.status != kUpdateOffered && offer.status != kUpToDate) {
+        m_windows.tray.setTip(QString::fromUtf8(UpdateStatusText(offer.status)));
+        return;
+    }
     m_windows.popup.showGrowing();
 }
 

@@ -28,7 +28,8 @@ struct RunOutcome {
     bool ended = false;
     int status = -1;
     QString popupText, verOld, verNou, notes, tip;
-    bool popupShown = false;
+    bool popupShown = false;     // at the end
+    bool popupEverShown = false; // at any time of the run
 };
 
 inline RunOutcome RunUpdater(UpdaterSetup setup, Prompter& prompter,
@@ -45,6 +46,7 @@ inline RunOutcome RunUpdater(UpdaterSetup setup, Prompter& prompter,
     UpdaterRun updater(std::move(setup), {tray, popup, dialog, prompter});
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        outcome.popupEverShown = outcome.popupEverShown || popup.isVisible();
         if (dialog.isVisible())
             answer(dialog, tray);
     });

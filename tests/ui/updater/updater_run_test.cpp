@@ -42,6 +42,7 @@ protected:
         status = o.status;
         popupText = o.popupText;
         popupShown = o.popupShown;
+        popupEverShown = o.popupEverShown;
         verOld = o.verOld;
         verNou = o.verNou;
         notes = o.notes;
@@ -71,6 +72,7 @@ protected:
     int status = -1;
     QString popupText, verOld, verNou, notes, tip;
     bool popupShown = false;
+    bool popupEverShown = false;
 };
 
 TEST_F(UpdaterRunTest, FewerThanFiveParametersEndAtOnce) {
@@ -94,7 +96,15 @@ TEST_P(UpdaterNoUpdateTest, ShowsTheOutcomeAndRemovesItself) {
     run();
     EXPECT_TRUE(ended);
     EXPECT_EQ(status, GetParam().status);
-    EXPECT_EQ(popupText, UpdateStatusText(GetParam().status));
+    // Nobody asked for this check: a failed one says so only in the notification area's tip,
+    // never in a pop-up over the clerk's work.
+    if (GetParam().status == kUpToDate) {
+        EXPECT_EQ(popupText, UpdateStatusText(GetParam().status));
+        EXPECT_TRUE(popupEverShown);
+    } else {
+        EXPECT_FALSE(popupEverShown);
+        EXPECT_EQ(tip, UpdateStatusText(GetParam().status));
+    }
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(self));
     EXPECT_FALSE(std::filesystem::exists(temp.path() / "info.txt"));
