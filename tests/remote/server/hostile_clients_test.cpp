@@ -194,6 +194,33 @@ TEST_F(BackupServiceUnderAttack, OneAddressHoldsSixteenConnectionsAndAnotherStil
     EXPECT_TRUE(again);
 }
 
+TEST_F(BackupServiceUnderAttack, APeerAskingForPiecesItDoesNotTakeIsCut) {
+    confirmedAccount("ana@test.ro", "PAROLA-ANA");
+    ASSERT_EQ(
+        ask("ana@test.ro", "PAROLA-ANA", {"/PUT_FILE mare"}, {archive("mare/Srv", 8 << 20)}).lines,
+        Lines{"/MSG_DLG Salvarea a fost stocata pe server."});
+    const std::string id = StoredArchives(service().dataFolder()).front().stem().string();
+    const auto client = Welcomed(service(), QString(), "ana@test.ro", "PAROLA-ANA");
+    const fs::path requestFile = m_work / "get.cmd";
+    ASSERT_TRUE(remote::WriteRequestFile(requestFile, {"/GET_FILE " + id}, {}));
+    const QByteArray request = QByteArray::fromStdString(ReadFile(requestFile));
+    client->send(wire::OfferFrame(
+        {static_cast<std::uint64_t>(request.size()), QStringLiteral("\"trimit\"")}));
+    ASSERT_EQ(client->next()->kind, wire::FrameKind::Accept);
+    client->send(wire::EncodeFrame(wire::FrameKind::Piece, request));
+    ASSERT_EQ(client->next()->kind, wire::FrameKind::Received);
+    ASSERT_EQ(client->next()->kind, wire::FrameKind::Offer);
+    // Every piece of the answer asked for at once, none read: the answer would pile up in the
+    // service once the system's buffers are full.
+    QByteArray asks = wire::EncodeFrame(wire::FrameKind::Accept);
+    for (int i = 0; i < (8 << 20) / wire::kMaxPiece + 1; ++i)
+        asks += wire::EncodeFrame(wire::FrameKind::More);
+    client->send(asks);
+    QThread::msleep(2000);
+    EXPECT_NE(service().log().find("cere bucati fara sa le citeasca"), std::string::npos)
+        << service().log();
+}
+
 // The most memory the service has held, from /proc/<pid>/status, in KiB.
 long PeakKiB(qint64 pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
