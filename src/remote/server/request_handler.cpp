@@ -183,6 +183,8 @@ bool RequestHandler::prepare(Context& c, SecretWork& work) {
         c.say(kTooManyAccounts);
         return true;
     }
+    // Taken now: the other requests of a flood arrive while this one's hash is being made.
+    m_accountsPerAddress.take(c.login.peer, now);
     work.cost = m_settings.hashCost;
     work.password = c.login.password;
     work.hashPassword = true;
@@ -259,7 +261,6 @@ void RequestHandler::loggedIn(Context& c, const SecretResults& results) {
             c.say(kServerError);
             return;
         }
-        m_accountsPerAddress.take(c.login.peer, SteadyNow());
         const std::string code = RandomDigits(kCodeDigits);
         c.account = m_accounts.create(c.login.email.toStdString(), results.passwordHash,
                                       c.login.locality, code);
