@@ -63,7 +63,16 @@ void BackupServiceProcess::restart() {
     launch();
 }
 
+void BackupServiceProcess::advanceClock(int seconds) {
+    m_clockShift += seconds;
+    WriteFile(m_root.path() / "clock", std::to_string(m_clockShift));
+}
+
 void BackupServiceProcess::launch() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BRENDOK_BACKUP_SERVER_CLOCK"),
+                       Path(m_root.path() / "clock"));
+    m_process.setProcessEnvironment(environment);
     m_process.setStandardErrorFile(Path(m_root.path() / "service.log"), QIODevice::Append);
     m_process.start(QStringLiteral(BRENDOK_BACKUP_SERVER), m_arguments);
     const auto port = ReadPortLine(m_process, kStartMs);
@@ -110,13 +119,15 @@ QString RemoteRoom(const std::string& password, const std::string& locality) {
     return remote::RemoteRoom({"", password, locality});
 }
 
-WireTestClient::WireTestClient(quint16 port, const fs::path& caFile)
+WireTestClient::WireTestClient(quint16 port, const fs::path& caFile, const QString& from)
     : m_socket(std::make_unique<QSslSocket>()) {
     EnsureQtApplication();
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setCaCertificates(QSslCertificate::fromPath(Path(caFile), QSsl::Pem));
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     m_socket->setSslConfiguration(tls);
+    if (!from.isEmpty())
+        m_socket->bind(QHostAddress(from));
     m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     m_socket->waitForEncrypted(kStartMs);
 }
@@ -209,9 +220,9 @@ bool ReceiveStream(WireTestClient& client, const fs::path& answerFile) {
 
 RemoteOutcome RunRemoteRequest(quint16 port, const fs::path& caFile, const QString& user,
                                const QString& room, const fs::path& requestFile,
-                               const fs::path& answerFile) {
+                               const fs::path& answerFile, const QString& from) {
     RemoteOutcome outcome;
-    WireTestClient client(port, caFile);
+    WireTestClient client(port, caFile, from);
     if (!client.connected())
         return outcome;
     client.send(wire::HelloFrame({user, room}));
@@ -228,7 +239,7 @@ RemoteOutcome RunRemoteRequest(quint16 port, const fs::path& caFile, const QStri
 ServiceReply AskService(const BackupServiceProcess& service, const fs::path& work,
                         const std::string& email, const std::string& password,
                         const std::vector<std::string>& commands,
-                        const std::vector<fs::path>& attachments) {
+                        const std::vector<fs::path>& attachments, const QString& from) {
     static std::atomic<int> count = 0;
     const std::string n = std::to_string(++count);
     const fs::path request = work / ("Comanda" + n + "cmd");
@@ -237,7 +248,7 @@ ServiceReply AskService(const BackupServiceProcess& service, const fs::path& wor
     if (!remote::WriteRequestFile(request, commands, attachments))
         return reply;
     reply.outcome = RunRemoteRequest(service.port(), service.caFile(), RemoteUser(email),
-                                     RemoteRoom(password), request, answer);
+                                     RemoteRoom(password), request, answer, from);
     reply.folder = work / ("got" + n);
     fs::create_directories(reply.folder);
     const std::optional<remote::FileHead> head =

@@ -35,6 +35,10 @@ public:
     void restart();
 
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
+    // Moves the service's clock for its throttles and temporary passwords `seconds` further on
+    // (through BRENDOK_BACKUP_SERVER_CLOCK).
+    void advanceClock(int seconds);
     const std::filesystem::path& caFile() const { return m_ca; }
     std::filesystem::path dataFolder() const { return m_root / "data"; }
     std::filesystem::path outbox() const { return m_root / "outbox"; }
@@ -50,6 +54,7 @@ private:
 
     QStringList m_arguments;
     QProcess m_process;
+    int m_clockShift = 0;
     QByteArray m_log;
     quint16 m_port = 0;
 };
@@ -62,9 +67,11 @@ QString RemoteRoom(const std::string& password, const std::string& locality = "T
 // One TLS connection to the service, frame by frame, each wait bounded.
 class WireTestClient {
 public:
-    // Connects and finishes the TLS handshake, trusting only `caFile`; connected() says whether
-    // it worked.
-    WireTestClient(quint16 port, const std::filesystem::path& caFile);
+    // Connects and finishes the TLS handshake, trusting only `caFile`, from the loopback address
+    // `from` (127.0.0.1 unless given: the whole 127/8 is the machine's own); connected() says
+    // whether it worked.
+    WireTestClient(quint16 port, const std::filesystem::path& caFile,
+                   const QString& from = QString());
     ~WireTestClient();
     WireTestClient(const WireTestClient&) = delete;
     WireTestClient& operator=(const WireTestClient&) = delete;
@@ -98,7 +105,8 @@ struct RemoteOutcome {
 RemoteOutcome RunRemoteRequest(quint16 port, const std::filesystem::path& caFile,
                                const QString& user, const QString& room,
                                const std::filesystem::path& requestFile,
-                               const std::filesystem::path& answerFile);
+                               const std::filesystem::path& answerFile,
+                               const QString& from = QString());
 
 struct ServiceReply {
     RemoteOutcome outcome;
@@ -109,11 +117,12 @@ struct ServiceReply {
 
 // One whole request as the client makes it: the request file is written into `work` (under a
 // new name each time), sent as `email` with `password`, and the answer read, its attachments
-// copied into a new folder in `work`.
+// copied into a new folder in `work`; from the loopback address `from` when given.
 ServiceReply AskService(const BackupServiceProcess& service, const std::filesystem::path& work,
                         const std::string& email, const std::string& password,
                         const std::vector<std::string>& commands,
-                        const std::vector<std::filesystem::path>& attachments = {});
+                        const std::vector<std::filesystem::path>& attachments = {},
+                        const QString& from = QString());
 
 // The code or temporary password a message of the service carries ("... este: 123456").
 std::string MailedCode(const std::string& mail);

@@ -27,6 +27,12 @@ CREATE TABLE IF NOT EXISTS backups (
   note TEXT NOT NULL,
   size INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS backups_account ON backups(account, idstoc);
+CREATE TABLE IF NOT EXISTS temporary_passwords (
+  id INTEGER PRIMARY KEY,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  hash TEXT NOT NULL,
+  expires INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS temporary_account ON temporary_passwords(account, id);
 )";
 
 // One prepared statement, finalized when it goes out of scope.
@@ -75,9 +81,13 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// An account's row; its temporary passwords are read apart. reset_hash and reset_expires hold
+// the one temporary password of databases written before there could be several.
 Account AccountFrom(const Query& q) {
-    return Account{q.integer(0),      q.text(1), q.text(2),   q.text(3),
-                   q.integer(4) != 0, q.text(5), q.integer(6)};
+    Account account{q.integer(0), q.text(1), q.text(2), q.text(3), q.integer(4) != 0, {}};
+    if (!q.text(5).empty())
+        account.temporary.push_back({q.text(5), q.integer(6)});
+    return account;
 }
 
 StoredBackup BackupFrom(const Query& q) {
@@ -119,7 +129,12 @@ std::optional<Account> AccountStore::find(const std::string& email) {
     Query q(m_db, (std::string(kAccountColumns) + "WHERE email = ?1").c_str(), {email});
     if (!q.step())
         return std::nullopt;
-    return AccountFrom(q);
+    Account account = AccountFrom(q);
+    Query t(m_db, "SELECT hash, expires FROM temporary_passwords WHERE account = ?1 ORDER BY id",
+            {account.id});
+    while (t.step())
+        account.temporary.push_back({t.text(0), t.integer(1)});
+    return account;
 }
 
 Account AccountStore::create(const std::string& email, const std::string& passwordHash,
@@ -136,17 +151,41 @@ void AccountStore::confirm(std::int64_t account) {
 }
 
 void AccountStore::setPassword(std::int64_t account, const std::string& hash) {
-    Query(m_db,
-          "UPDATE accounts SET password_hash = ?2, reset_hash = '', reset_expires = 0 "
-          "WHERE id = ?1",
-          {account, hash})
-        .step();
+    begin();
+    try {
+        Query(m_db,
+              "UPDATE accounts SET password_hash = ?2, reset_hash = '', reset_expires = 0 "
+              "WHERE id = ?1",
+              {account, hash})
+            .step();
+        Query(m_db, "DELETE FROM temporary_passwords WHERE account = ?1", {account}).step();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    commit();
 }
 
-void AccountStore::setReset(std::int64_t account, const std::string& hash, std::int64_t expires) {
-    Query(m_db, "UPDATE accounts SET reset_hash = ?2, reset_expires = ?3 WHERE id = ?1",
-          {account, hash, expires})
-        .step();
+void AccountStore::addTemporary(std::int64_t account, const TemporaryPassword& temporary,
+                                std::int64_t now, int keep) {
+    begin();
+    try {
+        Query(m_db, "UPDATE accounts SET reset_hash = '', reset_expires = 0 WHERE id = ?1",
+              {account})
+            .step();
+        Query(m_db, "INSERT INTO temporary_passwords (account, hash, expires) VALUES (?1, ?2, ?3)",
+              {account, temporary.hash, temporary.expires})
+            .step();
+        Query(m_db,
+              "DELETE FROM temporary_passwords WHERE account = ?1 AND (expires <= ?2 OR id NOT IN "
+              "(SELECT id FROM temporary_passwords WHERE account = ?1 ORDER BY id DESC LIMIT ?3))",
+              {account, now, std::int64_t{keep}})
+            .step();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    commit();
 }
 
 std::vector<StoredBackup> AccountStore::backups(std::int64_t account) {

@@ -12,14 +12,19 @@ struct sqlite3;
 
 namespace brendok::server {
 
+// A temporary password asked for by e-mail, hashed, with the time it stops working.
+struct TemporaryPassword {
+    std::string hash;
+    std::int64_t expires = 0; // seconds since the epoch
+};
+
 struct Account {
     std::int64_t id = 0;
     std::string email;
     std::string passwordHash;
     std::string code; // the confirmation code mailed at creation
     bool confirmed = false;
-    std::string resetHash;         // a temporary password asked for by e-mail, hashed
-    std::int64_t resetExpires = 0; // seconds since the epoch; 0: none
+    std::vector<TemporaryPassword> temporary; // newest last; expired ones included
 };
 
 struct StoredBackup {
@@ -41,8 +46,11 @@ public:
     Account create(const std::string& email, const std::string& passwordHash,
                    const std::string& locality, const std::string& code);
     void confirm(std::int64_t account);
-    void setPassword(std::int64_t account, const std::string& hash); // ends any reset
-    void setReset(std::int64_t account, const std::string& hash, std::int64_t expires);
+    void setPassword(std::int64_t account, const std::string& hash); // ends the temporary ones
+    // Adds a temporary password and keeps the newest `keep` that are still good at `now`: a
+    // flood of requests for new ones cannot void the one the owner is about to type.
+    void addTemporary(std::int64_t account, const TemporaryPassword& temporary, std::int64_t now,
+                      int keep);
 
     // Oldest first.
     std::vector<StoredBackup> backups(std::int64_t account);

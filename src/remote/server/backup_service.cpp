@@ -48,7 +48,9 @@ BackupService::BackupService(ServiceSettings settings, QObject* parent)
             return m_accounts->backup(account, id).has_value();
         });
     m_mailer = MakeMailer(m_settings);
-    m_handler = std::make_unique<RequestHandler>(m_settings, *m_accounts, *m_mailer, m_throttle);
+    m_secrets = std::make_unique<SecretPool>(m_settings.hashThreads);
+    m_handler = std::make_unique<RequestHandler>(m_settings, *m_accounts, *m_mailer, m_throttle,
+                                                 *m_secrets);
 }
 
 BackupService::~BackupService() = default;
@@ -75,8 +77,11 @@ QString BackupService::start() {
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     tls.setProtocol(QSsl::TlsV1_2OrLater);
 
-    m_server = new TlsListener(tls, m_settings.idleSeconds * 1000, kMaxOpenConnections, this);
-    const ConnectionLimits limits{m_settings.maxRequestBytes, m_settings.idleSeconds * 1000};
+    m_server = new TlsListener(tls, m_settings.idleSeconds * 1000, kMaxOpenConnections,
+                               m_settings.connections.maxPerAddress, this);
+    const ConnectionLimits limits{m_settings.maxRequestBytes, m_settings.idleSeconds * 1000,
+                                  m_settings.connections.minRate,
+                                  m_settings.connections.graceSeconds * 1000};
     connect(m_server, &TlsListener::connectionReady, this, [this, limits](QSslSocket* socket) {
         new Connection(socket, *m_handler, limits, workRoot(), this);
     });

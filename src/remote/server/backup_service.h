@@ -6,6 +6,7 @@
 #include "remote/server/login_throttle.h"
 #include "remote/server/mailer.h"
 #include "remote/server/request_handler.h"
+#include "remote/server/secret_pool.h"
 #include "remote/server/service_settings.h"
 
 #include <QObject>
@@ -34,6 +35,8 @@ private:
     std::unique_ptr<AccountStore> m_accounts;
     std::unique_ptr<Mailer> m_mailer;
     LoginThrottle m_throttle;
+    // Before the handler and the connections go: it waits for the hashes under way.
+    std::unique_ptr<SecretPool> m_secrets;
     std::unique_ptr<RequestHandler> m_handler;
     TlsListener* m_server = nullptr; // child of this object
 };

@@ -48,6 +48,7 @@ Connection::Connection(QSslSocket* socket, RequestHandler& handler, ConnectionLi
         m_state = State::Done;
         m_delay.stop();
         m_idle.stop();
+        m_slow.stop();
         deleteLater();
     });
     m_idle.setSingleShot(true);
@@ -61,6 +62,13 @@ Connection::Connection(QSslSocket* socket, RequestHandler& handler, ConnectionLi
     m_idle.start();
     m_delay.setSingleShot(true);
     connect(&m_delay, &QTimer::timeout, this, &Connection::offerAnswer);
+    m_slow.setSingleShot(true);
+    connect(&m_slow, &QTimer::timeout, this, [this] {
+        drop(QStringLiteral("transfer prea lent (%1 din %2 octeti in %3 s)")
+                 .arg(m_done)
+                 .arg(m_expected)
+                 .arg(m_streamClock.elapsed() / 1000));
+    });
     if (!m_work->isValid())
         drop(QStringLiteral("no work folder"));
     else if (m_socket->bytesAvailable() > 0)
@@ -80,7 +88,7 @@ void Connection::onReadyRead() {
         std::optional<wire::Frame> frame = m_reader.next();
         if (!frame)
             break;
-        if (m_state != State::Handling)
+        if (m_state != State::Handling && m_state != State::Checking)
             m_idle.start();
         onFrame(*frame);
     }
@@ -102,6 +110,7 @@ void Connection::onFrame(const wire::Frame& frame) {
     case State::Sending:
         onAnswerWanted(frame);
         break;
+    case State::Checking:
     case State::Handling:
         drop(QStringLiteral("a frame while the request was handled"));
         break;
@@ -143,24 +152,52 @@ void Connection::onOffer(const wire::Frame& frame) {
             wire::TextFrame(wire::FrameKind::Decline, QStringLiteral("Cererea este prea mare.")));
         return;
     }
-    if (!m_handler.mayOffer(m_login, offer->size)) {
+    const std::uint64_t size = offer->size;
+    m_state = State::Checking;
+    m_idle.stop();
+    m_handler.mayOffer(m_login, size, this, [this, size](bool allowed) {
+        if (m_state != State::Checking)
+            return;
+        if (allowed) {
+            acceptOffer(size);
+            return;
+        }
         Log(QStringLiteral("%1 offered %2 bytes without a valid login: declined")
                 .arg(m_peer)
-                .arg(offer->size));
+                .arg(size));
         closeWith(wire::TextFrame(wire::FrameKind::Decline,
                                   QStringLiteral("Date de conectare incorecte.")));
-        return;
-    }
+    });
+}
+
+void Connection::acceptOffer(std::uint64_t size) {
     m_request.setFileName(m_work->filePath(QStringLiteral("cerere.cmd")));
     if (!m_request.open(QIODevice::WriteOnly)) {
         drop(QStringLiteral("the request file cannot be written"));
         return;
     }
-    m_expected = offer->size;
-    m_done = 0;
+    startStream(size);
     m_pieceWanted = true;
     m_state = State::Receiving;
+    m_idle.start();
     m_socket->write(wire::EncodeFrame(wire::FrameKind::Accept));
+}
+
+// The stream must have moved minRate bytes a second since its grace ended: with `m_done` bytes
+// moved, that holds until grace + m_done / minRate after its start.
+void Connection::startStream(std::uint64_t size) {
+    m_expected = size;
+    m_done = 0;
+    m_streamClock.start();
+    progressed();
+}
+
+void Connection::progressed() {
+    const std::uint64_t allowedMs = static_cast<std::uint64_t>(m_limits.graceMs) +
+                                    m_done * 1000 / static_cast<std::uint64_t>(m_limits.minRate);
+    const auto elapsed = static_cast<std::uint64_t>(m_streamClock.elapsed());
+    const std::uint64_t left = allowedMs > elapsed ? allowedMs - elapsed : 0;
+    m_slow.start(static_cast<int>(std::min<std::uint64_t>(left, 24u * 3600 * 1000)));
 }
 
 void Connection::onPiece(const wire::Frame& frame) {
@@ -175,6 +212,7 @@ void Connection::onPiece(const wire::Frame& frame) {
     }
     m_pieceWanted = false;
     m_done += static_cast<std::uint64_t>(frame.payload.size());
+    progressed();
     if (m_done < m_expected) {
         m_pieceWanted = true;
         m_socket->write(wire::EncodeFrame(wire::FrameKind::More));
@@ -188,15 +226,14 @@ void Connection::onPiece(const wire::Frame& frame) {
 void Connection::handleRequest() {
     m_state = State::Handling;
     m_idle.stop();
-    Answer answer;
-    try {
-        answer = m_handler.handle(m_login, m_request.fileName().toStdString(),
-                                  m_work->path().toStdString());
-    } catch (const std::exception& error) {
-        Log(QStringLiteral("%1: the request failed: %2")
-                .arg(m_peer, QString::fromUtf8(error.what())));
-        answer = Answer{{"/MSG_DLG Eroare pe server. Incercati mai tarziu."}, {}, 0};
-    }
+    m_slow.stop();
+    m_handler.handle(m_login, m_request.fileName().toStdString(), m_work->path().toStdString(),
+                     this, [this](Answer answer) { onAnswered(std::move(answer)); });
+}
+
+void Connection::onAnswered(Answer answer) {
+    if (m_state != State::Handling)
+        return;
     QFile::remove(m_request.fileName());
     const QString answerFile = m_work->filePath(QStringLiteral("raspuns.cmd"));
     if (!remote::WriteRequestFile(answerFile.toStdString(), answer.lines, answer.attachments)) {
@@ -217,8 +254,7 @@ void Connection::offerAnswer() {
     if (m_state != State::Handling)
         return;
     m_state = State::Sending;
-    m_expected = static_cast<std::uint64_t>(m_answer.size());
-    m_done = 0;
+    startStream(static_cast<std::uint64_t>(m_answer.size()));
     m_idle.start();
     m_socket->write(wire::OfferFrame({m_expected, QStringLiteral("\"raspuns\"")}));
 }
@@ -230,6 +266,7 @@ void Connection::onAnswerWanted(const wire::Frame& frame) {
     if (frame.kind == wire::FrameKind::Received && m_done == m_expected) {
         Log(QStringLiteral("%1: answer delivered").arg(m_peer));
         m_state = State::Done;
+        m_slow.stop();
         m_idle.start();
         m_socket->disconnectFromHost();
         return;
@@ -238,17 +275,25 @@ void Connection::onAnswerWanted(const wire::Frame& frame) {
         drop(QStringLiteral("the answer stream was not followed"));
         return;
     }
+    // Our client asks for a piece once it has the one before; a peer that asks without taking
+    // them would have the answer pile up here, in memory.
+    if (m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() > wire::kMaxPiece) {
+        drop(QStringLiteral("cere bucati fara sa le citeasca"));
+        return;
+    }
     const QByteArray piece = m_answer.read(wire::kMaxPiece);
     if (piece.isEmpty()) {
         drop(QStringLiteral("the answer file cannot be read"));
         return;
     }
     m_done += static_cast<std::uint64_t>(piece.size());
+    progressed();
     m_socket->write(wire::EncodeFrame(wire::FrameKind::Piece, piece));
 }
 
 void Connection::closeWith(const QByteArray& frame) {
     m_state = State::Done;
+    m_slow.stop();
     m_idle.start();
     m_socket->write(frame);
     m_socket->disconnectFromHost();
@@ -261,6 +306,7 @@ void Connection::drop(const QString& why) {
     m_state = State::Done;
     m_delay.stop();
     m_idle.stop();
+    m_slow.stop();
     m_socket->abort();
 }
 

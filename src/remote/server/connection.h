@@ -1,12 +1,15 @@
 // One client's exchange over one TLS connection, on the event loop beside the others: the
 // hello, the request stream written to a file piece by piece, the handling, and the answer
 // stream read from a file piece by piece. Anything out of turn closes the connection, and the
-// connection's work folder (request, answer, attachments) goes with it.
+// connection's work folder (request, answer, attachments) goes with it. No client holds a
+// connection for ever: every frame must come within the idle time, and each stream must move
+// at a least rate on average once its grace is over, whatever the size of its pieces.
 #pragma once
 
 #include "remote/server/request_handler.h"
 #include "remote/wire_frame.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
@@ -20,6 +23,8 @@ namespace brendok::server {
 struct ConnectionLimits {
     std::int64_t maxRequestBytes = 0;
     int idleMs = 60000;
+    int minRate = 1024; // bytes a second, on average, a stream must move after its grace
+    int graceMs = 20000;
 };
 
 class Connection : public QObject {
@@ -31,16 +36,22 @@ public:
     ~Connection() override;
 
 private:
-    enum class State { Hello, Offer, Receiving, Handling, Sending, Done };
+    // Checking: a large offer waits for its password to be checked.
+    enum class State { Hello, Offer, Checking, Receiving, Handling, Sending, Done };
 
     void onReadyRead();
     void onFrame(const wire::Frame& frame);
     void onHello(const wire::Frame& frame);
     void onOffer(const wire::Frame& frame);
+    void acceptOffer(std::uint64_t size);
     void onPiece(const wire::Frame& frame);
     void onAnswerWanted(const wire::Frame& frame);
     void handleRequest();
+    void onAnswered(Answer answer);
     void offerAnswer();
+    // A stream of `size` bytes starts; every progress moves its deadline.
+    void startStream(std::uint64_t size);
+    void progressed();
     // Says `frame` (a refusal) and closes once it is out.
     void closeWith(const QByteArray& frame);
     void drop(const QString& why);
@@ -60,6 +71,8 @@ private:
     bool m_pieceWanted = false;
     QTimer m_idle;
     QTimer m_delay;
+    QTimer m_slow;
+    QElapsedTimer m_streamClock;
 };
 
 } // namespace brendok::server

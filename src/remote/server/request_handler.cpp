@@ -31,10 +31,20 @@ const char* const kResetSent =
 const char* const kLocked = "/MSG_DLG Prea multe incercari gresite. Incercati din nou mai tarziu.";
 const char* const kNoSuchBackup = "/MSG_DLG Salvarea nu exista.";
 const char* const kOneFileOnly = "/MSG_DLG Cerere refuzata: un singur fisier pe cerere.";
+const char* const kTooManyAccounts =
+    "/MSG_DLG Prea multe conturi noi de la aceasta adresa. Incercati din nou peste o ora.";
+const char* const kServerError = "/MSG_DLG Eroare pe server. Incercati mai tarziu.";
 
-std::int64_t Now() {
-    return QDateTime::currentSecsSinceEpoch();
-}
+// Temporary passwords kept good at once: a flood of requests for new ones, each voiding the one
+// before, would otherwise void the one the owner is about to type.
+constexpr int kKeptTemporary = 3;
+using Minutes = std::chrono::minutes;
+// Mail an account may be sent on its request: one a minute, five an hour. An address may have
+// five sent in an hour, and make five new accounts (each mailed its code) in an hour: enough
+// for an office, little for a flood.
+const std::vector<EventQuota::Limit> kMailsPerAccount = {{1, Minutes(1)}, {5, Minutes(60)}};
+const std::vector<EventQuota::Limit> kMailsPerAddress = {{5, Minutes(60)}};
+const std::vector<EventQuota::Limit> kAccountsPerAddress = {{5, Minutes(60)}};
 
 // A backup's id as a client writes it: digits only, nothing else.
 std::optional<std::int64_t> BackupId(const std::string& text) {
@@ -68,104 +78,205 @@ bool MovesAFile(const CommandLine& line) {
 } // namespace
 
 struct RequestHandler::Context {
-    const Login& login;
+    Context(Login l, fs::path r, fs::path w)
+        : login(std::move(l)), request(std::move(r)), work(std::move(w)) {}
+
+    Login login;
     fs::path request;
     fs::path work;
     FileHead head;
     std::vector<CommandLine> commands;
     std::vector<Attachment> attachments;
+    bool mailOnly = false;
+    std::optional<Account> found; // as it was when the hashes were asked for
+    std::string temporary;        // /EMAIL_PASS: the temporary password to mail
     Account account;
     Answer answer;
     bool failed = false; // a wrong password or code: counts for throttling
 
+    QString email() const { return login.email.toLower(); }
     void say(std::string line) { answer.lines.push_back(std::move(line)); }
+    void failWith(const std::exception& error) {
+        Log(QStringLiteral("%1: the request failed: %2")
+                .arg(login.peer, QString::fromUtf8(error.what())));
+        answer = Answer{{kServerError}, {}, 0};
+    }
 };
 
 RequestHandler::RequestHandler(const ServiceSettings& settings, AccountStore& accounts,
-                               Mailer& mailer, LoginThrottle& throttle)
+                               Mailer& mailer, LoginThrottle& throttle, SecretPool& secrets)
     : m_settings(settings), m_accounts(accounts), m_mailer(mailer), m_throttle(throttle),
-      m_shelf(settings.dataFolder.toStdString()) {}
+      m_secrets(secrets), m_shelf(settings.dataFolder.toStdString()),
+      m_mailsPerAccount(kMailsPerAccount), m_mailsPerAddress(kMailsPerAddress),
+      m_accountsPerAddress(kAccountsPerAddress) {}
 
-Answer RequestHandler::handle(const Login& login, const fs::path& request, const fs::path& work) {
-    std::optional<FileHead> head = remote::ReadFileHead(request);
+void RequestHandler::handle(const Login& login, const fs::path& request, const fs::path& work,
+                            QObject* receiver, std::function<void(Answer)> done) {
+    const ContextPtr c = std::make_shared<Context>(login, request, work);
+    SecretWork secrets;
+    bool ready = true;
+    try {
+        ready = prepare(*c, secrets);
+    } catch (const std::exception& error) {
+        c->failWith(error);
+    }
+    if (ready) {
+        done(std::move(c->answer));
+        return;
+    }
+    m_secrets.submit(login.peer, receiver, std::move(secrets),
+                     [this, c, done = std::move(done)](const SecretResults& results) {
+                         try {
+                             finish(*c, results);
+                         } catch (const std::exception& error) {
+                             c->failWith(error);
+                         }
+                         done(std::move(c->answer));
+                     });
+}
+
+bool RequestHandler::prepare(Context& c, SecretWork& work) {
+    std::optional<FileHead> head = remote::ReadFileHead(c.request);
     // A head that does not end within its room is no request of our client's; it asks nothing.
     if (!head || !head->ended) {
-        Log(QStringLiteral("%1 refused: a request without a head").arg(login.peer));
-        return {};
+        Log(QStringLiteral("%1 refused: a request without a head").arg(c.login.peer));
+        return true;
     }
-    Context c{login, request, work, *head, {}, {}, {}, {}};
+    c.head = *head;
     for (const std::string& line : c.head.lines) {
         CommandLine command = remote::SplitCommandLine(line);
         if (command.command == remote::kAttachTag) {
             if (auto attachment = remote::ParseAttachValue(command.value))
                 c.attachments.push_back(*attachment);
         } else if (Known(command.command)) {
-            Log(QStringLiteral("%1 %2").arg(login.peer, QString::fromStdString(command.command)));
+            Log(QStringLiteral("%1 %2").arg(c.login.peer, QString::fromStdString(command.command)));
             c.commands.push_back(std::move(command));
         }
     }
     // A request without a known command asks nothing: not even an account is made for it.
     if (c.commands.empty())
-        return std::move(c.answer);
+        return true;
     if (std::count_if(c.commands.begin(), c.commands.end(), MovesAFile) > 1) {
-        Log(QStringLiteral("%1 refused: more than one file in a request").arg(login.peer));
+        Log(QStringLiteral("%1 refused: more than one file in a request").arg(c.login.peer));
         c.say(kOneFileOnly);
-        return std::move(c.answer);
+        return true;
     }
-    const bool mailOnly = c.commands.size() == 1 && c.commands.front().command == "/EMAIL_PASS";
-    const QString email = login.email.toLower();
-    if (mailOnly)
-        emailPassword(c);
-    else if (m_throttle.locked(email))
+    c.mailOnly = c.commands.size() == 1 && c.commands.front().command == "/EMAIL_PASS";
+    if (c.mailOnly)
+        return prepareMail(c, work);
+    const auto now = SteadyNow();
+    if (m_throttle.locked(c.email(), c.login.peer, now)) {
+        Log(QStringLiteral("%1 blocat pentru %2: prea multe incercari gresite")
+                .arg(c.login.peer, c.login.email));
         c.say(kLocked);
-    else
-        loggedIn(c);
-    if (!mailOnly) {
-        c.answer.delayMs = m_throttle.delayMs(email, login.peer);
-        if (c.failed)
-            m_throttle.fail(email, login.peer);
+        c.answer.delayMs = m_throttle.delayMs(c.email(), c.login.peer, now);
+        return true;
     }
-    return std::move(c.answer);
+    c.found = m_accounts.find(c.login.email.toStdString());
+    if (c.found) {
+        work = loginWork(c, *c.found);
+        return false;
+    }
+    if (!m_accountsPerAddress.allows(c.login.peer, now)) {
+        Log(QStringLiteral("%1: cont nou refuzat pentru %2, prea multe conturi noi de la adresa")
+                .arg(c.login.peer, c.login.email));
+        c.say(kTooManyAccounts);
+        return true;
+    }
+    // Taken now: the other requests of a flood arrive while this one's hash is being made.
+    m_accountsPerAddress.take(c.login.peer, now);
+    work.cost = m_settings.hashCost;
+    work.password = c.login.password;
+    work.hashPassword = true;
+    return false;
+}
+
+// The login's password against the account's and its temporary ones still good, and the new
+// passwords the request sets, to be hashed if it matches.
+SecretWork RequestHandler::loginWork(const Context& c, const Account& account) const {
+    SecretWork work;
+    work.cost = m_settings.hashCost;
+    work.password = c.login.password;
+    work.stored.push_back(account.passwordHash);
+    const std::int64_t now = EpochSeconds();
+    for (const TemporaryPassword& temporary : account.temporary) {
+        if (temporary.expires > now)
+            work.stored.push_back(temporary.hash);
+    }
+    for (const CommandLine& line : c.commands) {
+        if (line.command == "/SET_PASS" && !line.value.empty())
+            work.toHash.push_back(line.value);
+    }
+    return work;
+}
+
+void RequestHandler::finish(Context& c, const SecretResults& results) {
+    if (c.mailOnly) {
+        finishMail(c, results);
+        return;
+    }
+    // Counted before a right password clears the account's failures: the owner, too, waits the
+    // little they add.
+    const auto now = SteadyNow();
+    c.answer.delayMs = m_throttle.delayMs(c.email(), c.login.peer, now);
+    loggedIn(c, results);
+    if (c.failed)
+        m_throttle.fail(c.email(), c.login.peer, now);
 }
 
 // An upload's bytes go to disk before its request is handled; only an account that could store
 // them may make the service take them.
-bool RequestHandler::mayOffer(const Login& login, std::uint64_t bytes) {
-    if (bytes <= kMaxAnonymousRequest)
-        return true;
-    const QString email = login.email.toLower();
-    if (m_throttle.locked(email))
-        return false;
-    const std::optional<Account> account = m_accounts.find(login.email.toStdString());
-    if (!account || !account->confirmed)
-        return false;
-    if (!passwordMatches(*account, login.password)) {
-        Log(QStringLiteral("wrong password for %1 from %2").arg(login.email, login.peer));
-        m_throttle.fail(email, login.peer);
-        return false;
+void RequestHandler::mayOffer(const Login& login, std::uint64_t bytes, QObject* receiver,
+                              std::function<void(bool)> done) {
+    if (bytes <= kMaxAnonymousRequest) {
+        done(true);
+        return;
     }
-    return true;
+    const QString email = login.email.toLower();
+    if (m_throttle.locked(email, login.peer, SteadyNow())) {
+        done(false);
+        return;
+    }
+    const std::optional<Account> account = m_accounts.find(login.email.toStdString());
+    if (!account || !account->confirmed) {
+        done(false);
+        return;
+    }
+    const Context c(login, {}, {});
+    m_secrets.submit(
+        login.peer, receiver, loginWork(c, *account),
+        [this, login, email, done = std::move(done)](const SecretResults& results) {
+            if (!results.matches) {
+                Log(QStringLiteral("wrong password for %1 from %2").arg(login.email, login.peer));
+                m_throttle.fail(email, login.peer, SteadyNow());
+            }
+            done(results.matches);
+        });
 }
 
-void RequestHandler::loggedIn(Context& c) {
-    std::optional<Account> found = m_accounts.find(c.login.email.toStdString());
-    if (!found) {
+void RequestHandler::loggedIn(Context& c, const SecretResults& results) {
+    if (!c.found) {
+        // Another connection may have made it while the password was hashed.
+        if (m_accounts.find(c.login.email.toStdString())) {
+            c.say(kServerError);
+            return;
+        }
         const std::string code = RandomDigits(kCodeDigits);
-        c.account = m_accounts.create(c.login.email.toStdString(),
-                                      HashSecret(c.login.password, m_settings.hashCost),
+        c.account = m_accounts.create(c.login.email.toStdString(), results.passwordHash,
                                       c.login.locality, code);
         Log(QStringLiteral("account %1 created for %2").arg(c.account.id).arg(c.login.email));
         mailCode(c.account);
-    } else if (!passwordMatches(*found, c.login.password)) {
+    } else if (!results.matches) {
         Log(QStringLiteral("wrong password for %1 from %2").arg(c.login.email, c.login.peer));
         c.failed = true;
         c.say("/PASS NO");
         return;
     } else {
-        c.account = *found;
-        m_throttle.succeed(c.login.email.toLower());
+        c.account = m_accounts.find(c.login.email.toStdString()).value_or(*c.found);
+        m_throttle.succeed(c.email(), c.login.peer);
     }
     bool toldUnconfirmed = false;
+    std::size_t newPasswords = 0;
     for (const CommandLine& line : c.commands) {
         const std::string& command = line.command;
         if (command == "/CHECKCOD") {
@@ -177,7 +288,10 @@ void RequestHandler::loggedIn(Context& c) {
                 c.say("/CODCONF NO");
             toldUnconfirmed = true;
         } else if (command == "/SET_PASS") {
-            setPassword(c, line.value);
+            if (line.value.empty() || newPasswords >= results.hashed.size())
+                c.say("/MSG_DLG Parola noua lipseste.");
+            else
+                setPassword(c, results.hashed[newPasswords++]);
         } else if (command == "/PUT_FILE") {
             putFile(c, line.value);
         } else if (command == "/GET_STOC") {
@@ -190,29 +304,42 @@ void RequestHandler::loggedIn(Context& c) {
     }
 }
 
-bool RequestHandler::passwordMatches(const Account& account, const std::string& password) const {
-    if (SecretMatches(password, account.passwordHash))
+// Answers the same whether the account exists or not, and whether a mail goes or not, so the
+// answer tells no one which addresses have accounts. Only the account's own address receives
+// anything, and no more often than the quotas allow.
+bool RequestHandler::prepareMail(Context& c, SecretWork& work) {
+    c.say(kResetSent);
+    c.found = m_accounts.find(c.login.email.toStdString());
+    if (!c.found)
         return true;
-    return !account.resetHash.empty() && account.resetExpires > Now() &&
-           SecretMatches(password, account.resetHash);
+    const auto now = SteadyNow();
+    const QString account = QString::number(c.found->id);
+    if (!m_mailsPerAccount.allows(account, now) || !m_mailsPerAddress.allows(c.login.peer, now)) {
+        Log(QStringLiteral("%1: parola temporara pentru contul %2 netrimisa, prea multe cereri")
+                .arg(c.login.peer, account));
+        return true;
+    }
+    // Taken now: the requests of a flood arrive while this one's hash is being made.
+    m_mailsPerAccount.take(account, now);
+    m_mailsPerAddress.take(c.login.peer, now);
+    c.temporary = RandomCode(kResetCharacters);
+    work.cost = m_settings.hashCost;
+    work.toHash = {c.temporary};
+    work.hashAlways = true;
+    return false;
 }
 
-// Answers the same whether the account exists or not, so the answer tells no one which
-// addresses have accounts. Only the account's own address receives anything.
-void RequestHandler::emailPassword(Context& c) {
-    c.say(kResetSent);
-    std::optional<Account> account = m_accounts.find(c.login.email.toStdString());
-    if (!account)
-        return;
-    const std::string code = RandomCode(kResetCharacters);
-    m_accounts.setReset(account->id, HashSecret(code, m_settings.hashCost), Now() + kResetSeconds);
-    m_mailer.send({QString::fromStdString(account->email),
+void RequestHandler::finishMail(Context& c, const SecretResults& results) {
+    const std::int64_t now = EpochSeconds();
+    m_accounts.addTemporary(c.found->id, {results.hashed.at(0), now + kResetSeconds}, now,
+                            kKeptTemporary);
+    m_mailer.send({QString::fromStdString(c.found->email),
                    QStringLiteral("Parola temporara Ordanix"),
                    QStringLiteral("Parola temporara pentru contul dvs. Ordanix este: %1\n\n"
                                   "Este valabila o ora. Conectati-va cu ea din program si "
                                   "schimbati parola.\n")
-                       .arg(QString::fromStdString(code))});
-    Log(QStringLiteral("temporary password mailed for account %1").arg(account->id));
+                       .arg(QString::fromStdString(c.temporary))});
+    Log(QStringLiteral("temporary password mailed for account %1").arg(c.found->id));
 }
 
 void RequestHandler::mailCode(const Account& account) {
@@ -237,12 +364,8 @@ void RequestHandler::checkCode(Context& c, const std::string& code) {
     Log(QStringLiteral("account %1 confirmed").arg(c.account.id));
 }
 
-void RequestHandler::setPassword(Context& c, const std::string& password) {
-    if (password.empty()) {
-        c.say("/MSG_DLG Parola noua lipseste.");
-        return;
-    }
-    m_accounts.setPassword(c.account.id, HashSecret(password, m_settings.hashCost));
+void RequestHandler::setPassword(Context& c, const std::string& hash) {
+    m_accounts.setPassword(c.account.id, hash);
     Log(QStringLiteral("password changed for account %1").arg(c.account.id));
     c.say("/MSG_DLG Parola a fost schimbata.");
 }

@@ -1,17 +1,23 @@
 // What the service does with one request file: the login it came with is checked (a first
 // login creates the account), the command lines are carried out for that account only, and
-// the answer's lines and attached files are gathered for the answer file.
+// the answer's lines and attached files are gathered for the answer file. The password hashes
+// a request needs are computed on the secret pool; everything else happens on the event loop,
+// before and after them.
 #pragma once
 
 #include "remote/server/account_store.h"
 #include "remote/server/backup_shelf.h"
+#include "remote/server/event_quota.h"
 #include "remote/server/login_throttle.h"
 #include "remote/server/mailer.h"
+#include "remote/server/secret_pool.h"
 #include "remote/server/service_settings.h"
 
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,23 +39,32 @@ struct Answer {
 class RequestHandler {
 public:
     RequestHandler(const ServiceSettings& settings, AccountStore& accounts, Mailer& mailer,
-                   LoginThrottle& throttle);
+                   LoginThrottle& throttle, SecretPool& secrets);
 
-    // `workFolder` is the connection's own folder: attachments are read and written there.
-    Answer handle(const Login& login, const std::filesystem::path& request,
-                  const std::filesystem::path& workFolder);
-    // Whether a request of `bytes` may be received from `login`: a small one from anyone, a
-    // larger one only from a confirmed account whose password matches. A wrong password counts
-    // as a failed login.
-    bool mayOffer(const Login& login, std::uint64_t bytes);
+    // Handles the request and calls `done` with the answer: at once, or later on the event
+    // loop once its hashes are made; never when `receiver` is gone by then. `workFolder` is
+    // the connection's own folder: attachments are read and written there.
+    void handle(const Login& login, const std::filesystem::path& request,
+                const std::filesystem::path& workFolder, QObject* receiver,
+                std::function<void(Answer)> done);
+    // Whether a request of `bytes` may be received from `login`, told to `done` as handle()
+    // tells its answer: a small one from anyone, a larger one only from a confirmed account
+    // whose password matches. A wrong password counts as a failed login.
+    void mayOffer(const Login& login, std::uint64_t bytes, QObject* receiver,
+                  std::function<void(bool)> done);
 
 private:
     struct Context;
-    void loggedIn(Context& c);
-    void emailPassword(Context& c);
-    bool passwordMatches(const Account& account, const std::string& password) const;
+    using ContextPtr = std::shared_ptr<Context>;
+    // Either the answer is known now, or the hashes are needed first.
+    bool prepare(Context& c, SecretWork& work);
+    void finish(Context& c, const SecretResults& results);
+    void loggedIn(Context& c, const SecretResults& results);
+    bool prepareMail(Context& c, SecretWork& work);
+    void finishMail(Context& c, const SecretResults& results);
+    SecretWork loginWork(const Context& c, const Account& account) const;
     void checkCode(Context& c, const std::string& code);
-    void setPassword(Context& c, const std::string& password);
+    void setPassword(Context& c, const std::string& hash);
     void putFile(Context& c, const std::string& note);
     void listBackups(Context& c);
     void deleteBackup(Context& c, const std::string& idText);
@@ -61,7 +76,11 @@ private:
     AccountStore& m_accounts;
     Mailer& m_mailer;
     LoginThrottle& m_throttle;
+    SecretPool& m_secrets;
     BackupShelf m_shelf;
+    EventQuota m_mailsPerAccount;
+    EventQuota m_mailsPerAddress;
+    EventQuota m_accountsPerAddress;
 };
 
 } // namespace brendok::server

@@ -35,7 +35,12 @@ const std::vector<Option>& Options() {
         {"max-delay-ms", "longest delay of a slowed answer", "MS"},
         {"lock-after", "failed logins within the window that lock an account", "N"},
         {"lock-window", "seconds over which failed logins count", "SECONDS"},
-        {"lock-time", "seconds an account stays locked", "SECONDS"},
+        {"lock-time", "seconds an address stays locked out of an account", "SECONDS"},
+        {"max-account-delay-ms", "longest delay for failures from other addresses", "MS"},
+        {"hash-threads", "password hashes computed at once (default 2)", "N"},
+        {"min-rate", "bytes a second a request or an answer must move on average", "BYTES"},
+        {"rate-grace", "seconds a stream may move slower at its start", "SECONDS"},
+        {"max-per-address", "connections one address may hold at once (default 16)", "N"},
     };
     return options;
 }
@@ -77,6 +82,7 @@ bool ReadNumber(const Source& source, const char* name, std::int64_t low, std::i
 
 bool ReadNumbers(const Source& source, ServiceSettings& s, QString& error) {
     ThrottleSettings& t = s.throttle;
+    ConnectionRules& c = s.connections;
     const auto toInt = [](int& field) {
         return [&field](std::int64_t v) { field = static_cast<int>(v); };
     };
@@ -94,7 +100,13 @@ bool ReadNumbers(const Source& source, ServiceSettings& s, QString& error) {
            ReadNumber(source, "max-delay-ms", 0, 600000, toInt(t.maxDelayMs), error) &&
            ReadNumber(source, "lock-after", 1, 100000, toInt(t.lockAfter), error) &&
            ReadNumber(source, "lock-window", 1, 86400 * 7, toInt(t.windowSeconds), error) &&
-           ReadNumber(source, "lock-time", 1, 86400 * 7, toInt(t.lockSeconds), error);
+           ReadNumber(source, "lock-time", 1, 86400 * 7, toInt(t.lockSeconds), error) &&
+           ReadNumber(source, "max-account-delay-ms", 0, 60000, toInt(t.maxAccountDelayMs),
+                      error) &&
+           ReadNumber(source, "hash-threads", 1, 64, toInt(s.hashThreads), error) &&
+           ReadNumber(source, "min-rate", 1, 1 << 30, toInt(c.minRate), error) &&
+           ReadNumber(source, "rate-grace", 0, 3600, toInt(c.graceSeconds), error) &&
+           ReadNumber(source, "max-per-address", 1, 100000, toInt(c.maxPerAddress), error);
 }
 
 bool ReadMail(const Source& source, ServiceSettings& s, QString& error) {

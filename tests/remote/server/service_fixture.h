@@ -29,6 +29,12 @@ protected:
                      const std::vector<std::filesystem::path>& attachments = {}) {
         return AskService(service(), m_work.path(), email, password, commands, attachments);
     }
+    // The same from another loopback address (127.0.0.2, ...): another client machine.
+    ServiceReply askFrom(const char* from, const std::string& email, const std::string& password,
+                         const Lines& commands) {
+        return AskService(service(), m_work.path(), email, password, commands, {},
+                          QString::fromLatin1(from));
+    }
 
     // A new account, confirmed with the code it was mailed.
     void confirmedAccount(const std::string& email, const std::string& password) {

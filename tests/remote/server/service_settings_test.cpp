@@ -27,6 +27,11 @@ TEST(BackupServiceSettings, DefaultsFillWhatTheCommandLineLeavesOut) {
     EXPECT_EQ(s.throttle.slowAfter, 3);
     EXPECT_EQ(s.throttle.maxDelayMs, 30000);
     EXPECT_EQ(s.throttle.lockAfter, 20);
+    EXPECT_EQ(s.throttle.maxAccountDelayMs, 3000);
+    EXPECT_EQ(s.hashThreads, 2);
+    EXPECT_EQ(s.connections.minRate, 1024);
+    EXPECT_EQ(s.connections.graceSeconds, 20);
+    EXPECT_EQ(s.connections.maxPerAddress, 16);
     EXPECT_TRUE(s.smtpHost.isEmpty());
 }
 
@@ -62,6 +67,10 @@ TEST(BackupServiceSettings, MistakesAreRefusedWithTheirReason) {
         {{"--data", "d", "--cert", "c", "--key", "k", "--outbox", "m", "--config", "/nu/e"},
          "--config"},
         {{"--data", "d", "--cert", "c", "--key", "k", "--outbox", "m", "--fara"}, "fara"},
+        {{"--data", "d", "--cert", "c", "--key", "k", "--outbox", "m", "--min-rate", "0"},
+         "--min-rate"},
+        {{"--data", "d", "--cert", "c", "--key", "k", "--outbox", "m", "--max-per-address", "0"},
+         "--max-per-address"},
     };
     for (const auto& c : cases) {
         const ParsedSettings parsed = ParseServiceSettings(Arguments(c.options));
