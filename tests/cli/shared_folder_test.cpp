@@ -419,3 +419,45 @@ TEST(SharedFolder, StartUpUpkeepBesideCollections) {
 
 } // namespace
 } // namespace brendok
+
+namespace brendok {
+namespace {
+
+// One workstation takes receipt numbers automatically while another types the same numbers by
+// hand: whoever comes second is refused, naming the receipt that holds the number, and no two
+// valid receipts ever share a series and number; the counter ends past every number given.
+TEST(SharedFolder, ReceiptNumbersTypedBesideAutomaticOnesNeverRepeat) {
+    constexpr int kEach = 8;
+    SharedDataFolder folder;
+    std::vector<CommandLine> automatic, typed;
+    for (int j = 0; j < kEach; ++j) {
+        automatic.push_back(folder.collect(j + 1, 10));
+        CommandLine byHand = folder.collect(20 + j + 1, 10);
+        byHand.insert(byHand.end(), {"--series", "", "--number", std::to_string(j + 1)});
+        typed.push_back(byHand);
+    }
+    const auto results = RunSideBySide({automatic, typed}, folder.environment());
+    int succeeded = 0;
+    for (const auto& workstation : results)
+        for (const ProcessResult& r : workstation) {
+            if (r.status == 0) {
+                ++succeeded;
+                continue;
+            }
+            EXPECT_NE(r.out.find("Numarul este dat deja: CHITANTA"), std::string::npos) << r.out;
+        }
+    const auto ws = folder.open();
+    EXPECT_EQ(Number(ws->db(), "SELECT COUNT(*) FROM Chitante WHERE DOCJUS = 'CHITANTA' AND "
+                               "IFNULL(ANULAT, '') <> 'X'"),
+              succeeded);
+    EXPECT_EQ(Number(ws->db(), "SELECT COUNT(*) FROM (SELECT IFNULL(DOCSERIA, ''), DOCNR FROM "
+                               "Chitante WHERE IFNULL(ANULAT, '') <> 'X' GROUP BY 1, 2 HAVING "
+                               "COUNT(*) > 1)"),
+              0);
+    EXPECT_GT(PeekCounter(*ws, "CHITNR"),
+              Number(ws->db(), "SELECT MAX(DOCNR) FROM Chitante") * kSettingsScale);
+    EXPECT_GE(succeeded, kEach);
+}
+
+} // namespace
+} // namespace brendok
