@@ -49,6 +49,20 @@ bool IsSubFolder(const FileHandle& folder, const std::string& name) {
            S_ISDIR(status.st_mode);
 }
 
+// A copy is no change of the data folder's files: it is written past the engine's seam for
+// changes (FileHandle::writeAt), as a copy by the file system library would be.
+void WriteAll(int fd, const char* data, std::size_t size, const std::string& name) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            Fail(name + ": cannot write");
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
 } // namespace
 
 FileHandle OpenFolderUnfollowed(const fs::path& folder) {
@@ -79,7 +93,7 @@ void CopyFileUnfollowed(const fs::path& from, const FileHandle& folder, const st
         const std::size_t got = in.readAt(buffer.data(), buffer.size(), offset);
         if (got == 0)
             break;
-        out.writeAt(buffer.data(), got, offset);
+        WriteAll(out.fd(), buffer.data(), got, name);
         offset += static_cast<off_t>(got);
     }
 }
