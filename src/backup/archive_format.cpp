@@ -89,13 +89,13 @@ MemberName CheckMemberName(const std::string& stored, const std::vector<std::str
     if (name.empty() || name == "." || name == "..")
         return {PrintableName(name),
                 "Numele " + quoted + " din salvare nu este numele unui fisier."};
+    if (HasControlCharacter(name))
+        return {PrintableName(name),
+                "Numele " + quoted + " din salvare contine caractere de control."};
     if (IsWindowsDeviceName(name))
         return {name, "Numele " + quoted + " din salvare este al unui dispozitiv Windows."};
     if (name.back() == '.' || name.back() == ' ')
         return {name, "Numele " + quoted + " din salvare se termina cu punct sau spatiu."};
-    if (HasControlCharacter(name))
-        return {PrintableName(name),
-                "Numele " + quoted + " din salvare contine caractere de control."};
     if (name.size() > kLongestMemberName)
         return {name, "Numele " + quoted + " din salvare este prea lung (" +
                           std::to_string(name.size()) + " octeti; cel mult " +

@@ -189,6 +189,7 @@ TEST(Archive, NamesTheRuleRefusesAreRefusedByCheckingAndUnpackingAlike) {
         {"nul", "\"nul\" din salvare este al unui dispozitiv Windows"},
         {"COM1.txt", "\"COM1.txt\" din salvare este al unui dispozitiv Windows"},
         {"z.dbf.", "\"z.dbf.\" din salvare se termina cu punct sau spatiu"},
+        {"z\x01.", "\"z\\x01.\" din salvare contine caractere de control"},
     };
     for (const auto& c : kCases) {
         TempFolder dir;
