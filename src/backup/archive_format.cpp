@@ -79,7 +79,16 @@ std::string PrintableName(const std::string& name) {
     return shown;
 }
 
-MemberName CheckMemberName(const std::string& stored, const std::vector<std::string>& earlier) {
+void TakenNames::take(const std::string& name) {
+    m_byCapitals.emplace(UpperText(name), name);
+}
+
+const std::string* TakenNames::find(const std::string& name) const {
+    const auto it = m_byCapitals.find(UpperText(name));
+    return it == m_byCapitals.end() ? nullptr : &it->second;
+}
+
+MemberName CheckMemberName(const std::string& stored, const TakenNames& earlier) {
     std::string name;
     ArchiveNames().decode(stored, name);
     const std::size_t cut = name.find_last_of("/\\:");
@@ -100,13 +109,11 @@ MemberName CheckMemberName(const std::string& stored, const std::vector<std::str
         return {name, "Numele " + quoted + " din salvare este prea lung (" +
                           std::to_string(name.size()) + " octeti; cel mult " +
                           std::to_string(kLongestMemberName) + ")."};
-    const std::string folded = UpperText(name);
-    for (const std::string& other : earlier) {
-        if (other == name)
+    if (const std::string* other = earlier.find(name)) {
+        if (*other == name)
             return {name, "Fisierul " + quoted + " apare de doua ori in salvare."};
-        if (UpperText(other) == folded)
-            return {name, "Fisierele \"" + other + "\" si " + quoted +
-                              " din salvare difera doar prin litere mari si mici."};
+        return {name, "Fisierele \"" + *other + "\" si " + quoted +
+                          " din salvare difera doar prin litere mari si mici."};
     }
     return {name, {}};
 }

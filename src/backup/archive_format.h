@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 namespace brendok {
 
@@ -33,6 +33,18 @@ std::string StoredMemberName(const std::filesystem::path& file);
 // data folder count them.
 inline constexpr std::size_t kLongestMemberName = 255;
 
+// The names members were written under, by their capitals (UpperText): looked up once per
+// member, so that an archive of millions of tiny members is read in linear time.
+class TakenNames {
+public:
+    void take(const std::string& name);
+    // The name taken that equals `name` letter case aside, if any.
+    const std::string* find(const std::string& name) const;
+
+private:
+    std::unordered_map<std::string, std::string> m_byCapitals;
+};
+
 struct MemberName {
     std::string name;    // the bare name to write the member under; when refused, the stored
                          // name with its control characters shown as \xNN
@@ -47,7 +59,7 @@ struct MemberName {
 // the archive's members) letter case aside: restored into a folder shared with Windows
 // workstations, two such members would be one file. For the same workstations a device name
 // (NUL, CON, COM1 ... with any extension) and a name ending in a dot or space are refused.
-MemberName CheckMemberName(const std::string& stored, const std::vector<std::string>& earlier);
+MemberName CheckMemberName(const std::string& stored, const TakenNames& earlier);
 
 // `name` with its control characters shown as \xNN, for messages and listings.
 std::string PrintableName(const std::string& name);

@@ -199,7 +199,7 @@ private:
         report.nameProblem = name.problem;
         report.size = *size;
         if (name.problem.empty())
-            m_names.push_back(name.name);
+            m_names.take(name.name);
         return data(report);
     }
 
@@ -270,7 +270,7 @@ private:
     const ByteProgress& m_progress;
     Inflater m_inflater;
     ArchiveReport m_report;
-    std::vector<std::string> m_names; // of the members whose names were taken
+    TakenNames m_names; // of the members written (or, checking, that would be)
 };
 
 // Files that cannot be opened, created or written end the reading with what the system said.

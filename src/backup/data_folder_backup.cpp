@@ -176,7 +176,7 @@ std::vector<fs::path> SavableFiles(const fs::path& dataFolder, const BackupProgr
                              ": este o legatura catre alt loc, nu un fisier al folderului.");
     }
     std::vector<fs::path> files;
-    std::vector<std::string> names;
+    TakenNames names;
     for (fs::path& file : DataFolderFiles(dataFolder)) {
         const std::string name = file.filename().string();
         MemberName member = CheckMemberName(StoredMemberName(file), names);
@@ -184,7 +184,7 @@ std::vector<fs::path> SavableFiles(const fs::path& dataFolder, const BackupProgr
             member.problem = "Numele " + PrintableName(name) +
                              " are litere pe care salvarea nu le poate pastra.";
         if (member.problem.empty()) {
-            names.push_back(name);
+            names.take(name);
             files.push_back(std::move(file));
             continue;
         }
