@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace brendok {
 
@@ -28,9 +29,39 @@ std::int32_t FromLittleEndian32(const unsigned char* bytes);
 // The name a member is stored under: the file's name without its folder, in code page 1250.
 std::string StoredMemberName(const std::filesystem::path& file);
 
-// The bare file name a stored name may be written under: any folder or drive part is dropped
-// (so "..\\..\\x.dbf", "/etc/x" and "C:x" all give "x"); none for a name that is empty, "." or
-// ".." once that is done, or that holds a control character.
-std::optional<std::string> BareMemberName(const std::string& stored);
+// The longest name a member may have: the bytes of its UTF-8 form, as the file systems of the
+// data folder count them.
+inline constexpr std::size_t kLongestMemberName = 255;
+
+// The names members were written under, by their capitals (UpperText): looked up once per
+// member, so that an archive of millions of tiny members is read in linear time.
+class TakenNames {
+public:
+    void take(const std::string& name);
+    // The name taken that equals `name` letter case aside, if any.
+    const std::string* find(const std::string& name) const;
+
+private:
+    std::unordered_map<std::string, std::string> m_byCapitals;
+};
+
+struct MemberName {
+    std::string name;    // the bare name to write the member under; when refused, the stored
+                         // name with its control characters shown as \xNN
+    std::string problem; // why the member cannot be written, for the user; empty when it can
+};
+
+// The one rule for the names of an archive's members, the same for checking an archive,
+// restoring it, opening it and importing from it, and for the files a backup writes: any folder
+// or drive part of the stored name is dropped (so "..\\..\\x.dbf", "/etc/x" and "C:x" all give
+// "x"); the name left is refused when it is empty, "." or "..", holds a control character, is
+// longer than kLongestMemberName bytes, or equals one of `earlier` (the names already taken by
+// the archive's members) letter case aside: restored into a folder shared with Windows
+// workstations, two such members would be one file. For the same workstations a device name
+// (NUL, CON, COM1 ... with any extension) and a name ending in a dot or space are refused.
+MemberName CheckMemberName(const std::string& stored, const TakenNames& earlier);
+
+// `name` with its control characters shown as \xNN, for messages and listings.
+std::string PrintableName(const std::string& name);
 
 } // namespace brendok

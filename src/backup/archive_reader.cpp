@@ -189,23 +189,30 @@ private:
         m_in.read(stored.data(), stored.size());
         const auto size = m_in.readInt();
         if (!size || *size < 0) {
-            fail("Salvarea se termina inainte de datele fisierului " + Quoted(stored) + ".");
+            fail("Salvarea se termina inainte de datele fisierului " +
+                 Quoted(PrintableName(stored)) + ".");
             return false;
         }
-        const std::optional<std::string> bare = BareMemberName(stored);
+        const MemberName name = CheckMemberName(stored, m_names);
         ArchiveMemberReport& report = m_report.members.emplace_back();
-        report.name = bare.value_or(stored);
+        report.name = name.name;
+        report.nameProblem = name.problem;
         report.size = *size;
-        return data(report, bare);
+        if (name.problem.empty())
+            m_names.take(name.name);
+        return data(report);
     }
 
-    bool data(ArchiveMemberReport& report, const std::optional<std::string>& bare) {
-        const bool writing = m_folder != nullptr && bare.has_value();
-        if (m_folder != nullptr && !bare)
-            note("Numele " + Quoted(report.name) + " din salvare nu poate fi folosit.");
+    // Inflates a member, and writes it when extracting and its name may be used. A name the
+    // rule refuses makes the archive incomplete for checking and extracting alike.
+    bool data(ArchiveMemberReport& report) {
+        const bool usable = report.nameProblem.empty();
+        if (!usable)
+            note(report.nameProblem);
+        const bool writing = m_folder != nullptr && usable;
         if (writing && !roomFor(report))
             return false;
-        const fs::path path = writing ? *m_folder / *bare : fs::path{};
+        const fs::path path = writing ? *m_folder / report.name : fs::path{};
         std::optional<FileHandle> file;
         if (writing)
             file.emplace(CreateMemberFile(path));
@@ -219,7 +226,7 @@ private:
             fs::remove(path, ec);
             throw;
         }
-        report.whole = result == Inflated::Whole && (bare || m_folder == nullptr);
+        report.whole = result == Inflated::Whole && usable;
         if (file) {
             file.reset();
             std::error_code ec;
@@ -263,6 +270,7 @@ private:
     const ByteProgress& m_progress;
     Inflater m_inflater;
     ArchiveReport m_report;
+    TakenNames m_names; // of the members written (or, checking, that would be)
 };
 
 // Files that cannot be opened, created or written end the reading with what the system said.

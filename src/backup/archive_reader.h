@@ -1,8 +1,9 @@
 // Reading a backup archive: unpacking its members into a folder, or checking that every member
-// inflates to its stated size without writing anything. An archive comes from outside (another
-// computer, another program, a damaged disk), so nothing it says is trusted: names are written
-// only as bare names inside the target folder, a member never grows past its stated size, and
-// a member that does not fit on the disk is not begun.
+// inflates to its stated size under a name that may be written, without writing anything; both
+// apply the same name rule (CheckMemberName), so an archive that checks whole unpacks whole. An
+// archive comes from outside (another computer, another program, a damaged disk), so nothing it
+// says is trusted: names are written only as bare names inside the target folder, a member never
+// grows past its stated size, and a member that does not fit on the disk is not begun.
 #pragma once
 
 #include "backup/archive_writer.h"
@@ -15,9 +16,11 @@
 namespace brendok {
 
 struct ArchiveMemberReport {
-    std::string name;      // as written (bare); the stored name when it could not be used
-    std::int64_t size = 0; // as stated
-    bool whole = false;    // inflated to exactly its size (and written, when extracting)
+    std::string name;        // as written (bare); see MemberName when it could not be used
+    std::string nameProblem; // why the name cannot be used (CheckMemberName); empty when it can
+    std::int64_t size = 0;   // as stated
+    bool whole = false;      // inflated to exactly its size under a usable name (and written, when
+                             // extracting)
 };
 
 struct ArchiveReport {

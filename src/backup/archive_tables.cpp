@@ -4,6 +4,7 @@
 #include "text/ascii_case.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace brendok {
 
@@ -16,6 +17,13 @@ std::vector<std::string> MissingTables(const std::vector<std::string>& fileNames
             missing.push_back(table);
     }
     return missing;
+}
+
+bool IsTableFile(const std::string& name) {
+    const std::string stem = std::filesystem::path(name).stem().string();
+    const std::vector<std::string>& tables = TableList();
+    return std::any_of(tables.begin(), tables.end(),
+                       [&](const std::string& table) { return EqualsNoCase(stem, table); });
 }
 
 std::string MissingTablesProblem(const std::vector<ArchiveMemberReport>& members) {

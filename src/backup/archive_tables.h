@@ -14,6 +14,10 @@ namespace brendok {
 // case aside), in the list's order.
 std::vector<std::string> MissingTables(const std::vector<std::string>& fileNames);
 
+// Whether the file `name` belongs to a table of the table list: its name without extension is
+// the table's (letter case aside), as for Abonat.dbf and its memo file.
+bool IsTableFile(const std::string& name);
+
 // Why the archive's members are no whole data folder, for the user: "Salvarea nu este
 // completa: lipseste tabela Debite." or "... lipsesc tabelele Abonat, Debite."; empty when
 // every table is there.

@@ -89,7 +89,9 @@ std::vector<fs::path> ListFolderFiles(const fs::path& folder) {
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         std::error_code entryEc;
-        if (entry.is_regular_file(entryEc) && entry.file_size(entryEc) > 0 && !entryEc)
+        // A link is no file of the folder, whatever it points to: it is never followed.
+        if (fs::is_regular_file(entry.symlink_status(entryEc)) && entry.file_size(entryEc) > 0 &&
+            !entryEc)
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());

@@ -14,7 +14,8 @@ namespace brendok {
 // How many bytes of how many are done.
 using ByteProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-// The files of `folder` (not its sub-folders) whose size is not 0, in name order.
+// The regular files of `folder` (not its sub-folders, nor links) whose size is not 0, in name
+// order.
 std::vector<std::filesystem::path> ListFolderFiles(const std::filesystem::path& folder);
 
 // Writes the archive `target` (replacing it) with `files` in order, each under its bare name,

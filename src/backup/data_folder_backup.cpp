@@ -3,10 +3,12 @@
 #include "backup/archive_format.h"
 #include "backup/archive_reader.h"
 #include "backup/archive_tables.h"
+#include "backup/unfollowed_files.h"
 #include "engine/file_handle.h"
 #include "engine/folder_lock.h"
 #include "engine/folder_swap.h"
 #include "engine/shared_folder.h"
+#include "engine/store_error.h"
 #include "platform/delete_folder.h"
 #include "platform/work_files.h"
 #include "store/calendar.h"
@@ -107,25 +109,98 @@ std::vector<std::string> FileNamesOf(const std::vector<fs::path>& files) {
     return names;
 }
 
-// Copies the files the restore replaces into DataBAK, emptied first.
-void KeepReplacedFiles(const fs::path& programFolder, const std::vector<fs::path>& files) {
-    const fs::path kept = programFolder / "DataBAK";
-    fs::create_directories(kept);
-    for (const fs::directory_entry& entry : fs::directory_iterator(kept)) {
+void Notify(const BackupProgress& progress, const std::string& text) {
+    if (progress.notice)
+        progress.notice(text);
+}
+
+// A free name beside DataBAK for what stood at its place.
+fs::path AsideName(const fs::path& kept) {
+    for (int n = 1;; ++n) {
+        fs::path candidate =
+            kept.parent_path() / (kept.filename().string() + ".deoparte-" + std::to_string(n));
         std::error_code ec;
-        if (!entry.is_directory(ec))
-            fs::remove(entry.path(), ec);
-    }
-    for (const fs::path& file : files) {
-        std::error_code ec; // files that cannot be copied are passed over
-        fs::copy_file(file, kept / file.filename(), fs::copy_options::overwrite_existing, ec);
+        if (!fs::exists(fs::symlink_status(candidate, ec)))
+            return candidate;
     }
 }
 
-std::vector<fs::path> CopiedFiles(const fs::path& dataFolder, const fs::path& staging) {
-    const std::vector<fs::path> files = DataFolderFiles(dataFolder);
+// DataBAK as a folder of the program folder's own. Anything else standing at that name (a
+// link to another folder, whose files the emptying would remove, or a file) is renamed aside
+// as it is, never followed.
+FileHandle KeptFilesFolder(const fs::path& programFolder, const BackupProgress& progress) {
+    const fs::path kept = programFolder / "DataBAK";
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(kept, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        const fs::path aside = AsideName(kept);
+        RenameFile(kept, aside);
+        Notify(progress, kept.string() + " nu era un dosar (" +
+                             (fs::is_symlink(status) ? "era o legatura" : "era un fisier") +
+                             "); a fost mutat neatins in " + aside.string() + ".");
+    }
+    fs::create_directories(kept, ec);
+    return OpenFolderUnfollowed(kept);
+}
+
+// Copies the files the restore replaces into DataBAK, emptied first.
+void KeepReplacedFiles(const fs::path& programFolder, const std::vector<fs::path>& files,
+                       const BackupProgress& progress) {
+    const FileHandle kept = KeptFilesFolder(programFolder, progress);
+    EmptyFolderUnfollowed(kept);
+    for (const fs::path& file : files) {
+        try {
+            CopyFileUnfollowed(file, kept, file.filename().string());
+        } catch (const StoreError&) {
+            // files that cannot be copied are passed over
+        }
+    }
+}
+
+// The entries of the data folder an archive cannot carry, each told apart from the others: a
+// link (whose file lies elsewhere, maybe outside the folder: never followed), a file whose
+// name the member-name rule refuses or code page 1250 cannot hold. One that belongs to a table
+// stops the save, since the archive would lack the table; the others are left out, each said.
+std::vector<fs::path> SavableFiles(const fs::path& dataFolder, const BackupProgress& progress) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dataFolder, ec)) {
+        std::error_code entryEc;
+        if (!entry.is_symlink(entryEc))
+            continue;
+        const std::string name = entry.path().filename().string();
+        if (IsTableFile(name))
+            throw ArchiveError(
+                "Fisierul tabelei " + PrintableName(name) + " din " + dataFolder.string() +
+                " este o legatura catre alt loc, nu un fisier; salvarea nu a " + "fost facuta.");
+        Notify(progress, "Am lasat afara " + PrintableName(name) +
+                             ": este o legatura catre alt loc, nu un fisier al folderului.");
+    }
+    std::vector<fs::path> files;
+    TakenNames names;
+    for (fs::path& file : DataFolderFiles(dataFolder)) {
+        const std::string name = file.filename().string();
+        MemberName member = CheckMemberName(StoredMemberName(file), names);
+        if (member.problem.empty() && member.name != name)
+            member.problem = "Numele " + PrintableName(name) +
+                             " are litere pe care salvarea nu le poate pastra.";
+        if (member.problem.empty()) {
+            names.take(name);
+            files.push_back(std::move(file));
+            continue;
+        }
+        if (IsTableFile(name))
+            throw ArchiveError(member.problem + " Salvarea nu a fost facuta.");
+        Notify(progress, "Am lasat afara " + PrintableName(name) + ": " + member.problem);
+    }
+    return files;
+}
+
+std::vector<fs::path> CopiedFiles(const fs::path& dataFolder, const fs::path& staging,
+                                  const BackupProgress& progress) {
+    const std::vector<fs::path> files = SavableFiles(dataFolder, progress);
+    const FileHandle into = OpenFolderUnfollowed(staging);
     for (const fs::path& file : files)
-        fs::copy_file(file, staging / file.filename(), fs::copy_options::overwrite_existing);
+        CopyFileUnfollowed(file, into, file.filename().string());
     return files;
 }
 
@@ -133,13 +208,13 @@ std::vector<fs::path> CopiedFiles(const fs::path& dataFolder, const fs::path& st
 // lock, or, for a user who may only read the folder (and so cannot take the writer lock), under
 // the shared commit lock, which writers wait for only when they write their commits.
 std::vector<fs::path> CommittedFiles(FolderLock& lock, const fs::path& dataFolder,
-                                     const fs::path& staging) {
+                                     const fs::path& staging, const BackupProgress& progress) {
     if (lock.canWrite()) {
         const WriterLock writer(lock);
-        return CopiedFiles(dataFolder, staging);
+        return CopiedFiles(dataFolder, staging, progress);
     }
     const CommitLock commit(lock, CommitLock::Shared);
-    return CopiedFiles(dataFolder, staging);
+    return CopiedFiles(dataFolder, staging, progress);
 }
 
 } // namespace
@@ -153,14 +228,21 @@ std::vector<fs::path> DataFolderFiles(const fs::path& dataFolder) {
     return files;
 }
 
-fs::path StageDataFolder(const fs::path& dataFolder, const fs::path& tempFolder) {
+fs::path StageDataFolder(const fs::path& dataFolder, const fs::path& tempFolder,
+                         const BackupProgress& progress) {
     fs::path staging = MakeWorkFolder(tempFolder, "SaveRA");
     if (staging.empty())
         return {};
     {
         // Joining the folder puts right what a writer that died left half done.
         const SharedFolder shared(dataFolder);
-        const std::vector<fs::path> files = CommittedFiles(*shared.lock(), dataFolder, staging);
+        std::vector<fs::path> files;
+        try {
+            files = CommittedFiles(*shared.lock(), dataFolder, staging, progress);
+        } catch (...) {
+            DeleteFolder(staging);
+            throw;
+        }
         if (files.empty()) {
             DeleteFolder(staging);
             return {};
@@ -176,7 +258,7 @@ fs::path StageDataFolder(const fs::path& dataFolder, const fs::path& tempFolder)
 SaveResult SaveArchive(const WorkspacePaths& paths, const fs::path& target,
                        const BackupProgress& progress) {
     Stage(progress, "Pregatesc datele...");
-    const FolderRemovedAtEnd staging(StageDataFolder(paths.dataFolder, paths.tempFolder));
+    const FolderRemovedAtEnd staging(StageDataFolder(paths.dataFolder, paths.tempFolder, progress));
     if (staging.path().empty())
         return SaveResult::NothingToSave;
     const std::vector<fs::path> files = ListFolderFiles(staging.path());
@@ -215,7 +297,7 @@ RestoreReport RestoreArchive(const WorkspacePaths& paths, const fs::path& archiv
     if (std::string problem = SwapTargetProblem(paths.dataFolder, FileNamesOf(incoming));
         !problem.empty())
         return {RestoreResult::Failed, std::move(problem)};
-    KeepReplacedFiles(paths.programFolder, replaced);
+    KeepReplacedFiles(paths.programFolder, replaced, progress);
     // Only what the archive carries is put in place: nothing is removed.
     SwapFolderFiles(paths.dataFolder, incoming, {});
     return {RestoreResult::Restored, {}};

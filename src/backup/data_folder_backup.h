@@ -22,6 +22,9 @@ namespace brendok {
 struct BackupProgress {
     std::function<void(const std::string& text)> stage; // "Pregatesc datele..." ...
     ByteProgress bytes;
+    // What the user should know though the work went on: a file left out of a save, a DataBAK
+    // that was no folder set aside.
+    std::function<void(const std::string& text)> notice;
 };
 
 // The data folder's files that go into an archive: every non-empty file but the table
@@ -31,9 +34,13 @@ std::vector<std::filesystem::path> DataFolderFiles(const std::filesystem::path& 
 // Copies DataFolderFiles into a fresh tempFolder/SaveRA<n> (tempFolder being the run's own:
 // app/run_folders.h) and clears the production-index flag of the copied tables. The copy is
 // taken under the folder's writer lock, or under its shared commit lock by a user who may not
-// write the lock file. Empty when there is nothing to copy or no work folder can be made.
+// write the lock file. Links in the data folder are never followed, and files whose names an
+// archive cannot carry (CheckMemberName) are not copied: each is left out with a notice, but
+// one of a table's files throws ArchiveError naming it. Empty when there is nothing to copy or
+// no work folder can be made.
 std::filesystem::path StageDataFolder(const std::filesystem::path& dataFolder,
-                                      const std::filesystem::path& tempFolder);
+                                      const std::filesystem::path& tempFolder,
+                                      const BackupProgress& progress = {});
 
 enum class SaveResult {
     Saved,
@@ -65,7 +72,9 @@ struct RestoreReport {
 // stay: tables (the archive must carry the nine of the table list, or nothing is done), and
 // other files too (templates, notes and settings newer than the archive are the office's
 // work; the engine's own files belong to the folder). The files replaced go to DataBAK in the
-// program folder (emptied first).
+// program folder (emptied first). No link is followed: a DataBAK that is a link (or a file) is
+// renamed aside untouched, with a notice, and links inside it are removed as links; a link in
+// the data folder is no file of the folder, and the swap replaces the link itself.
 RestoreReport RestoreArchive(const WorkspacePaths& paths, const std::filesystem::path& archive,
                              const BackupProgress& progress = {});
 

@@ -15,6 +15,24 @@ namespace brendok::cli {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+const char* MemberState(const ArchiveMemberReport& member) {
+    if (!member.nameProblem.empty())
+        return "refused name";
+    return member.whole ? "ok" : "damaged";
+}
+
+// Notices (a file left out, a DataBAK set aside) go to the error stream, so a script's log
+// keeps them while its output stays the archive's name.
+BackupProgress NoticesTo(std::ostream& err) {
+    BackupProgress progress;
+    progress.notice = [&err](const std::string& text) { err << "brendok-cli: " << text << '\n'; };
+    return progress;
+}
+
+} // namespace
+
 int BackupCommand(const Args& args, std::ostream& out, std::ostream& err) {
     const Options options(args, {});
     const Args& p = options.positional();
@@ -23,12 +41,12 @@ int BackupCommand(const Args& args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const fs::path target = fs::absolute(p[1]);
-    return RunOnDataFolder(p[0], options, MissingFolder::Refuse, err,
-                           [&](Workspace& ws, const Clock&) {
-                               if (SaveArchive(ws.paths(), target) != SaveResult::Saved)
-                                   throw std::runtime_error("nothing to save in " + p[0]);
-                               out << target.string() << '\n';
-                           });
+    return RunOnDataFolder(
+        p[0], options, MissingFolder::Refuse, err, [&](Workspace& ws, const Clock&) {
+            if (SaveArchive(ws.paths(), target, NoticesTo(err)) != SaveResult::Saved)
+                throw std::runtime_error("nothing to save in " + p[0]);
+            out << target.string() << '\n';
+        });
 }
 
 int RestoreCommand(const Args& args, std::ostream& out, std::ostream& err) {
@@ -41,7 +59,7 @@ int RestoreCommand(const Args& args, std::ostream& out, std::ostream& err) {
     const fs::path archive = fs::absolute(p[1]);
     return RunOnDataFolder(
         p[0], options, MissingFolder::Refuse, err, [&](Workspace& ws, const Clock&) {
-            const RestoreReport report = RestoreArchive(ws.paths(), archive);
+            const RestoreReport report = RestoreArchive(ws.paths(), archive, NoticesTo(err));
             if (report.result == RestoreResult::NoWorkFolder)
                 throw std::runtime_error("no work folder in " + ws.paths().tempFolder.string());
             if (report.result == RestoreResult::Failed)
@@ -60,7 +78,7 @@ int VerifyCommand(const Args& args, std::ostream& out, std::ostream& err) {
     }
     const ArchiveReport report = VerifyArchive(p[0]);
     for (const ArchiveMemberReport& m : report.members)
-        out << m.name << '\t' << m.size << '\t' << (m.whole ? "ok" : "damaged") << '\n';
+        out << m.name << '\t' << m.size << '\t' << MemberState(m) << '\n';
     if (!report.complete) {
         err << "brendok-cli: " << report.problem << '\n';
         return 1;

@@ -4,6 +4,7 @@
 #include "engine/store_error.h"
 #include "text/ascii_case.h"
 
+#include <map>
 #include <string_view>
 
 namespace brendok {
@@ -38,14 +39,38 @@ std::string RelationshipId(pugi::xml_node sheet) {
     return {};
 }
 
+// The shared strings, refused past the bounds before their texts are copied out.
+SharedStrings ReadSharedStrings(const XlsxPackage& package, const std::string& part,
+                                const std::string& file) {
+    const std::string& bytes = package.part(part);
+    if (bytes.size() > kMaxSharedStringsBytes)
+        throw StoreError(file + ": textele comune ale sablonului (\"" + part + "\") au " +
+                             std::to_string(bytes.size()) +
+                             " de octeti; un sablon poate avea cel mult " +
+                             std::to_string(kMaxSharedStringsBytes >> 20) + " MiB de texte comune.",
+                         StoreErrorKind::Damaged);
+    const pugi::xml_document sst = LoadXml(bytes, part);
+    std::size_t count = 0;
+    for (pugi::xml_node item : sst.document_element().children()) {
+        if (item.type() == pugi::node_element && ++count > kMaxSharedStrings)
+            throw StoreError(file + ": sablonul are mai mult de " +
+                                 std::to_string(kMaxSharedStrings) +
+                                 " de texte comune; un sablon poate avea cel mult " +
+                                 std::to_string(kMaxSharedStrings) + ".",
+                             StoreErrorKind::Damaged);
+    }
+    return SharedStrings(sst);
+}
+
 } // namespace
 
 Workbook Workbook::Open(const std::filesystem::path& path) {
+    const std::string file = path.string();
     Workbook book;
     book.m_package = XlsxPackage::Open(path);
     book.m_workbookXml = LoadXml(book.m_package.part(std::string(kWorkbookPart)), "workbook");
 
-    std::vector<std::pair<std::string, std::string>> relations; // id, part
+    std::map<std::string, std::string> relations; // id -> part; the first of an id counts
     std::string sharedStringsPart;
     if (book.m_package.has(std::string(kWorkbookRels))) {
         const pugi::xml_document rels =
@@ -54,30 +79,37 @@ Workbook Workbook::Open(const std::filesystem::path& path) {
             const std::string part = PartOfTarget(r.attribute("Target").value());
             if (EndsWith(r.attribute("Type").value(), "/sharedStrings"))
                 sharedStringsPart = part;
-            relations.emplace_back(r.attribute("Id").value(), part);
+            relations.emplace(r.attribute("Id").value(), part);
         }
     }
     book.m_strings = std::make_unique<SharedStrings>();
     if (!sharedStringsPart.empty() && book.m_package.has(sharedStringsPart))
-        *book.m_strings =
-            SharedStrings(LoadXml(book.m_package.part(sharedStringsPart), sharedStringsPart));
+        *book.m_strings = ReadSharedStrings(book.m_package, sharedStringsPart, file);
 
+    // Each part is parsed once: a listing that names a part already read (another sheet's,
+    // the workbook's own, the shared strings) is refused, so that a small file cannot make
+    // the engine hold one large sheet many times over.
+    std::map<std::string, std::string> listedBy = {{std::string(kWorkbookPart), "workbook"},
+                                                   {sharedStringsPart, "sharedStrings"}};
     for (pugi::xml_node s :
          book.m_workbookXml.child("workbook").child("sheets").children("sheet")) {
-        const std::string id = RelationshipId(s);
-        for (const auto& [relId, part] : relations) {
-            // Chart sheets and dialog sheets are relations too; only worksheets have cells.
-            if (relId != id || !book.m_package.has(part))
-                continue;
-            pugi::xml_document doc = LoadXml(book.m_package.part(part), part);
-            if (doc.child("worksheet"))
-                book.m_sheets.emplace_back(s.attribute("name").value(), part, std::move(doc),
-                                           *book.m_strings);
-        }
+        const std::string name = s.attribute("name").value();
+        const auto relation = relations.find(RelationshipId(s));
+        // Chart sheets and dialog sheets are relations too; only worksheets have cells.
+        if (relation == relations.end() || !book.m_package.has(relation->second))
+            continue;
+        const std::string& part = relation->second;
+        if (const auto [earlier, first] = listedBy.emplace(part, name); !first)
+            throw StoreError(file + ": foaia \"" + name + "\" trimite la partea \"" + part +
+                                 "\", citita deja pentru \"" + earlier->second +
+                                 "\"; un sablon nu poate lista o parte de doua ori.",
+                             StoreErrorKind::Damaged);
+        pugi::xml_document doc = LoadXml(book.m_package.part(part), part);
+        if (doc.child("worksheet"))
+            book.m_sheets.emplace_back(name, part, std::move(doc), *book.m_strings);
     }
     if (book.m_sheets.empty())
-        throw StoreError(path.string() + ": the workbook has no worksheet",
-                         StoreErrorKind::Damaged);
+        throw StoreError(file + ": the workbook has no worksheet", StoreErrorKind::Damaged);
     return book;
 }
 

@@ -15,9 +15,18 @@
 
 namespace brendok {
 
+// The shared strings a template may hold: a form's labels and headings are some hundreds; a
+// sheet of thousands of distinct names saved as a template some tens of thousands. The bounds
+// leave ample room over that and keep the parsed texts of a crafted file to a few hundred
+// megabytes.
+inline constexpr std::size_t kMaxSharedStrings = 200000;
+inline constexpr std::size_t kMaxSharedStringsBytes = std::size_t{16} << 20;
+
 class Workbook {
 public:
-    // Throws StoreError (kind Damaged) when the file is not a workbook the engine can read.
+    // Throws StoreError (kind Damaged) when the file is not a workbook the engine can read, lists
+    // one part as two sheets, or holds more than the bounds of XlsxPackage and the shared
+    // strings' bounds above (the message, in Romanian, names the bound).
     static Workbook Open(const std::filesystem::path& path);
 
     int sheetCount() const { return static_cast<int>(m_sheets.size()); }

@@ -92,7 +92,22 @@ std::string ReadEntry(zip_t* archive, zip_uint64_t index, zip_uint64_t size,
     return bytes;
 }
 
+std::string Mebibytes(std::size_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB (" + std::to_string(bytes) + " de octeti)";
+}
+
+// The file is refused before the ZIP library reads its list of entries, which it holds whole.
+void CheckFileSize(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxPackageBytes)
+        Refuse(path.string(), "fisierul are " + std::to_string(size) +
+                                  " de octeti; un sablon poate avea cel mult " +
+                                  Mebibytes(kMaxPackageBytes) + ".");
+}
+
 ZipArchive OpenArchive(const std::filesystem::path& path) {
+    CheckFileSize(path);
     int code = 0;
     ZipArchive archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!archive) {
@@ -129,13 +144,19 @@ std::vector<EntryHeader> CheckedEntries(zip_t* archive, const std::string& file)
             continue;
         if (!seen.insert(name).second)
             Refuse(file, "entry \"" + name + "\" appears twice");
+        if (entries.size() == kMaxParts)
+            Refuse(file, "sablonul are mai mult de " + std::to_string(kMaxParts) +
+                             " de parti; un sablon poate avea cel mult " +
+                             std::to_string(kMaxParts) + ".");
         if (stat.size > kMaxPartBytes)
-            Refuse(file, "entry \"" + name + "\" is too large (" + std::to_string(stat.size) +
-                             " bytes unpacked)");
+            Refuse(file, "partea \"" + name + "\" are " + std::to_string(stat.size) +
+                             " de octeti dezarhivata; o parte a unui sablon poate avea cel mult " +
+                             Mebibytes(kMaxPartBytes) + ".");
         total += stat.size;
         if (total > kMaxPackageBytes)
-            Refuse(file, "the entries unpack to more than " + std::to_string(kMaxPackageBytes) +
-                             " bytes");
+            Refuse(file, "partile sablonului au dezarhivate peste " + Mebibytes(kMaxPackageBytes) +
+                             "; un sablon poate avea cel mult " + Mebibytes(kMaxPackageBytes) +
+                             ".");
         entries.push_back({index, name, stat.size});
     }
     return entries;

@@ -10,10 +10,15 @@
 
 namespace brendok {
 
-// A package refuses entries larger than this, and packages whose parts add up to more than
-// kMaxPackageBytes: a template of ours is a few hundred kilobytes, a ZIP bomb is not.
-inline constexpr std::size_t kMaxPartBytes = 200u * 1024 * 1024;
-inline constexpr std::size_t kMaxPackageBytes = 1024u * 1024 * 1024;
+// What a package may hold. An office's template is a few sheets, a few styles and a logo: some
+// dozens of parts and tens to hundreds of kilobytes unpacked (a template with a thousand
+// filled rows is under 1 MiB). The bounds leave a hundredfold room over that, and keep what a
+// crafted file makes the program hold (the parts, then their XML trees) to some hundreds of
+// megabytes rather than all the memory there is.
+inline constexpr std::size_t kMaxParts = 4096;
+inline constexpr std::size_t kMaxPartBytes = std::size_t{32} << 20;
+// The file itself and the sum of its parts unpacked.
+inline constexpr std::size_t kMaxPackageBytes = std::size_t{64} << 20;
 
 class XlsxPackage {
 public:
@@ -21,7 +26,8 @@ public:
     // it cannot be read, is not a ZIP or is damaged (kind Damaged), holds an entry whose name
     // could point outside the package (absolute, a drive, a backslash, "." or "..", an empty
     // segment) or a duplicate, lacks "[Content_Types].xml" or "xl/workbook.xml", or exceeds
-    // the size limits above. Directory entries ("xl/") carry no part and are skipped.
+    // the bounds above (the message, in Romanian, names the bound). Directory entries ("xl/")
+    // carry no part and are skipped.
     static XlsxPackage Open(const std::filesystem::path& path);
 
     // Part names as the ZIP spells them, without a leading "/" ("xl/workbook.xml").

@@ -145,7 +145,11 @@ TEST(Archive, MemberNamesAreWrittenOnlyAsBareNamesInsideTheTarget) {
         {"..", nullptr},
         {"dir\\..", nullptr},
         {"", nullptr},
+        {".", nullptr},
         {"a\nb", nullptr},
+        {"a\x1b[2Jb", nullptr},
+        {"\x85.txt", "….txt"}, // code page 1250's ellipsis, no control
+        {"\xAA.dbf", "Ş.dbf"}, // capital S cedilla: no small letter to clash with
     };
     for (const auto& c : kCases) {
         TempFolder dir;
@@ -157,12 +161,56 @@ TEST(Archive, MemberNamesAreWrittenOnlyAsBareNamesInsideTheTarget) {
         // Nothing outside the target, nor in a sub-folder of it.
         std::vector<std::string> expected{"target", "target/ok.dbf"};
         if (c.written)
-            expected.insert(expected.begin() + 1, "target/" + std::string(c.written));
+            expected.push_back("target/" + std::string(c.written));
+        std::sort(expected.begin(), expected.end());
         EXPECT_EQ(FilesIn(dir / "deep"), expected) << c.stored;
         EXPECT_EQ(report.complete, c.written != nullptr) << c.stored;
+        // Checking the archive applies the same rule: what checks whole unpacks whole.
+        EXPECT_EQ(VerifyArchive(dir / "x.bdk").complete, c.written != nullptr) << c.stored;
         if (c.written) {
             EXPECT_EQ(ReadFile(target / c.written), "evil");
         }
+    }
+}
+
+// Names no file may have, and names that are one file on a Windows share: checking and unpacking
+// refuse them alike, saying which and why, with control characters shown, never printed.
+TEST(Archive, NamesTheRuleRefusesAreRefusedByCheckingAndUnpackingAlike) {
+    const struct {
+        std::string stored;
+        const char* problem;
+    } kCases[] = {
+        {std::string("a\0b.txt", 7), "\"a\\x00b.txt\" din salvare contine caractere de control"},
+        {"a\x7F", "\"a\\x7F\" din salvare contine caractere de control"},
+        {std::string(300, 'x'), "este prea lung (300 octeti; cel mult 255)"},
+        {"\xDE.dbf", "\"\u0163.dbf\" si \"\u0162.dbf\" din salvare difera doar prin litere"},
+        {"\xFE.dbf", "\"\u0163.dbf\" apare de doua ori in salvare"},
+        {"", "\"\" din salvare nu este numele unui fisier"},
+        {"nul", "\"nul\" din salvare este al unui dispozitiv Windows"},
+        {"COM1.txt", "\"COM1.txt\" din salvare este al unui dispozitiv Windows"},
+        {"z.dbf.", "\"z.dbf.\" din salvare se termina cu punct sau spatiu"},
+        {"z\x01.", "\"z\\x01.\" din salvare contine caractere de control"},
+    };
+    for (const auto& c : kCases) {
+        TempFolder dir;
+        fs::create_directory(dir / "out");
+        // 0xFE is t-cedilla, 0xDE its capital, in code page 1250.
+        WriteFile(dir / "x.bdk",
+                  Archive(3, Member("\xFE.dbf", 2, Zlib("ok")) + Member(c.stored, 4, Zlib("evil")) +
+                                 Member("z.dbf", 2, Zlib("ok"))));
+        for (const ArchiveReport& report :
+             {ExtractArchive(dir / "x.bdk", dir / "out"), VerifyArchive(dir / "x.bdk")}) {
+            EXPECT_FALSE(report.complete) << c.problem;
+            EXPECT_NE(report.problem.find(c.problem), std::string::npos) << report.problem;
+            ASSERT_EQ(report.members.size(), 3u) << c.problem;
+            EXPECT_FALSE(report.members[1].whole) << c.problem;
+            EXPECT_FALSE(report.members[1].nameProblem.empty()) << c.problem;
+            EXPECT_TRUE(report.members[2].whole) << c.problem; // reading went on
+            for (const ArchiveMemberReport& member : report.members)
+                EXPECT_EQ(member.name.find_first_of(std::string("\0\x7F\n", 3)), std::string::npos);
+        }
+        EXPECT_EQ(FilesIn(dir / "out"), (std::vector<std::string>{"z.dbf", "\u0163.dbf"}))
+            << c.problem;
     }
 }
 

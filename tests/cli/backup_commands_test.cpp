@@ -1,5 +1,6 @@
 // brendok-cli backup, restore and verify as an administrator's script runs them, and a backup
 // taken while other workstations record collections: every archive holds one committed state.
+#include "backup/archive_format.h"
 #include "engine/database.h"
 #include "support/archive_tool.h"
 #include "support/child_process.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <latch>
 #include <thread>
+#include <zlib.h>
 
 namespace brendok {
 namespace {
@@ -22,6 +24,26 @@ using test::RunCli;
 std::int64_t Number(Database& db, const std::string& sql) {
     Statement s = db.prepare(sql);
     return s.step() && !s.isNull(0) ? s.integer(0) : 0;
+}
+
+// Adds a member to an archive as another program could have: the count raised, the member
+// (name as stored, `data` as one zlib stream) appended.
+void AppendMember(const fs::path& archive, const std::string& stored, const std::string& data) {
+    std::string bytes = test::ReadFile(archive);
+    const auto* count = reinterpret_cast<const unsigned char*>(bytes.data());
+    bytes.replace(0, 4, LittleEndian32(FromLittleEndian32(count) + 1));
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string stream(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
+              reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
+    stream.resize(size);
+    bytes += LittleEndian32(static_cast<std::int32_t>(stored.size())) + stored +
+             LittleEndian32(static_cast<std::int32_t>(data.size())) + stream;
+    test::WriteFile(archive, bytes);
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 class BackupCommands : public ::testing::Test {
@@ -108,6 +130,115 @@ TEST_F(BackupCommands, ASwapListThatCannotBeFinishedIsSetAside) {
     EXPECT_TRUE(fs::is_directory(data / "Sub"));
     EXPECT_TRUE(fs::exists(data / "Brendok.swp.deoparte-1"));
     EXPECT_FALSE(fs::exists(data / "Brendok.swp"));
+}
+
+// Whatever verify calls whole, restore takes: the names a restore refuses make verify fail
+// too, with the same words, and nothing of the folder changes.
+TEST_F(BackupCommands, VerifyAndRestoreRefuseTheSameMemberNames) {
+    const struct {
+        std::string stored;
+        std::string problem;
+    } kCases[] = {
+        {"a\x01"
+         "b.txt",
+         "\"a\\x01b.txt\" din salvare contine caractere de control"},
+        {std::string("a\0b.txt", 7), "\"a\\x00b.txt\" din salvare contine caractere de control"},
+        {".", "\".\" din salvare nu este numele unui fisier"},
+        {"..\\..", "\"..\" din salvare nu este numele unui fisier"},
+        {"", "\"\" din salvare nu este numele unui fisier"},
+        {std::string(300, 'n'), "este prea lung (300 octeti; cel mult 255)"},
+        {"NUL", "\"NUL\" din salvare este al unui dispozitiv Windows"},
+        {"ABONAT.DBF", "\"Abonat.dbf\" si \"ABONAT.DBF\" din salvare difera doar prin litere"},
+    };
+    const fs::path saved = root / "saved.bdk";
+    ASSERT_EQ(RunCli({"backup", data.string(), saved.string()}).status, 0);
+    sql("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
+    for (const auto& c : kCases) {
+        const fs::path archive = root / "hostile.bdk";
+        fs::copy_file(saved, archive, fs::copy_options::overwrite_existing);
+        AppendMember(archive, c.stored, "not a table");
+        const test::CliResult verified = RunCli({"verify", archive.string()});
+        EXPECT_EQ(verified.status, 1) << verified.out;
+        EXPECT_TRUE(Has(verified.out, c.problem)) << verified.out;
+        EXPECT_TRUE(Has(verified.out, "refused name")) << verified.out;
+        EXPECT_FALSE(Has(verified.out, "all whole")) << verified.out;
+        EXPECT_FALSE(Has(verified.out, std::string("\x01"))) << "control printed";
+        const test::CliResult restored = RunCli({"restore", data.string(), archive.string()});
+        EXPECT_EQ(restored.status, 1) << restored.out;
+        EXPECT_TRUE(Has(restored.out, "nothing was changed: Numele") ||
+                    Has(restored.out, "nothing was changed: Fisierele"))
+            << restored.out;
+        EXPECT_TRUE(Has(restored.out, c.problem)) << restored.out;
+        EXPECT_EQ(sql("SELECT COUNT(*) AS N FROM Abonat").out, "N\n2\n") << c.problem;
+    }
+    // A name the rule takes is checked and restored alike.
+    AppendMember(saved, "Nota noua.txt", "nota");
+    EXPECT_EQ(RunCli({"verify", saved.string()}).status, 0);
+    EXPECT_EQ(RunCli({"restore", data.string(), saved.string()}).status, 0);
+    EXPECT_EQ(test::ReadFile(data / "Nota noua.txt"), "nota");
+}
+
+// A link in the data folder leads outside it: the backup never follows one. A link standing
+// for a table stops the backup (the archive would lack the table); any other is left out with
+// a notice. The files the links point to are as they were.
+TEST_F(BackupCommands, ABackupNeverFollowsALinkInTheDataFolder) {
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    test::WriteFile(outside / "secret.txt", "secret of another folder");
+    fs::create_symlink(outside / "secret.txt", data / "Nota.txt");
+    const fs::path archive = root / "copy.bdk";
+    const test::CliResult saved = RunCli({"backup", data.string(), archive.string()});
+    ASSERT_EQ(saved.status, 0) << saved.out;
+    EXPECT_TRUE(Has(saved.out, "Am lasat afara Nota.txt: este o legatura")) << saved.out;
+    const test::CliResult verified = RunCli({"verify", archive.string()});
+    EXPECT_EQ(verified.status, 0) << verified.out;
+    EXPECT_FALSE(Has(verified.out, "Nota.txt")) << verified.out;
+
+    fs::rename(data / "Debite.dbf", outside / "Debite.dbf");
+    fs::create_symlink(outside / "Debite.dbf", data / "Debite.dbf");
+    const std::string debite = test::ReadFile(outside / "Debite.dbf");
+    const test::CliResult refused = RunCli({"backup", data.string(), (root / "b.bdk").string()});
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_TRUE(Has(refused.out, "Fisierul tabelei Debite.dbf din " + data.string() +
+                                     " este o legatura catre alt loc"))
+        << refused.out;
+    EXPECT_FALSE(fs::exists(root / "b.bdk"));
+    EXPECT_EQ(test::ReadFile(outside / "Debite.dbf"), debite);
+    EXPECT_EQ(test::ReadFile(outside / "secret.txt"), "secret of another folder");
+}
+
+// DataBAK, where a restore keeps the files it replaces after emptying it: a DataBAK that is a
+// link to another folder is renamed aside untouched (the folder's files survive), and links
+// inside a real DataBAK are removed as links, never written through.
+TEST_F(BackupCommands, ARestoreNeverFollowsALinkAtOrInDataBak) {
+    const fs::path archive = root / "copy.bdk";
+    ASSERT_EQ(RunCli({"backup", data.string(), archive.string()}).status, 0);
+    const fs::path victim = root / "victim";
+    fs::create_directories(victim);
+    test::WriteFile(victim / "Abonat.dbf", "the victim's table");
+    test::WriteFile(victim / "keep.txt", "the victim's file");
+    fs::create_directory_symlink(victim, root / "DataBAK");
+
+    const test::CliResult restored = RunCli({"restore", data.string(), archive.string()});
+    ASSERT_EQ(restored.status, 0) << restored.out;
+    EXPECT_TRUE(Has(restored.out, "DataBAK.deoparte-1")) << restored.out;
+    EXPECT_EQ(test::ReadFile(victim / "Abonat.dbf"), "the victim's table");
+    EXPECT_EQ(test::ReadFile(victim / "keep.txt"), "the victim's file");
+    EXPECT_EQ(fs::read_symlink(root / "DataBAK.deoparte-1"), victim);
+    ASSERT_FALSE(fs::is_symlink(root / "DataBAK"));
+    EXPECT_EQ(test::ReadFile(root / "DataBAK" / "Abonat.dbf"), test::ReadFile(data / "Abonat.dbf"));
+
+    // Links inside the real DataBAK now: to a file and to a folder outside.
+    test::WriteFile(root / "other.txt", "another file");
+    fs::remove(root / "DataBAK" / "Debite.dbf");
+    fs::create_symlink(root / "other.txt", root / "DataBAK" / "Debite.dbf");
+    fs::create_directory_symlink(victim, root / "DataBAK" / "Sub");
+    const test::CliResult again = RunCli({"restore", data.string(), archive.string()});
+    ASSERT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(test::ReadFile(root / "other.txt"), "another file");
+    EXPECT_EQ(test::ReadFile(victim / "keep.txt"), "the victim's file");
+    EXPECT_FALSE(fs::is_symlink(root / "DataBAK" / "Debite.dbf"));
+    EXPECT_EQ(test::ReadFile(root / "DataBAK" / "Debite.dbf"), test::ReadFile(data / "Debite.dbf"));
 }
 
 TEST_F(BackupCommands, WrongUsageExitsWithTwo) {

@@ -239,9 +239,12 @@ const RefusalCase kRefusals[] = {
     {"MissingContentTypes", [](const auto& p) { WriteZip(p, Without("[Content_Types].xml")); },
      "\"[Content_Types].xml\" is missing"},
     {"Missing", [](const auto&) {}, "cannot be read"},
-    {"HugeEntry", [](const auto& p) { WriteDeclaringSizes(p, 300u << 20, 1); }, "too large"},
+    {"HugeEntry", [](const auto& p) { WriteDeclaringSizes(p, 300u << 20, 1); },
+     "\"_rels/.rels\" are 314572800 de octeti dezarhivata; o parte a unui sablon poate avea "
+     "cel mult 32 MiB"},
     {"SizeUnderstated", [](const auto& p) { WriteDeclaringSizes(p, 3, 1); }, "\"_rels/.rels\""},
-    {"HugeTotal", [](const auto& p) { WriteDeclaringSizes(p, 190u << 20, 6); }, "more than"},
+    {"HugeTotal", [](const auto& p) { WriteDeclaringSizes(p, 20u << 20, 6); },
+     "partile sablonului au dezarhivate peste 64 MiB"},
 };
 
 TEST(XlsxPackage, RefusesFilesThatAreNotSafeWorkbooks) {

@@ -85,6 +85,11 @@ std::string StyleAttribute(int style) {
 } // namespace
 
 void WriteWorkbook(const std::filesystem::path& path, const WorkbookXml& book) {
+    WriteWorkbook(path, book, {});
+}
+
+void WriteWorkbook(const std::filesystem::path& path, const WorkbookXml& book,
+                   const XlsxParts& otherParts) {
     std::vector<std::pair<std::string, std::string>> parts = {
         {"[Content_Types].xml", ContentTypes(book)},
         {"_rels/.rels",
@@ -110,6 +115,8 @@ void WriteWorkbook(const std::filesystem::path& path, const WorkbookXml& book) {
     if (!archive)
         throw std::runtime_error("cannot create " + path.string());
     for (const auto& [name, bytes] : parts)
+        Add(archive, name, bytes);
+    for (const auto& [name, bytes] : otherParts)
         Add(archive, name, bytes);
     if (zip_close(archive) != 0) {
         zip_discard(archive);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brendok::test {
@@ -21,6 +22,11 @@ struct WorkbookXml {
 };
 
 void WriteWorkbook(const std::filesystem::path& path, const WorkbookXml& book);
+// The same with `otherParts` written after the others, each replacing a part of the same name
+// ("xl/workbook.xml" for a crafted listing of sheets).
+using XlsxParts = std::vector<std::pair<std::string, std::string>>;
+void WriteWorkbook(const std::filesystem::path& path, const WorkbookXml& book,
+                   const XlsxParts& otherParts);
 
 // Cell elements.
 std::string Text(const std::string& ref, const std::string& text, int style = 0);
