@@ -6,7 +6,7 @@ namespace {
 constexpr int kPlaces = 1000;
 }
 
-BackupProgress ShowingBackupProgress(ProgressScope& scope) {
+BackupProgress ShowingBackupProgress(ProgressScope& scope, QString* notices) {
     BackupProgress progress;
     TContor& popup = scope.popup();
     progress.stage = [&popup](const std::string& text) {
@@ -19,6 +19,10 @@ BackupProgress ShowingBackupProgress(ProgressScope& scope) {
         while (popup.count() < place)
             popup.StepProgress();
     };
+    if (notices != nullptr)
+        progress.notice = [notices](const std::string& text) {
+            notices->append(QStringLiteral("\r") + QString::fromStdString(text));
+        };
     return progress;
 }
 

@@ -5,8 +5,12 @@
 #include "backup/data_folder_backup.h"
 #include "ui/progress_scope.h"
 
+#include <QString>
+
 namespace brendok {
 
-BackupProgress ShowingBackupProgress(ProgressScope& scope);
+// `notices`, when given, collects what the save or restore left out or set aside, for the
+// message that ends it.
+BackupProgress ShowingBackupProgress(ProgressScope& scope, QString* notices = nullptr);
 
 } // namespace brendok

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace brendok {
 
@@ -145,7 +146,8 @@ void TForm6::saveTo(const QString& file) {
     const bool ok =
         RunShowingErrors(m_ctx.prompter, QStringLiteral("Salvarea nu a fost facuta"), [&] {
             ProgressScope scope;
-            result = SaveArchive(m_ctx.ws.paths(), PathOf(file), ShowingBackupProgress(scope));
+            result = SaveArchive(m_ctx.ws.paths(), PathOf(file),
+                                 ShowingBackupProgress(scope, &m_notices));
         });
     reject();
     if (!ok)
@@ -170,7 +172,8 @@ void TForm6::afterSave(const QString& file) {
     m_ctx.prompter.Mesaj(QStringLiteral("Informatie"),
                          QStringLiteral("\rSalvare incheiata cu succes !\rFisierul: ") +
                              saved.fileName() + QStringLiteral("\rFolderul: ") +
-                             QDir::toNativeSeparators(saved.absolutePath()),
+                             QDir::toNativeSeparators(saved.absolutePath()) +
+                             std::exchange(m_notices, QString()),
                          kOk, kInformation);
     if (m_openRemote &&
         m_ctx.prompter.Mesaj(QStringLiteral("Copie la Distanta"),

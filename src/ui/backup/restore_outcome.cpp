@@ -10,15 +10,17 @@ namespace brendok {
 
 bool RestoreShowingOutcome(AppContext& ctx, const std::filesystem::path& archive) {
     RestoreReport report;
+    QString notices;
     RunShowingErrors(ctx.prompter, QStringLiteral("Restaurarea nu a fost facuta"), [&] {
         ProgressScope scope;
-        report = RestoreArchive(ctx.ws.paths(), archive, ShowingBackupProgress(scope));
+        report = RestoreArchive(ctx.ws.paths(), archive, ShowingBackupProgress(scope, &notices));
     });
     switch (report.result) {
     case RestoreResult::Restored:
         ctx.prompter.Mesaj(QStringLiteral("Informatie"),
                            QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa "
-                                          "porniti programul din nou !"),
+                                          "porniti programul din nou !") +
+                               notices,
                            kOk, kInformation);
         return true;
     case RestoreResult::NoWorkFolder:

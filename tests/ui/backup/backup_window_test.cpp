@@ -72,6 +72,18 @@ TEST_F(BackupWindowTest, ACopyAlwaysEndsInBdkAndIsLookedForWhereItWent) {
     EXPECT_EQ(desktop.fileChoices[1].folder, QString::fromStdString(out.path().string()));
 }
 
+// What a save leaves out (a link in the data folder to a file elsewhere) is said when it ends.
+TEST_F(BackupWindowTest, WhatACopyLeftOutIsSaid) {
+    test::WriteFile(out / "elsewhere.txt", "not ours");
+    fs::create_symlink(out / "elsewhere.txt", t.dataFolder() / "Nota.txt");
+    desktop.nextFile = target("copie.bdk");
+    window.SaveDate();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_TRUE(prompter.messages[0].text.contains("Am lasat afara Nota.txt"))
+        << prompter.messages[0].text.toStdString();
+    EXPECT_TRUE(VerifyArchive(out / "copie.bdk").complete);
+}
+
 TEST_F(BackupWindowTest, ReplacingAnArchiveIsAskedAndNuKeepsIt) {
     test::WriteFile(out / "copie.bdk", "old");
     desktop.nextFile = target("copie.bdk");
