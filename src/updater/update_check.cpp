@@ -29,8 +29,11 @@ std::string FileNameOfLink(const std::string& link) {
 UpdateOffer FetchUpdateOffer(const std::string& host, const UpdateParameters& parameters,
                              const std::filesystem::path& folder, const DownloadOptions& options,
                              const BlockDownloadHooks& hooks) {
+    // A list of versions and notes takes a few kilobytes; a reply that goes on is no list.
+    constexpr std::int64_t kLongestList = 1024 * 1024;
     const std::filesystem::path info = folder / "info.txt";
-    const int fetched = DownloadInBlocks(UpdateListUrl(host, parameters), info, options, hooks);
+    const int fetched =
+        DownloadInBlocks(UpdateListUrl(host, parameters), info, options, hooks, kLongestList);
     UpdateOffer offer;
     if (fetched == kUpdateOffered)
         offer = ReadUpdateReplyFile(info, parameters.product, ParseVersion(parameters.version));

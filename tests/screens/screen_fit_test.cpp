@@ -334,8 +334,14 @@ TEST_F(ScreenFitTest, UpdaterPopUpAtTheBottomRight) {
     const QRect free = QApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(free.contains(popup.frameGeometry())) << popup.frameGeometry().bottom();
     EXPECT_LE(free.right() - popup.frameGeometry().right(), 2);
-    EXPECT_EQ(QApplication::focusWidget(), &typing);
-    EXPECT_EQ(QApplication::activeWindow(), &typing);
+    EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(popup.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    // The offscreen platform activates every window it shows; a real display (xcb under Xvfb)
+    // tells whether the pop-up left the keyboard where it was.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        EXPECT_EQ(QApplication::focusWidget(), &typing);
+        EXPECT_EQ(QApplication::activeWindow(), &typing);
+    }
     popup.hide();
 }
 

@@ -67,6 +67,14 @@ TEST_F(UpdateCheckTest, AnErrorPageIsAConnectionError) {
     EXPECT_FALSE(std::filesystem::exists(folder / "info.txt"));
 }
 
+// The list of versions is a few kilobytes: a reply of megabytes is refused, not kept.
+TEST_F(UpdateCheckTest, AListThatGoesOnIsRefused) {
+    server.answer(200, "[88]\nVER=1.0050\n" + std::string(2 * 1024 * 1024, '/') + "\n");
+    EXPECT_EQ(FetchUpdateOffer(server.base(), parameters(), folder, DownloadOptions{}, {}).status,
+              kConnectionError);
+    EXPECT_FALSE(std::filesystem::exists(folder / "info.txt"));
+}
+
 TEST_F(UpdateCheckTest, ASignedFileIsKeptWithItsStamp) {
     const std::string program(3000, 'p');
     const UpdateOffer offer = signedOffer(program);
