@@ -56,7 +56,12 @@ struct Served {
 // Public: the cases' twists publish through it.
 class HostileUpdate : public ::testing::Test {
 public:
-    HostileUpdate() { fs::create_directories(publisher); }
+    // Downloads run Qt's event loop, which needs the application object even in a test run
+    // alone.
+    HostileUpdate() {
+        test::EnsureQtApplication();
+        fs::create_directories(publisher);
+    }
 
     // The publisher's file `name` with `bytes`, signed as `version` of `product`.
     SignedManifest publish(const std::string& name, const std::string& bytes,
