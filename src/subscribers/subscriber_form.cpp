@@ -1,6 +1,7 @@
 // Checking the subscriber dialog.
 #include "subscribers/subscriber_form.h"
 
+#include "store/calendar.h"
 #include "store/column_widths.h"
 #include "subscribers/personal_codes.h"
 #include "text/clean_text.h"
@@ -77,6 +78,26 @@ SubscriberCheck CheckSubscriberForm(const SubscriberForm& form) {
     check.cleaned.obs = CleanText(check.cleaned.obs);
     check.record = RecordOf(check.cleaned);
     return check;
+}
+
+std::optional<std::string> PersonsQuestion(const Subscriber& record) {
+    if (record.nrpers <= kMostLikelyPersons)
+        return std::nullopt;
+    return "Numarul de persoane (" + std::to_string(record.nrpers) + ") pare prea mare. Salvam?";
+}
+
+std::optional<std::string> SharedCodeQuestion(const Subscriber& record, RecordId self,
+                                              const std::vector<Subscriber>& holders, int today) {
+    if (record.cnp.empty())
+        return std::nullopt;
+    for (const Subscriber& h : holders) {
+        const bool active = HasDate(h.datain) && (!HasDate(h.dataout) || h.dataout >= today);
+        if (h.idab == self || h.cnp != record.cnp || !active)
+            continue;
+        return "CNP/CUI " + record.cnp + " este deja al abonatului activ " + h.nume + " (" + h.loc +
+               ", " + h.strada + " " + h.nr + "). Salvam?";
+    }
+    return std::nullopt;
 }
 
 } // namespace brendok

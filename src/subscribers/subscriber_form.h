@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brendok {
 
@@ -43,5 +44,19 @@ struct SubscriberCheck {
 
 // Cleans the typed texts and checks the form step by step, stopping at the first problem.
 SubscriberCheck CheckSubscriberForm(const SubscriberForm& form);
+
+// The questions asked after the checks pass, before anything is stored: values that are
+// allowed but far likelier a slip of the keyboard. Each is the text of a Da/Nu question, or
+// none when there is nothing to ask.
+
+// More persons than a household holds: typed in the wrong field, or a digit too many.
+inline constexpr int kMostLikelyPersons = 20;
+std::optional<std::string> PersonsQuestion(const Subscriber& record);
+
+// The CNP/CUI of `record` is already held by one of `holders` other than `self` (the
+// subscriber being changed; 0 for a new one) that is active on `today`: the same person typed
+// in twice. Names the first such holder.
+std::optional<std::string> SharedCodeQuestion(const Subscriber& record, RecordId self,
+                                              const std::vector<Subscriber>& holders, int today);
 
 } // namespace brendok

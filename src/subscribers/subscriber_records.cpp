@@ -80,6 +80,15 @@ std::vector<Subscriber> ReadSubscribersByName(Workspace& ws) {
     return rows;
 }
 
+std::vector<Subscriber> ReadSubscribersWithCode(Workspace& ws, const std::string& code) {
+    Statement s = ws.db().prepare(std::string(kSubscriberColumns) + "WHERE CNP = ? ORDER BY rowid");
+    s.bind(1, code);
+    std::vector<Subscriber> rows;
+    while (s.step())
+        rows.push_back(SubscriberOf(s));
+    return rows;
+}
+
 std::string NotesText(const Subscriber& s) {
     if (IsBlank(s.obs2))
         return s.obs;

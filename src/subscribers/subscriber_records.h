@@ -26,6 +26,8 @@ struct Subscriber {
 std::optional<Subscriber> ReadSubscriber(Workspace& ws, RecordId idab);
 // Every subscriber, ordered by name in the Romanian alphabetical order.
 std::vector<Subscriber> ReadSubscribersByName(Workspace& ws);
+// The subscribers whose CNP/CUI is `code`, in the order they were stored.
+std::vector<Subscriber> ReadSubscribersWithCode(Workspace& ws, const std::string& code);
 
 // The notes as the register shows them: OBS, and when OBS2 is not blank, OBS padded with blanks
 // to 200 characters followed by OBS2.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -131,6 +132,20 @@ TMesaj::TMesaj(QWidget* parent, std::function<void()> beeper)
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         m_buttons[i] = button;
     }
+}
+
+void TMesaj::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier);
+    if (mods == Qt::NoModifier) {
+        for (int i = 0; i < 4; ++i) {
+            const ButtonDef& def = kButtonDefs[i];
+            if (m_buttons[i]->isVisible() && event->key() == Qt::Key_A + (def.text[1] - 'A')) {
+                m_buttons[i]->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TMesaj::prepare(const QString& title, const QString& text, int buttons, int kind) {

@@ -52,6 +52,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The letter a shown button underlines answers with it, Alt or not: "D" for Da, "N" for Nu.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/header_label.h"
+#include "ui/key_navigation.h"
 #include "ui/prompter.h"
 
 #include <QHBoxLayout>
@@ -57,6 +58,9 @@ TPerSelect::TPerSelect(Prompter& prompter, const Clock& clock, QWidget* parent)
     setTabOrder(m_data0, m_data1);
     setTabOrder(m_data1, buttons.memo);
     setTabOrder(buttons.memo, buttons.close);
+    // Enter after the last day chooses the period, as "Am ales" does: a period that ends
+    // before it starts is refused there, the dialog staying open.
+    SetEnterPresses(m_data1, buttons.memo);
     SettleChoiceDialog(this, layout);
 }
 

@@ -234,3 +234,61 @@ TEST(SubscriberForm, CleanedShowsOnlyTheStepsThatRan) {
 
 } // namespace
 } // namespace brendok
+
+namespace brendok {
+namespace {
+
+TEST(SubscriberForm, ManyPersonsAreAskedAbout) {
+    const std::pair<int, const char*> cases[] = {
+        {0, nullptr},
+        {20, nullptr},
+        {21, "Numarul de persoane (21) pare prea mare. Salvam?"},
+        {260, "Numarul de persoane (260) pare prea mare. Salvam?"},
+    };
+    for (const auto& [persons, question] : cases) {
+        SCOPED_TRACE(persons);
+        Subscriber r;
+        r.nrpers = persons;
+        EXPECT_EQ(PersonsQuestion(r),
+                  question ? std::optional<std::string>(question) : std::nullopt);
+    }
+}
+
+TEST(SubscriberForm, ACodeHeldByAnotherActiveSubscriberIsAskedAbout) {
+    const int today = DayNumber(2024, 3, 15);
+    Subscriber holder;
+    holder.idab = RecordId(7);
+    holder.nume = "POP ION";
+    holder.cnp = "1800101080011";
+    holder.loc = "ARAD";
+    holder.strada = "MARE";
+    holder.nr = "3";
+    holder.datain = DayNumber(2020, 1, 1);
+    Subscriber typed;
+    typed.cnp = holder.cnp;
+    const std::string asked = "CNP/CUI 1800101080011 este deja al abonatului activ POP ION "
+                              "(ARAD, MARE 3). Salvam?";
+
+    EXPECT_EQ(SharedCodeQuestion(typed, RecordId(0), {holder}, today), asked);
+    // Changing the holder itself asks nothing.
+    EXPECT_EQ(SharedCodeQuestion(typed, RecordId(7), {holder}, today), std::nullopt);
+    // Gone before today, or never entered: no longer a subscriber to mix up with.
+    Subscriber gone = holder;
+    gone.dataout = today - 1;
+    EXPECT_EQ(SharedCodeQuestion(typed, RecordId(0), {gone}, today), std::nullopt);
+    Subscriber leavesToday = holder;
+    leavesToday.dataout = today;
+    EXPECT_EQ(SharedCodeQuestion(typed, RecordId(0), {leavesToday}, today), asked);
+    Subscriber neverIn = holder;
+    neverIn.datain = 0;
+    EXPECT_EQ(SharedCodeQuestion(typed, RecordId(0), {neverIn}, today), std::nullopt);
+    // The active one is named even after a former holder.
+    EXPECT_EQ(SharedCodeQuestion(typed, RecordId(0), {gone, holder}, today), asked);
+    // No code, nothing shared.
+    Subscriber blank = holder;
+    blank.cnp.clear();
+    EXPECT_EQ(SharedCodeQuestion(Subscriber{}, RecordId(0), {blank}, today), std::nullopt);
+}
+
+} // namespace
+} // namespace brendok

@@ -93,10 +93,10 @@ QTableView* TEvidenta::makeGrid(ListModelBase* model, const char* name,
 }
 
 QWidget* TEvidenta::buildSubscribersPanel() {
-    m_addAbon = NamedButton(this, "AddAbonB", "Adauga Abonat");
-    m_editAbon = NamedButton(this, "EditAbonB", "Modifica Abonat");
-    m_delAbon = NamedButton(this, "DelAbonB", "Sterge Abonat");
-    m_executare = NamedButton(this, "ExecutareB", "Executare silita");
+    m_addAbon = NamedButton(this, "AddAbonB", "&Adauga Abonat");
+    m_editAbon = NamedButton(this, "EditAbonB", "&Modifica Abonat");
+    m_delAbon = NamedButton(this, "DelAbonB", "&Sterge Abonat");
+    m_executare = NamedButton(this, "ExecutareB", "&Executare silita");
     connect(m_addAbon, &QPushButton::clicked, this, &TEvidenta::addSubscriber);
     connect(m_editAbon, &QPushButton::clicked, this, &TEvidenta::editSubscriber);
     connect(m_delAbon, &QPushButton::clicked, this, &TEvidenta::deleteSubscriber);
@@ -107,6 +107,7 @@ QWidget* TEvidenta::buildSubscribersPanel() {
     m_nameFilter = new QLineEdit(panel);
     m_nameFilter->setObjectName("NumeP");
     TypeInCapitals(m_nameFilter);
+    m_nameFilter->installEventFilter(this);
     m_activeOnly = new QCheckBox("Arata numai abonatii activi", panel);
     m_activeOnly->setObjectName("DoarActive");
     m_localities = new QComboBox(panel);
@@ -186,8 +187,8 @@ QWidget* TEvidenta::buildSubscriptionsPanel() {
 }
 
 QWidget* TEvidenta::buildDebitsPanel() {
-    m_addDeb = NamedButton(this, "AddDebB", "Adauga Debit");
-    m_delDeb = NamedButton(this, "DelDebB", "Sterge Debit");
+    m_addDeb = NamedButton(this, "AddDebB", "Adauga &Debit");
+    m_delDeb = NamedButton(this, "DelDebB", "Sterge De&bit");
     connect(m_addDeb, &QPushButton::clicked, this, &TEvidenta::addDebit);
     connect(m_delDeb, &QPushButton::clicked, this, &TEvidenta::deleteDebit);
     QFrame* panel = Panel(this, "    DEBITE", ButtonRow({m_addDeb, m_delDeb}));
@@ -215,9 +216,9 @@ QWidget* TEvidenta::buildDebitsPanel() {
 }
 
 QWidget* TEvidenta::buildDocumentsPanel() {
-    m_addChit = NamedButton(this, "AddChitB", "Adauga Incasare");
-    m_anulChit = NamedButton(this, "AnulChitB", "Anuleaza Incasare");
-    m_listChit = NamedButton(this, "ListChitB", "Listeaza Document");
+    m_addChit = NamedButton(this, "AddChitB", "Adauga &Incasare");
+    m_anulChit = NamedButton(this, "AnulChitB", "A&nuleaza Incasare");
+    m_listChit = NamedButton(this, "ListChitB", "&Listeaza Document");
     connect(m_addChit, &QPushButton::clicked, this, &TEvidenta::addCollection);
     connect(m_anulChit, &QPushButton::clicked, this, &TEvidenta::cancelCollection);
     connect(m_listChit, &QPushButton::clicked, this, &TEvidenta::ListChitBClick);

@@ -26,6 +26,12 @@ namespace {
 const char* const kLayoutSection = "Ferestre";
 const char* const kLayoutKey = "Evidenta";
 
+bool LeavesTheNameFilter(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                                      key->key() == Qt::Key_Down);
+}
+
 // The register wants this much room; a smaller screen has it maximised.
 constexpr QSize kPreferredSize(1280, 900);
 
@@ -336,7 +342,20 @@ int TEvidenta::shownCount() const {
     return m_subscribersModel->rowCount();
 }
 
+// Someone who typed the first letters of a name goes on to the rows it found, not to the
+// other filters.
+void TEvidenta::enterSubscribersList() {
+    m_subscribersGrid->setFocus(Qt::TabFocusReason);
+    if (!m_subscribersGrid->currentIndex().isValid() && m_subscribersModel->rowCount() > 0)
+        m_subscribersGrid->setCurrentIndex(m_subscribersModel->index(0, 0));
+}
+
 bool TEvidenta::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_nameFilter && event->type() == QEvent::KeyPress &&
+        LeavesTheNameFilter(static_cast<QKeyEvent*>(event))) {
+        enterSubscribersList();
+        return true;
+    }
     // Enter in a grid moves on as Tab does.
     if (event->type() == QEvent::KeyPress && qobject_cast<QTableView*>(watched) != nullptr) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -91,6 +91,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Enter or Down in the name filter: the list of the subscribers it found, on its first row
+    // when none was current.
+    void enterSubscribersList();
     // Asks whether to import, which backup and from what day, then imports it
     // (register_import.cpp).
     void ImportAgriculturalRegister();

@@ -3,6 +3,7 @@
 #include "ui/subscribers/subscriber_dialog.h"
 
 #include "store/column_widths.h"
+#include "store/workspace.h"
 #include "ui/capitals.h"
 #include "ui/combo_helpers.h"
 #include "ui/date_edit.h"
@@ -10,6 +11,7 @@
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
 #include "ui/numeric_edit.h"
+#include "ui/prompter.h"
 #include "ui/widget_text.h"
 
 #include <QCheckBox>
@@ -154,8 +156,10 @@ void TAddAbon::buildControls() {
     connect(m_dataOutCheck, &QCheckBox::toggled, this, &TAddAbon::DataOutCheckClick);
     connect(m_dataScutCheck, &QCheckBox::toggled, this, &TAddAbon::DataScutCheckClick);
 
+    // The order the fields are shown in: someone typing from the top must never land in the
+    // number of persons while still thinking of the contract above it.
     QWidget* const order[] = {m_nume,   m_tipPfc,       m_cnpCui,   m_rol,           m_loc,
-                              m_strada, m_nr,           m_nrPers,   m_nrCon,         m_dataCon,
+                              m_strada, m_nr,           m_nrCon,    m_dataCon,       m_nrPers,
                               m_dataIn, m_dataOutCheck, m_dataOut,  m_dataScutCheck, m_dataScut,
                               m_obs,    m_memoBut,      m_renuntBut};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -215,6 +219,7 @@ void TAddAbon::DataScutCheckClick(bool exempt) {
 }
 
 void TAddAbon::ClearSubscriberDialog() {
+    m_editedIdab = RecordId(0);
     for (QLineEdit* edit : {m_nume, m_cnpCui, m_rol, m_nrCon, m_nr, m_obs})
         edit->clear();
     m_tipPfc->setCurrentIndex(0);
@@ -243,6 +248,7 @@ bool TAddAbon::ExecuteSubscriberDialog(bool add) {
 }
 
 void TAddAbon::fill(const Subscriber& s) {
+    m_editedIdab = s.idab;
     m_nume->setText(Q(s.nume));
     m_tipPfc->setCurrentIndex(s.tippf == "F" ? 0 : 1);
     m_cnpCui->setText(Q(s.cnp));
@@ -321,8 +327,31 @@ void TAddAbon::memorize() {
         m_ctx.prompter.ShowProblem(Q(check.problem->text), controlOf(check.problem->field));
         return;
     }
+    if (!confirmed(check.record))
+        return;
     m_record = check.record;
     accept();
+}
+
+// The values the checks let through but that are likelier slips than facts: each is asked
+// about, and a "Nu" leaves the user in the field to mend.
+bool TAddAbon::confirmed(const Subscriber& record) {
+    const std::vector<Subscriber> holders = record.cnp.empty()
+                                                ? std::vector<Subscriber>{}
+                                                : ReadSubscribersWithCode(m_ctx.ws, record.cnp);
+    const std::pair<std::optional<std::string>, QWidget*> questions[] = {
+        {PersonsQuestion(record), m_nrPers},
+        {SharedCodeQuestion(record, m_editedIdab, holders, m_ctx.ws.clock().today()), m_cnpCui},
+    };
+    for (const auto& [question, field] : questions) {
+        if (!question)
+            continue;
+        if (m_ctx.prompter.Mesaj("Abonati", Q(*question), kYesNo, kConfirmation) != kResultYes) {
+            field->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace brendok

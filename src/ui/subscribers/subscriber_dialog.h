@@ -50,9 +50,12 @@ private:
     void DataScutCheckClick(bool exempt);
     void showCleaned(const SubscriberForm& cleaned);
     QWidget* controlOf(SubscriberField field) const;
+    // Asks about the values allowed but unlikely; false when the user chose to mend them.
+    bool confirmed(const Subscriber& record);
 
     AppContext& m_ctx;
     Subscriber m_record;
+    RecordId m_editedIdab{0}; // the subscriber fill() put in; 0 for a new one
     bool m_adding = true;
 
     QLabel* m_header = nullptr;

@@ -192,6 +192,38 @@ TEST(MessageDialog, ClickingOrEscapingGivesTheAnswer) {
     }
 }
 
+TEST(MessageDialog, TheUnderlinedLetterAnswersWithOrWithoutAlt) {
+    struct Case {
+        int mask;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int result; // 0: the dialog stays open
+    };
+    const Case cases[] = {
+        {kYesNo, Qt::Key_D, Qt::NoModifier, kResultYes},
+        {kYesNo, Qt::Key_N, Qt::NoModifier, kResultNo},
+        {kYesNo, Qt::Key_D, Qt::AltModifier, kResultYes},
+        {kYesNo, Qt::Key_N, Qt::AltModifier, kResultNo},
+        {kYes | kNo | kCancel, Qt::Key_R, Qt::NoModifier, kResultCancel},
+        {kOk, Qt::Key_D, Qt::NoModifier, 0}, // no Da to answer with
+        {kYesNo, Qt::Key_X, Qt::NoModifier, 0},
+        {kYesNo, Qt::Key_D, Qt::ControlModifier, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mask << " " << c.key << " " << c.mods);
+        TMesaj dialog(nullptr, [] {});
+        dialog.prepare("Titlu", "Salvam?", c.mask, kConfirmation);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(dialog.focusWidget(), c.key, c.mods);
+        EXPECT_EQ(dialog.isVisible(), c.result == 0);
+        if (c.result != 0) {
+            EXPECT_EQ(dialog.result(), c.result);
+        }
+    }
+}
+
 TEST(MessageDialog, TextLinesTitleAndHeight) {
     struct Case {
         const char* text;

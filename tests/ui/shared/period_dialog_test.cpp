@@ -53,7 +53,7 @@ TEST(PeriodDialog, FirstProposesTheSixMonthsUpToToday) {
     }
 }
 
-TEST_F(PeriodDialogTest, ShowsTheCallersTitleAndEnterWalksTheDates) {
+TEST_F(PeriodDialogTest, ShowsTheCallersTitleAndEnterWalksTheDatesThenChooses) {
     WhenModal([](QWidget* w) {
         EXPECT_EQ(w->objectName(), "TPerSelect");
         EXPECT_EQ(w->windowTitle(), "Balanta");
@@ -67,12 +67,31 @@ TEST_F(PeriodDialogTest, ShowsTheCallersTitleAndEnterWalksTheDates) {
         QTest::keyClick(w->focusWidget(), Qt::Key_Return);
         EXPECT_EQ(w->focusWidget()->objectName(), "Data1");
         QTest::keyClick(w->focusWidget(), Qt::Key_Enter);
-        EXPECT_EQ(w->focusWidget()->objectName(), "MemoBut");
-        QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
     });
-    EXPECT_FALSE(d.ChoosePeriod("Balanta"));
+    EXPECT_TRUE(d.ChoosePeriod("Balanta"));
     EXPECT_TRUE(prompter.problems.empty());
+}
+
+TEST_F(PeriodDialogTest, EnterInTheLastDayChoosesOnlyAValidPeriod) {
+    WhenModal([this](QWidget* w) {
+        SetShown(w, "Data0", kToday);
+        SetShown(w, "Data1", kToday - 1);
+        auto* data1 = Find<QDateEdit>(w, "Data1");
+        data1->setFocus();
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(prompter.problems.size(), 1u);
+        EXPECT_EQ(prompter.problems[0].text, "Perioada incorecta!");
+        EXPECT_EQ(prompter.problems[0].controlName, "Data1");
+        SetShown(w, "Data1", kToday);
+        data1->setFocus();
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_TRUE(d.ChoosePeriod("Balanta"));
+    EXPECT_EQ(d.startDay(), kToday);
+    EXPECT_EQ(d.endDay(), kToday);
 }
 
 TEST_F(PeriodDialogTest, APeriodOfOneDayIsConfirmed) {

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace brendok {
@@ -160,6 +161,43 @@ TEST_F(RegisterWindowTest, TheNameFilterFindsALaterWordAfterTheNamesThatBeginWit
     EXPECT_EQ(names(), "POPA ANA;POPESCU ION;ANA POPESCU;");
     filter->setText("ana");
     EXPECT_EQ(names(), "ANA POPESCU;POPA ANA;");
+}
+
+TEST_F(RegisterWindowTest, EnterOrDownInTheNameFilterGoesIntoTheList) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}) {
+        SCOPED_TRACE(key);
+        auto* filter = Find<QLineEdit>(w.get(), "NumeP");
+        filter->setFocus();
+        QTest::keyClicks(filter, "pop");
+        QTest::keyClick(filter, key);
+        EXPECT_EQ(w->focusWidget(), w->subscribersGrid());
+        ASSERT_NE(w->currentSubscriber(), nullptr);
+        EXPECT_EQ(w->currentSubscriber()->nume.substr(0, 3), "POP");
+        EXPECT_EQ(filter->text(), "POP");
+        filter->clear();
+    }
+}
+
+TEST_F(RegisterWindowTest, EveryButtonHasItsOwnAltLetter) {
+    std::map<QChar, QString> letters;
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        if (b->window() != w.get()) // the dialogs it opens have their own letters
+            continue;
+        const QString caption = b->text();
+        const qsizetype amp = caption.indexOf('&');
+        ASSERT_GE(amp, 0) << caption.toStdString();
+        const QChar letter = caption.at(amp + 1).toUpper();
+        EXPECT_FALSE(letters.contains(letter))
+            << caption.toStdString() << " and " << letters[letter].toStdString();
+        letters[letter] = caption;
+    }
+    QStringList shown;
+    for (const char* name : {"AddAbonB", "EditAbonB", "DelAbonB", "ExecutareB", "AddDebB",
+                             "DelDebB", "AddChitB", "AnulChitB", "ListChitB"})
+        shown << Find<QPushButton>(w.get(), name)->text().remove('&');
+    EXPECT_EQ(shown.join(";"), "Adauga Abonat;Modifica Abonat;Sterge Abonat;Executare silita;"
+                               "Adauga Debit;Sterge Debit;Adauga Incasare;Anuleaza Incasare;"
+                               "Listeaza Document");
 }
 
 // "Oprit" marks a subscriber from its leaving day on: one leaving in ten days is still active.

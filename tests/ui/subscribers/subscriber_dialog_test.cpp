@@ -1,5 +1,6 @@
 #include "ui/day_date.h"
 #include "ui/numeric_edit.h"
+#include "ui/prompter.h"
 #include "ui/subscribers/subscriber_dialog.h"
 #include "widget_helpers.h"
 #include "window_test_fixture.h"
@@ -217,8 +218,11 @@ TEST_F(SubscriberDialogTest, LettersTurnIntoCapitalsAsTypedExceptInTheNotes) {
 TEST_F(SubscriberDialogTest, EnterMovesToTheNextControl) {
     d->ClearSubscriberDialog();
     d->show();
-    const std::pair<const char*, const char*> steps[] = {
-        {"Nume", "TipPFC"}, {"CNPCUI", "ROL"}, {"Nr", "NrPers"}, {"NrPers", "NrConE"}};
+    const std::pair<const char*, const char*> steps[] = {{"Nume", "TipPFC"},
+                                                         {"CNPCUI", "ROL"},
+                                                         {"Nr", "NrConE"},
+                                                         {"DataConE", "NrPers"},
+                                                         {"NrPers", "DataInD"}};
     for (const auto& [from, to] : steps) {
         SCOPED_TRACE(from);
         QWidget* start = Find<QWidget>(w(), from);
@@ -301,6 +305,82 @@ TEST_F(SubscriberDialogTest, ANewSubscriberIsSavedWithTheTypedValues) {
     EXPECT_EQ(r.dataout, 0);
     EXPECT_EQ(r.datascut, 0);
     EXPECT_TRUE(prompter.problems.empty());
+}
+
+TEST_F(SubscriberDialogTest, ManyPersonsAreSavedOnlyAfterDa) {
+    prompter.answer(kResultNo);
+    prompter.answer(kResultYes);
+    WhenModal([this](QWidget* dialog) {
+        Type(dialog, "Nume", "ene ana");
+        Type(dialog, "Loc", "arad");
+        Type(dialog, "NrPers", "260");
+        Click(dialog, "MemoBut");
+        // Nu: back in the field, nothing kept.
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->focusWidget(), Find<QWidget>(dialog, "NrPers"));
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        test::ExpectMessage(prompter.messages[0], "Abonati",
+                            "Numarul de persoane (260) pare prea mare. Salvam?", kYesNo,
+                            kConfirmation);
+        Click(dialog, "MemoBut");
+    });
+    ASSERT_TRUE(d->ExecuteSubscriberDialog(true));
+    EXPECT_EQ(d->record().nrpers, 260);
+    EXPECT_EQ(prompter.messages.size(), 2u);
+    EXPECT_TRUE(prompter.problems.empty());
+}
+
+TEST_F(SubscriberDialogTest, NuToManyPersonsLeavesNothingToSave) {
+    prompter.answer(kResultNo);
+    WhenModal([](QWidget* dialog) {
+        Type(dialog, "Nume", "ene ana");
+        Type(dialog, "Loc", "arad");
+        Type(dialog, "NrPers", "21");
+        Click(dialog, "MemoBut");
+        EXPECT_TRUE(dialog->isVisible());
+        Click(dialog, "RenuntBut");
+    });
+    EXPECT_FALSE(d->ExecuteSubscriberDialog(true));
+    EXPECT_EQ(prompter.messages.size(), 1u);
+}
+
+// POP ION holds the fiscal code RO18547290 at IDAB 2; Stored() is IDAB 4 with the same code.
+TEST_F(SubscriberDialogTest, ACodeOfAnotherActiveSubscriberIsSavedOnlyAfterDa) {
+    db().exec("UPDATE Abonat SET NUME = 'POP ION', CNP = 'RO18547290', NR = '5', DATAIN = ?, "
+              "DATAOUT = 0 WHERE IDAB = 2",
+              {DayNumber(2020, 1, 1)});
+    const QString asked = "CNP/CUI RO18547290 este deja al abonatului activ POP ION (ARAD, "
+                          "UNIRII 5). Salvam?";
+    prompter.answer(kResultNo);
+    prompter.answer(kResultYes);
+    d->ClearSubscriberDialog();
+    d->fill(Stored());
+    WhenModal([&](QWidget* dialog) {
+        Click(dialog, "MemoBut");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->focusWidget(), Find<QWidget>(dialog, "CNPCUI"));
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        test::ExpectMessage(prompter.messages[0], "Abonati", asked, kYesNo, kConfirmation);
+        Click(dialog, "MemoBut");
+    });
+    ASSERT_TRUE(d->ExecuteSubscriberDialog(false));
+    EXPECT_EQ(d->record().cnp, "RO18547290");
+    EXPECT_EQ(prompter.messages.size(), 2u);
+
+    // The holder itself, changed, is asked nothing; nor is anyone once the holder has left.
+    Subscriber holder = Stored();
+    holder.idab = RecordId(2);
+    holder.dataout = 0;
+    d->ClearSubscriberDialog();
+    d->fill(holder);
+    WhenModal([](QWidget* dialog) { Click(dialog, "MemoBut"); });
+    EXPECT_TRUE(d->ExecuteSubscriberDialog(false));
+    db().exec("UPDATE Abonat SET DATAOUT = ? WHERE IDAB = 2", {kToday - 1});
+    d->ClearSubscriberDialog();
+    d->fill(Stored());
+    WhenModal([](QWidget* dialog) { Click(dialog, "MemoBut"); });
+    EXPECT_TRUE(d->ExecuteSubscriberDialog(false));
+    EXPECT_EQ(prompter.messages.size(), 2u);
 }
 
 TEST_F(SubscriberDialogTest, FilledValuesComeBackUnchanged) {

@@ -1,0 +1,166 @@
+// Tab, and Enter which follows it, walk every dialog of the program as it reads: top to bottom,
+// and left to right along a row. A field reached out of that order is typed into blind.
+#include "store/clock.h"
+#include "ui/app/admin_window.h"
+#include "ui/app/password_prompt.h"
+#include "ui/backup/backup_window.h"
+#include "ui/billing/amount_dialog.h"
+#include "ui/billing/charge_dialog.h"
+#include "ui/billing/charges_window.h"
+#include "ui/billing/stop_date_dialog.h"
+#include "ui/cash/cash_entry_dialog.h"
+#include "ui/cash/cash_register_window.h"
+#include "ui/collections/collection_dialog.h"
+#include "ui/date_dialog.h"
+#include "ui/enforcement/act_dialog.h"
+#include "ui/enforcement/enforcement_window.h"
+#include "ui/message_dialog.h"
+#include "ui/period_dialog.h"
+#include "ui/prompter.h"
+#include "ui/remote/remote_backup_window.h"
+#include "ui/subscribers/register_window.h"
+#include "ui/subscribers/subscriber_dialog.h"
+#include "ui/updater/update_dialog.h"
+#include "ui/utilities/history_window.h"
+#include "ui/utilities/password_dialog.h"
+#include "ui/utilities/suggestions_window.h"
+#include "ui/year_dialog.h"
+#include "window_test_fixture.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brendok {
+namespace {
+
+// Controls whose tops differ by less than this share a row: a check box beside a date field
+// sits a few pixels lower than the field.
+constexpr int kRowTolerance = 6;
+
+// The control a Tab stop belongs to: the inner line edit of a date or a drop-down list is
+// the control itself to the user.
+QWidget* ControlOf(QWidget* stop, QWidget* window) {
+    QWidget* control = stop;
+    for (QWidget* p = stop->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p))
+            control = p;
+    }
+    return control;
+}
+
+// What Tab stops at, as QWidget::focusNextPrevChild chooses.
+bool IsTabStop(QWidget* w, QWidget* window) {
+    return w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+           w->focusProxy() == nullptr && w->isVisibleTo(window) && w->isEnabled();
+}
+
+std::string NameOf(QWidget* control) {
+    const QString name = control->objectName();
+    return (name.isEmpty() ? QString(control->metaObject()->className()) : name).toStdString();
+}
+
+QRect Place(QWidget* control, QWidget* window) {
+    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+}
+
+// The controls Tab visits, once each, starting with the one nearest the top left corner.
+std::vector<QWidget*> TabWalk(QWidget* window) {
+    std::vector<QWidget*> controls;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (!IsTabStop(w, window))
+            continue;
+        QWidget* control = ControlOf(w, window);
+        if (std::find(controls.begin(), controls.end(), control) == controls.end())
+            controls.push_back(control);
+    }
+    const auto first = std::min_element(controls.begin(), controls.end(), [&](auto* a, auto* b) {
+        const QRect pa = Place(a, window), pb = Place(b, window);
+        if (std::abs(pa.top() - pb.top()) > kRowTolerance)
+            return pa.top() < pb.top();
+        return pa.left() < pb.left();
+    });
+    std::rotate(controls.begin(), first, controls.end());
+    return controls;
+}
+
+// The steps of the walk that go up, or left along a row.
+std::vector<std::string> StepsAgainstTheScreen(QWidget* window) {
+    const std::vector<QWidget*> walk = TabWalk(window);
+    std::vector<std::string> wrong;
+    for (std::size_t i = 1; i < walk.size(); ++i) {
+        const QRect from = Place(walk[i - 1], window), to = Place(walk[i], window);
+        const bool below = to.top() > from.top() + kRowTolerance;
+        const bool sameRow = std::abs(to.top() - from.top()) <= kRowTolerance;
+        if (!below && !(sameRow && to.left() > from.left()))
+            wrong.push_back(NameOf(walk[i - 1]) + " -> " + NameOf(walk[i]));
+    }
+    return wrong;
+}
+
+std::string Joined(const std::vector<std::string>& steps) {
+    std::string s;
+    for (const std::string& step : steps)
+        s += step + "; ";
+    return s;
+}
+
+class FocusChainTest : public test::WindowTest {};
+
+TEST_F(FocusChainTest, EveryDialogIsWalkedTopToBottomAndLeftToRight) {
+    auto charges = std::make_unique<TContListF>(ctx);
+    const FixedClock clock(LocalTime{test::kToday, 0});
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
+    };
+    const Case cases[] = {
+        {"TAddAbon", [&] { return std::make_unique<TAddAbon>(ctx); }},
+        {"TEvidenta", [&] { return std::make_unique<TEvidenta>(ctx, *charges); }},
+        {"TAddCont", [&] { return std::make_unique<TAddCont>(ctx); }},
+        {"TContListF", [&] { return std::make_unique<TContListF>(ctx); }},
+        {"TSetDebit", [&] { return std::make_unique<TSetDebit>(ctx); }},
+        {"TSelData", [&] { return std::make_unique<TSelData>(test::kToday); }},
+        {"TAddChit", [&] { return std::make_unique<TAddChit>(ctx); }},
+        {"TRegCasaF", [&] { return std::make_unique<TRegCasaF>(ctx); }},
+        {"TRegCasaChitPlataF", [&] { return std::make_unique<TRegCasaChitPlataF>(ctx); }},
+        {"TUrmarireF", [&] { return std::make_unique<TUrmarireF>(ctx); }},
+        {"TAddExecF", [&] { return std::make_unique<TAddExecF>(ctx); }},
+        {"TSugestii", [&] { return std::make_unique<TSugestii>(ctx); }},
+        {"TLogView", [&] { return std::make_unique<TLogView>(ctx); }},
+        {"TEditPassF", [&] { return std::make_unique<TEditPassF>(ctx); }},
+        {"TForm4", [&] { return std::make_unique<TForm4>(ctx, TForm4Hooks{}); }},
+        {"TForm5", [] { return std::make_unique<TForm5>(); }},
+        {"TForm6", [&] { return std::make_unique<TForm6>(ctx); }},
+        {"TNetF", [&] { return std::make_unique<TNetF>(ctx, TNetF::SettingsFor(t.ws())); }},
+        {"TSelDataS", [&] { return std::make_unique<TSelDataS>(clock); }},
+        {"TSelAn", [&] { return std::make_unique<TSelAn>(prompter); }},
+        {"TPerSelect", [&] { return std::make_unique<TPerSelect>(prompter, clock); }},
+        {"TDownload", [] { return std::make_unique<updater::TDownload>(3'600'000); }},
+        {"TMesaj",
+         [] {
+             auto m = std::make_unique<TMesaj>(nullptr, [] {});
+             m->prepare("Intrebare", "Continuam?", kYes | kNo | kCancel, kConfirmation);
+             return m;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> dialog = c.make();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_GE(TabWalk(dialog.get()).size(), 2u);
+        EXPECT_EQ(Joined(StepsAgainstTheScreen(dialog.get())), "");
+        dialog->hide();
+    }
+}
+
+} // namespace
+} // namespace brendok
