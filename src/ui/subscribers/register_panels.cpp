@@ -83,6 +83,11 @@ void TEvidenta::buildControls() {
     layout->setSpacing(4);
     layout->addWidget(HeaderLabel("Evidenta Abonati - Debite - Incasari", this));
     layout->addWidget(m_panels, 1);
+    // The two bottom panels read as the screen does: their row of buttons, then their lists.
+    QWidget* const bottom[] = {m_addDeb,   m_delDeb,     m_addChit,      m_anulChit,
+                               m_listChit, m_debitsGrid, m_documentsGrid};
+    for (std::size_t i = 1; i < std::size(bottom); ++i)
+        setTabOrder(bottom[i - 1], bottom[i]);
 }
 
 QTableView* TEvidenta::makeGrid(ListModelBase* model, const char* name,
@@ -108,8 +113,6 @@ QWidget* TEvidenta::buildSubscribersPanel() {
     m_nameFilter->setObjectName("NumeP");
     TypeInCapitals(m_nameFilter);
     m_nameFilter->installEventFilter(this);
-    m_activeOnly = new QCheckBox("Arata numai abonatii activi", panel);
-    m_activeOnly->setObjectName("DoarActive");
     m_localities = new QComboBox(panel);
     m_localities->setObjectName("LocC");
     m_streets = new QComboBox(panel);
@@ -121,6 +124,9 @@ QWidget* TEvidenta::buildSubscribersPanel() {
     m_personType = new QComboBox(panel);
     m_personType->setObjectName("TipPFC");
     m_personType->addItems({kAnyItem, "FIZICA", "JURIDICA"});
+    // Made after the fields it follows on the screen, so Tab reaches it after them.
+    m_activeOnly = new QCheckBox("Arata numai abonatii activi", panel);
+    m_activeOnly->setObjectName("DoarActive");
     for (QComboBox* list : {m_localities, m_streets})
         NarrowList(list);
     m_shownCount = new QLabel("0", panel);

@@ -97,8 +97,12 @@ std::vector<std::string> StepsAgainstTheScreen(QWidget* window) {
     std::vector<std::string> wrong;
     for (std::size_t i = 1; i < walk.size(); ++i) {
         const QRect from = Place(walk[i - 1], window), to = Place(walk[i], window);
-        const bool below = to.top() > from.top() + kRowTolerance;
-        const bool sameRow = std::abs(to.top() - from.top()) <= kRowTolerance;
+        // Side by side when either one's middle is within the other's height: a button in a
+        // framed group and one beside the frame, or two lists under headings of their own.
+        const bool sameRow = std::abs(to.top() - from.top()) <= kRowTolerance ||
+                             (to.center().y() >= from.top() && to.center().y() <= from.bottom()) ||
+                             (from.center().y() >= to.top() && from.center().y() <= to.bottom());
+        const bool below = !sameRow && to.top() > from.top();
         if (!below && !(sameRow && to.left() > from.left()))
             wrong.push_back(NameOf(walk[i - 1]) + " -> " + NameOf(walk[i]));
     }

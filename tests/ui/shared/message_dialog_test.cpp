@@ -217,6 +217,11 @@ TEST(MessageDialog, TheUnderlinedLetterAnswersWithOrWithoutAlt) {
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QTest::keyClick(dialog.focusWidget(), c.key, c.mods);
+        // A button's Alt letter clicks it as a mouse would, a moment later.
+        if (c.result != 0)
+            (void)QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000);
+        else
+            QTest::qWait(200);
         EXPECT_EQ(dialog.isVisible(), c.result == 0);
         if (c.result != 0) {
             EXPECT_EQ(dialog.result(), c.result);
