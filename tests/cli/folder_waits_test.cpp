@@ -42,6 +42,7 @@ public:
     // Lets it go on; it lets go of the lock and ends.
     ProcessResult finish() {
         m_ended = true;
+        std::ofstream(m_marker.string() + ".go") << "go\n";
         ::kill(m_process.pid(), SIGCONT);
         return m_process.wait();
     }
