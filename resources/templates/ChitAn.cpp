@@ -33,7 +33,7 @@ void WriteChitAn(Book& book) {
 
     s.text(7, 'A', "%NRCRT", kReportCount);
     s.text(7, 'B', "#ROL", kReportCell);
-    s.text(7, 'C', "#NUME", kReportCell);
+    s.text(7, 'C', "#NUME", kReportWrapped);
     s.text(7, 'D', "#CNP", kReportCode);
     s.text(7, 'E', "#Strada", kStreet);
     s.text(7, 'F', "#Nr", kText);
