@@ -1,5 +1,7 @@
-// The bordereau of the collections of a period: one data row per document, grouped by kind by
-// the query, and the total under it.
+// The bordereau of the collections of a period: one block per kind of document (cash, card,
+// bank transfer), each its data row filled once per document and its subtotal, then the total of
+// all. The sums are SUBTOTALs, which leave out the subtotals inside their ranges: the program
+// copies the block once per kind, and each copy's subtotal starts at the subtotal above it.
 #include "report_looks.h"
 
 namespace brendok::templates {
@@ -39,9 +41,15 @@ void WriteBordInc(Book& book) {
     s.text(7, 'H', "#SUMA", kReportSum);
     s.text(7, 'I', "#DBF");
 
-    s.text(8, 'G', "TOTAL", kReportTotalText);
-    s.formula(8, 'H', "=SUM(H6:H7)", kReportTotal);
+    // The sums start at the row above the data row so that rows inserted at it widen them.
+    s.text(8, 'G', "Total [TIP]", kReportTotalText);
+    s.formula(8, 'H', "=SUBTOTAL(9,H6:H7)", kReportTotal);
+    // Row 9 stays empty: blocks copied in front of it widen the total of all.
+    s.text(10, 'G', "TOTAL", kReportTotalText);
+    s.formula(10, 'H', "=SUBTOTAL(9,H6:H9)", kReportTotal);
     s.page({.pagesWide = 1, .pagesTall = 0, .margin = 0.4});
+    // A bordereau of many pages: each page names its columns.
+    s.repeatRows(5, 6);
 }
 
 } // namespace brendok::templates

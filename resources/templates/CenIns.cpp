@@ -17,7 +17,8 @@ void WriteCenIns(Book& book) {
     s.width('D', 'D', 28);
     s.width('E', 'E', 9);
     s.width('F', 'F', 15);
-    s.width('G', 'H', 16);
+    s.width('G', 'G', 16);
+    s.width('H', 'H', 22);
     s.width('I', 'I', 6);
     s.width('J', 'J', 12);
 
@@ -38,7 +39,7 @@ void WriteCenIns(Book& book) {
     s.text(7, 'E', "#ROL", kReportCell);
     s.text(7, 'F', "#CNP", kReportCell);
     s.text(7, 'G', "#LOC", kReportCell);
-    s.text(7, 'H', "#STRADA", kReportCell);
+    s.text(7, 'H', "#STRADA", kReportWrapped);
     s.text(7, 'I', "#NR", kReportCell);
     s.text(7, 'J', "#TOTAL", kReportSum);
     s.text(7, 'K', "#DBF");

@@ -8,6 +8,8 @@ namespace {
 const Look kBold{.bold = true, .fontSize = 14};
 const Look kPlain{};
 const Look kText{.border = true, .numFormat = "@"};
+// Street names run long ("BULEVARDUL MIHAIL KOGALNICEANU"): they wrap, the row grows.
+const Look kStreet{.border = true, .wrap = true, .numFormat = "@"};
 
 } // namespace
 
@@ -17,10 +19,11 @@ void WriteChitAn(Book& book) {
     s.width('B', 'B', 9);
     s.width('C', 'C', 30);
     s.width('D', 'D', 15);
-    s.width('E', 'E', 22);
+    s.width('E', 'E', 26);
     s.width('F', 'F', 6);
     s.width('G', 'G', 12);
 
+    s.text(1, 'A', "[UAT]", kReportBold);
     s.text(2, 'B', "Centralizator incasari", kBold);
     s.text(3, 'B', "in anul [Anul]", kPlain);
 
@@ -30,9 +33,9 @@ void WriteChitAn(Book& book) {
 
     s.text(7, 'A', "%NRCRT", kReportCount);
     s.text(7, 'B', "#ROL", kReportCell);
-    s.text(7, 'C', "#NUME", kReportCell);
+    s.text(7, 'C', "#NUME", kReportWrapped);
     s.text(7, 'D', "#CNP", kReportCode);
-    s.text(7, 'E', "#Strada", kText);
+    s.text(7, 'E', "#Strada", kStreet);
     s.text(7, 'F', "#Nr", kText);
     s.text(7, 'G', "#SUMA", kReportSum);
     s.text(7, 'H', "#DBF");

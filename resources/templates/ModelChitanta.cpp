@@ -13,11 +13,15 @@ constexpr int kDashes = 149;
 
 const Look kBold{.bold = true};
 const Look kTitle{.bold = true, .align = LXW_ALIGN_CENTER, .fontSize = 14};
-const Look kCentred{.align = LXW_ALIGN_CENTER};
+// The state of the document ("ANULAT", "DUPLICAT"): it must catch the eye of whoever is handed
+// the paper.
+const Look kState{.bold = true, .align = LXW_ALIGN_CENTER, .fontSize = 12};
 const Look kDate{.align = LXW_ALIGN_LEFT, .numFormat = "dd.mm.yyyy"};
 const Look kCode{.align = LXW_ALIGN_LEFT, .numFormat = "@"};
 const Look kHeader{.bold = true, .border = true, .align = LXW_ALIGN_CENTER, .wrap = true};
 const Look kCell{.border = true};
+// A long charge name wraps in its cell and the row grows: the next column holds an amount.
+const Look kChargeName{.border = true, .wrap = true};
 const Look kCount{.border = true, .align = LXW_ALIGN_CENTER, .numFormat = "0"};
 // Amounts keep their bani: a receipt that rounds 7.50 lei to 8 states a sum nobody paid.
 const Look kSum{.border = true, .numFormat = "0.00"};
@@ -45,7 +49,7 @@ void WriteHeading(Sheet& s, int r) {
     s.text(r + 5, 'F', "#DOCNR", kBold);
     s.text(r + 6, 'C', "Data");
     s.text(r + 6, 'D', "#DOCDATA", kDate);
-    s.merge(r + 6, 'E', r + 6, 'F', "[A]", kCentred);
+    s.merge(r + 6, 'E', r + 6, 'F', "[A]", kState);
     s.text(r + 7, 'A', "CONTRIBUABIL:", kBold);
     s.text(r + 7, 'E', "ROL");
     s.text(r + 7, 'F', "[ROL]");
@@ -71,7 +75,7 @@ void WriteTable(Sheet& s, int r) {
 
     const int data = r + 14;
     s.text(data, 'A', "%NRCRT", kCount);
-    s.text(data, 'B', "#DENUM", kCell);
+    s.text(data, 'B', "#DENUM", kChargeName);
     s.text(data, 'C', "#RESTANTA", kSum);
     s.text(data, 'D', "#PENAL", kSum);
     s.text(data, 'E', "#CURENT", kSum);

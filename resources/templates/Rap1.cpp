@@ -8,7 +8,8 @@ void WriteRap1(Book& book) {
     Sheet s = book.addSheet("Raport");
     s.width('A', 'A', 7);
     s.width('B', 'B', 34);
-    s.width('C', 'D', 18);
+    s.width('C', 'C', 18);
+    s.width('D', 'D', 24);
     s.width('E', 'E', 7);
     s.width('F', 'F', 15);
     s.width('G', 'G', 8);
@@ -29,7 +30,7 @@ void WriteRap1(Book& book) {
     s.text(7, 'A', "%NRCRT", kReportCount);
     s.text(7, 'B', "#NUME", kReportCell);
     s.text(7, 'C', "#LOC", kReportCell);
-    s.text(7, 'D', "#STRADA", kReportCell);
+    s.text(7, 'D', "#STRADA", kReportWrapped);
     s.text(7, 'E', "#NR", kReportCell);
     s.text(7, 'F', "#CNP", kReportCode);
     s.text(7, 'G', "#NRPERS", kReportCount);

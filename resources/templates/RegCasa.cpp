@@ -1,5 +1,6 @@
-// The cash register printout: the opening sums, then one block per day (rows 6 to 10 and,
-// alike, 12 to 16) whose data row the program fills once per document, then the closing sums.
+// The cash register printout: the year's sums before the period, then one block per day (rows 6
+// to 10 and, alike, 12 to 16) whose data row the program fills once per document, then the
+// year's sums with the period.
 // The texts are the placeholders the program fills.
 #include "template_book.h"
 
@@ -16,6 +17,8 @@ const Look kDate{.align = LXW_ALIGN_LEFT, .numFormat = "dd.mm.yyyy"};
 const Look kMoney{.numFormat = "0.00"};
 const Look kHeader{.bold = true, .border = true, .align = LXW_ALIGN_CENTER, .wrap = true};
 const Look kCell{.border = true};
+// What a document is for and who paid it, whole: it wraps, and the row grows.
+const Look kExplanation{.border = true, .wrap = true};
 const Look kCount{.border = true, .align = LXW_ALIGN_CENTER, .numFormat = "0"};
 const Look kMoneyCell{.border = true, .numFormat = "0.00"};
 const Look kTotalText{.bold = true, .border = true};
@@ -49,7 +52,7 @@ void WriteDay(Sheet& s, int r, const std::string& openingBalance) {
     const int data = r + 4;
     s.text(data, 'A', "%NRCRT", kCount);
     s.merge(data, 'B', data, 'C', "#DOCJUSNR", kCell);
-    s.text(data, 'D', "#REPREZ", kCell);
+    s.text(data, 'D', "#REPREZ", kExplanation);
     s.text(data, 'E', "#INCASAT", kMoneyCell);
     s.text(data, 'F', "#PLATIT", kMoneyCell);
     s.text(data, 'G', "#DBF");
@@ -70,15 +73,18 @@ void WriteDay(Sheet& s, int r, const std::string& openingBalance) {
 void WriteRegCasa(Book& book) {
     Sheet s = book.addSheet("RegCasa");
     s.width('A', 'A', 13);
-    s.width('B', 'C', 16);
-    s.width('D', 'D', 24);
+    s.width('B', 'C', 14);
+    s.width('D', 'D', 28);
     s.width('E', 'F', 12);
 
     s.text(1, 'A', "[SC]", kBold);
     s.merge(2, 'A', 2, 'F', "REGISTRU DE CASA", kTitle);
     s.height(2, 20);
     s.merge(3, 'A', 3, 'F', "[perioada]", kCentred);
-    s.text(5, 'D', "Initial", kLabel);
+    // The year's receipts and payments before the period; at the end, with the period's.
+    s.text(4, 'E', "Incasari", kLabel);
+    s.text(4, 'F', "Plati", kLabel);
+    s.text(5, 'D', "Total de la 1 ianuarie pana la inceputul perioadei", kLabel);
     s.text(5, 'E', "[II]", kMoney);
     s.text(5, 'F', "[PI]", kMoney);
 
@@ -86,7 +92,7 @@ void WriteRegCasa(Book& book) {
     WriteDay(s, 11, "=C10");
 
     // Rows 9 to 17 hold each day's entries and its TOTAL line, which adds them up again.
-    s.text(18, 'D', "Final", kLabel);
+    s.text(18, 'D', "Total de la 1 ianuarie pana la sfarsitul perioadei", kLabel);
     s.formula(18, 'E', "=E5+SUM(E9:E17)/2", kFinalMoney);
     s.formula(18, 'F', "=F5+SUM(F9:F17)/2", kFinalMoney);
 

@@ -12,6 +12,9 @@ inline const Look kReportCentred{.align = LXW_ALIGN_CENTER};
 inline const Look kReportHeader{
     .bold = true, .border = true, .align = LXW_ALIGN_CENTER, .wrap = true};
 inline const Look kReportCell{.border = true};
+// A name or a street that may not fit its column: it wraps and the row grows, rather than be cut
+// off by the next cell.
+inline const Look kReportWrapped{.border = true, .wrap = true};
 // A running number or a count of persons.
 inline const Look kReportCount{.border = true, .align = LXW_ALIGN_CENTER, .numFormat = "0"};
 inline const Look kReportCode{.border = true, .numFormat = "0"};

@@ -88,11 +88,17 @@ void Sheet::page(const Page& page) {
     else
         worksheet_set_portrait(m_sheet);
     worksheet_set_margins(m_sheet, page.margin, page.margin, page.margin, page.margin);
-    worksheet_fit_to_pages(m_sheet, static_cast<std::uint16_t>(page.pagesWide),
-                           static_cast<std::uint16_t>(page.pagesTall));
+    if (page.pagesWide > 0 || page.pagesTall > 0)
+        worksheet_fit_to_pages(m_sheet, static_cast<std::uint16_t>(page.pagesWide),
+                               static_cast<std::uint16_t>(page.pagesTall));
     worksheet_center_horizontally(m_sheet);
     // Gridlines help while editing the template and never belong on the paper.
     worksheet_gridlines(m_sheet, LXW_SHOW_SCREEN_GRIDLINES);
+}
+
+void Sheet::repeatRows(int firstRow, int lastRow) {
+    Check(worksheet_repeat_rows(m_sheet, Row(firstRow), Row(lastRow)),
+          "rows " + std::to_string(firstRow) + "-" + std::to_string(lastRow));
 }
 
 Book::Book(const std::filesystem::path& file) : m_book(workbook_new(file.c_str())) {

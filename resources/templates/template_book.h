@@ -21,7 +21,8 @@ struct Look {
 };
 
 // The printed page: A4 (portrait unless asked), the sheet scaled to fit `pagesWide` by `pagesTall`
-// pages (0 tall: as many as the rows need), no gridlines.
+// pages (0 tall: as many as the rows need; 0 wide and tall: printed at its size, which a sheet
+// with manual page breaks needs, since fitting ignores them), no gridlines.
 struct Page {
     int pagesWide = 1;
     int pagesTall = 0;
@@ -43,6 +44,8 @@ public:
     void width(char firstCol, char lastCol, double characters);
     void height(int row, double points);
     void page(const Page& page);
+    // Rows printed again at the top of every page (a table's heading).
+    void repeatRows(int firstRow, int lastRow);
 
 private:
     lxw_format* format(const Look& look);

@@ -1,6 +1,7 @@
 #include "cash/cash_register_print.h"
 
 #include "cash/cash_register.h"
+#include "cash/register_pages.h"
 #include "documents/carried_report.h"
 #include "documents/spreadsheet_export.h"
 #include "engine/database.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int kBlockHeight = 6;     // a block and the blank row under it
 constexpr int kSecondBlockRow = 11; // the blank row above block 2
 constexpr int kFirstDataRow = 9;
+constexpr int kRowsAboveFirstBlock = 5; // the unit, the title, the period, the year's sums
+constexpr int kRowsAroundDocuments = 4; // the date, the opening balance, the heading, the total
 
 // Sums in cents, so no binary rounding creeps into a balance of many rows.
 double SumOf(Workspace& ws, const std::string& amount, const std::string& where, int a, int b) {
@@ -32,10 +35,15 @@ double SumOf(Workspace& ws, const std::string& amount, const std::string& where,
 
 // The period's documents, split by day in ascending order.
 std::map<int, RecordSet> DocumentsByDay(Workspace& ws, int fromDay, int toDay) {
+    // The explanation names the payer whole, unless it does already (a collection's says
+    // "incasare debite" and the subscriber, who may not be the one who paid).
     Statement s = ws.db().prepare(
         std::string("SELECT DOCDATA, (DOCJUS || ' ' || DOCSERIA || ' nr.' || "
-                    "CAST(IFNULL(DOCNR, 0) AS TEXT)) AS DOCJUSNR, INCASAT, PLATIT, REPREZ "
-                    "FROM Chitante WHERE ") +
+                    "CAST(IFNULL(DOCNR, 0) AS TEXT)) AS DOCJUSNR, INCASAT, PLATIT, "
+                    "CASE WHEN TRIM(IFNULL(NUMEPLAT, '')) = '' OR "
+                    "INSTR(UPPER(IFNULL(REPREZ, '')), UPPER(TRIM(NUMEPLAT))) > 0 THEN REPREZ "
+                    "ELSE TRIM(IFNULL(REPREZ, '') || ', platitor ' || TRIM(NUMEPLAT)) END "
+                    "AS REPREZ FROM Chitante WHERE ") +
         kCashRegisterRows + " AND DOCDATA >= ? AND DOCDATA <= ? ORDER BY DOCDATA, PLATIT, IDCHIT");
     s.bindInteger(1, fromDay);
     s.bindInteger(2, toDay);
@@ -48,6 +56,33 @@ std::map<int, RecordSet> DocumentsByDay(Workspace& ws, int fromDay, int toDay) {
         day.rows.push_back(row);
     }
     return days;
+}
+
+// Page breaks in front of the days that would otherwise run over the end of a page, from the
+// heights the rows print at.
+void KeepDaysOnTheirPages(SpreadsheetExport& engine, const std::map<int, RecordSet>& days) {
+    engine.FitWrappedRows();
+    const Worksheet& sheet = engine.sheet();
+    const auto heightOf = [&](int first, int last) {
+        double height = 0;
+        for (int r = first; r <= last; ++r)
+            height += sheet.rowHeight(r);
+        return height;
+    };
+    std::vector<RegisterBlock> blocks;
+    std::vector<int> firstRows;
+    int row = kRowsAboveFirstBlock + 1;
+    for (const auto& [day, documents] : days) {
+        const int last = row + static_cast<int>(documents.rows.size()) + kRowsAroundDocuments - 1;
+        const int gapFrom = blocks.empty() ? 1 : row - 1;
+        blocks.push_back({heightOf(gapFrom, row - 1), heightOf(row, last)});
+        firstRows.push_back(row);
+        row = last + 2;
+    }
+    for (const RegisterBreak& b : PlanRegisterPages(blocks)) {
+        const int first = firstRows[b.block];
+        engine.AddRowBreak(b.beforeGap && b.block > 0 ? first - 2 : first - 1);
+    }
 }
 
 } // namespace
@@ -102,6 +137,7 @@ std::filesystem::path PrintCashRegister(Workspace& ws, SpreadsheetExport& engine
         if (progress && progress->step)
             progress->step();
     }
+    KeepDaysOnTheirPages(engine, days);
     return engine.FinishDocument();
 }
 

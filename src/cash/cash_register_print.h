@@ -1,6 +1,7 @@
 // The printed cash register of a period: one block per day with the day's documents (receipts
 // before payments out), each block opening with the balance the block above closed with, and
-// the year's totals under the last one. Built from the register template the program carries.
+// the year's totals under the last one. Built from the register template the program carries;
+// a day that would run over the end of a page starts the next one.
 #pragma once
 
 #include "store/progress.h"

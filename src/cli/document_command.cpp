@@ -19,14 +19,14 @@ namespace brendok::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brendok-cli document receipt FOLDER IDCHIT --out FILE [--pdf]\n"
+    "usage: brendok-cli document receipt FOLDER IDCHIT --out FILE [--pdf] [--duplicate]\n"
     "       brendok-cli document cash-register FOLDER --from YYYY-MM-DD --to YYYY-MM-DD "
     "--out FILE [--pdf]\n";
 
 } // namespace
 
 int DocumentCommand(const Args& args, std::ostream& out, std::ostream& err) {
-    Options options(args, {"--out", "--from", "--to", "--today"}, {"--pdf"});
+    Options options(args, {"--out", "--from", "--to", "--today"}, {"--pdf", "--duplicate"});
     const Args& p = options.positional();
     const bool receipt = p.size() == 3 && p[0] == "receipt";
     const bool register_ = p.size() == 2 && p[0] == "cash-register";
@@ -35,24 +35,24 @@ int DocumentCommand(const Args& args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const std::filesystem::path target = std::filesystem::absolute(*options.value("--out"));
-    return RunOnDataFolder(p[1], options, MissingFolder::Refuse, err,
-                           [&](Workspace& ws, const Clock&) {
-                               const AdminSettings admin = LoadSettings(ws, {});
-                               SpreadsheetExport engine(ws.paths().tempFolder);
-                               std::filesystem::path workbook;
-                               if (receipt) {
-                                   std::size_t used = 0;
-                                   const std::int64_t idchit = std::stoll(p[2], &used);
-                                   if (used != p[2].size())
-                                       throw std::invalid_argument("IDCHIT must be a whole number");
-                                   workbook = FillReceipt(ws, engine, admin, idchit);
-                               } else {
-                                   workbook = PrintCashRegister(ws, engine, admin.unitName,
-                                                                DayOption(options, "--from"),
-                                                                DayOption(options, "--to"));
-                               }
-                               Deliver(ws, workbook, options.flag("--pdf"), target, out);
-                           });
+    return RunOnDataFolder(
+        p[1], options, MissingFolder::Refuse, err, [&](Workspace& ws, const Clock&) {
+            const AdminSettings admin = LoadSettings(ws, {});
+            SpreadsheetExport engine(ws.paths().tempFolder);
+            std::filesystem::path workbook;
+            if (receipt) {
+                std::size_t used = 0;
+                const std::int64_t idchit = std::stoll(p[2], &used);
+                if (used != p[2].size())
+                    throw std::invalid_argument("IDCHIT must be a whole number");
+                workbook = FillReceipt(ws, engine, admin, idchit, options.flag("--duplicate"));
+            } else {
+                workbook =
+                    PrintCashRegister(ws, engine, admin.unitName, DayOption(options, "--from"),
+                                      DayOption(options, "--to"));
+            }
+            Deliver(ws, workbook, options.flag("--pdf"), target, out);
+        });
 }
 
 } // namespace brendok::cli

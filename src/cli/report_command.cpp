@@ -44,7 +44,7 @@ std::filesystem::path Produce(const std::string& name, Workspace& ws, const Opti
     if (name == "balance")
         return PrintBalance(ws, engine, admin.unitName);
     if (name == "collections-by-year")
-        return PrintCollectionsByYear(ws, engine, YearOption(options));
+        return PrintCollectionsByYear(ws, engine, admin.unitName, YearOption(options));
     const std::string type = options.value("--type").value_or("");
     if (type != "notices" && type != "summonses")
         throw std::invalid_argument("--type needs notices or summonses");

@@ -5,6 +5,7 @@
 #include "engine/store_error.h"
 #include "store/calendar.h"
 #include "store/workspace.h"
+#include "text/street_words.h"
 
 namespace brendok {
 
@@ -42,20 +43,28 @@ ReceiptDocument ReadDocument(Workspace& ws, std::int64_t idchit) {
     return d;
 }
 
+// What the receipt's state cell says: the templates in data folders have one such cell per
+// copy, so the duplicate's mark goes there too and reaches templates edited long ago.
+std::string StateMark(bool cancelled, bool duplicate) {
+    if (cancelled && duplicate)
+        return "ANULAT - DUPLICAT";
+    if (cancelled)
+        return "ANULAT";
+    return duplicate ? "DUPLICAT" : " ";
+}
+
 } // namespace
 
 std::string ReceiptAddress(const std::string& locality, const std::string& street,
                            const std::string& number) {
-    std::string address = Trimmed(street);
-    if (!address.empty())
-        address = "str." + address;
+    std::string address = StreetWithWord(street, "str.");
     if (!Trimmed(number).empty())
         address += " nr." + number;
     return "loc." + locality + " " + address;
 }
 
 std::filesystem::path FillReceipt(Workspace& ws, SpreadsheetExport& engine,
-                                  const AdminSettings& admin, std::int64_t idchit) {
+                                  const AdminSettings& admin, std::int64_t idchit, bool duplicate) {
     const ReceiptDocument d = ReadDocument(ws, idchit);
     const auto templ = FindFileNoCase(ws.paths().dataFolder, kReceiptTemplateFile);
     if (!templ || !engine.OpenTemplate(*templ))
@@ -75,7 +84,7 @@ std::filesystem::path FillReceipt(Workspace& ws, SpreadsheetExport& engine,
         {"[REPREZ]", d.reprez},
         {"#ADRESA", ReceiptAddress(d.loc, d.strada, d.nr)},
         {"#PLATITOR", d.numeplat},
-        {"[A]", d.anulat == "X" ? "ANULAT" : " "},
+        {"[A]", StateMark(d.anulat == "X", duplicate)},
     };
     engine.ReplacePlaceholders(values);
 

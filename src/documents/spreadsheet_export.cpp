@@ -277,6 +277,14 @@ void SpreadsheetExport::SetCell(int row, int column, const CellValue& value) {
     book().sheet(kActiveSheet).setValue(row, column, value);
 }
 
+void SpreadsheetExport::FitWrappedRows() {
+    book().FitWrappedRows(kActiveSheet);
+}
+
+void SpreadsheetExport::AddRowBreak(int afterRow) {
+    book().sheet(kActiveSheet).addRowBreak(afterRow);
+}
+
 void SpreadsheetExport::CopyColumnBlock(int firstColumn, int lastColumn, int destination,
                                         int copies) {
     const int width = lastColumn - firstColumn + 1;
@@ -303,6 +311,8 @@ std::filesystem::path SpreadsheetExport::FinishDocument() {
     if (output.empty())
         throw StoreError("Nu pot crea un fisier nou in " + m_tempFolder.string() + ".",
                          StoreErrorKind::NoAccess);
+    // LibreOffice prints a wrapped text at the height its row was saved with.
+    b.FitWrappedRows(kActiveSheet);
     b.SaveAs(output);
     m_book.reset();
     return output;

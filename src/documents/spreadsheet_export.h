@@ -73,6 +73,11 @@ public:
     void CopyRowBlock(int firstRow, int lastRow, int destination, int copies);
     void DeleteRows(int firstRow, int count);
     void SetCell(int row, int column, const CellValue& value);
+    // Rows of wrapped text made as tall as it prints (done again, to the same effect, when the
+    // document is saved); for a paper that plans its pages.
+    void FitWrappedRows();
+    // The next printed page starts after row `afterRow`.
+    void AddRowBreak(int afterRow);
     void CopyColumnBlock(int firstColumn, int lastColumn, int destination, int copies);
     void DeleteColumns(int firstColumn, int count);
 

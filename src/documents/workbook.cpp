@@ -196,6 +196,17 @@ void Workbook::CopyColumns(int index, int firstColumn, int lastColumn, int toCol
     sheet(index).copyColumns(firstColumn, lastColumn, toColumn);
 }
 
+void Workbook::FitWrappedRows(int index) {
+    constexpr const char* kStyles = "xl/styles.xml";
+    if (!m_package.has(kStyles))
+        return;
+    const pugi::xml_document styles = LoadXml(m_package.part(kStyles), kStyles);
+    std::vector<bool> wrapping;
+    for (pugi::xml_node xf : styles.child("styleSheet").child("cellXfs").children("xf"))
+        wrapping.push_back(xf.child("alignment").attribute("wrapText").as_bool());
+    sheet(index).fitWrappedRows(wrapping);
+}
+
 void Workbook::SaveAs(const std::filesystem::path& path) {
     for (Worksheet& s : m_sheets)
         m_package.setPart(s.partName(), s.save());

@@ -47,6 +47,9 @@ public:
     void DeleteColumns(int index, int firstColumn, int count);
     void CopyColumns(int index, int firstColumn, int lastColumn, int toColumn);
 
+    // Sheet `index`'s rows of wrapped text made as tall as the text prints.
+    void FitWrappedRows(int index);
+
     // Writes the workbook whole (see XlsxPackage::SaveAs), asking for a full recalculation.
     void SaveAs(const std::filesystem::path& path);
 

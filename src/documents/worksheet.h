@@ -81,6 +81,19 @@ public:
     void removeColumns(int firstColumn, int count);
     void copyColumns(int firstColumn, int lastColumn, int toColumn);
 
+    // A manual page break after row `afterRow`: the next row starts a printed page. Adding one
+    // that is there already changes nothing.
+    void addRowBreak(int afterRow);
+    // The rows that manual page breaks follow, ascending.
+    std::vector<int> rowBreaks() const;
+
+    // Rows whose cells wrap text over several lines get the height it prints at (see
+    // wrapped_text.h); `wrappingStyles[s]` tells whether cell style s wraps. A row the template
+    // gave a height of its own keeps it.
+    void fitWrappedRows(const std::vector<bool>& wrappingStyles);
+    // The row's height in points: its own, or the sheet's default.
+    double rowHeight(int row) const;
+
     // Makes the part ready to save: the used range recomputed, cached formula results dropped
     // (moved rows make them stale; the reader recomputes them), row spans dropped.
     std::string save();

@@ -7,6 +7,7 @@
 #include "store/admin_settings.h"
 #include "store/calendar.h"
 #include "store/workspace.h"
+#include "text/street_words.h"
 
 #include <utility>
 
@@ -28,6 +29,10 @@ void AddActFields(TRTFReplace& rtf, const AdminSettings& admin, const Act& act) 
         {"[LOCALIT]", admin.locality},
         {"[NUME]", act.nume},
         {"[LOC]", act.loc},
+        // The letters say "str. [Strada]"; a street that names its kind itself ("BD. UNIRII")
+        // takes the place of both, or the letter would read "str. BD. UNIRII".
+        {"str. [STRADA]", StreetWithWord(act.strada, "str. ")},
+        {"str.[STRADA]", StreetWithWord(act.strada, "str.")},
         {"[STRADA]", act.strada},
         {"[NR]", act.nr},
         {"[CNP]", act.cnp},

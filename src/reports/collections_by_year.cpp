@@ -56,7 +56,8 @@ std::vector<int> PaidDebitYears(Workspace& ws) {
     return years;
 }
 
-std::filesystem::path PrintCollectionsByYear(Workspace& ws, SpreadsheetExport& engine, int year) {
+std::filesystem::path PrintCollectionsByYear(Workspace& ws, SpreadsheetExport& engine,
+                                             const std::string& unitName, int year) {
     const int from = DayNumber(year, 1, 1);
     const int to = DayNumber(year + 1, 1, 1);
     const std::vector<int> years = DebitYearsOf(ws, from, to);
@@ -71,7 +72,8 @@ std::filesystem::path PrintCollectionsByYear(Workspace& ws, SpreadsheetExport& e
         engine.SetCell(5, 6 + p, static_cast<double>(debitYear));
         engine.SetCell(7, 6 + p, "#SUMA" + std::to_string(debitYear));
     }
-    engine.ReplacePlaceholder("[ANUL]", std::to_string(year));
+    const PlaceholderValue header[] = {{"[UAT]", unitName}, {"[ANUL]", std::to_string(year)}};
+    engine.ReplacePlaceholders(header);
     engine.FillRowsOrEmptyLine(rows);
     return engine.FinishDocument();
 }

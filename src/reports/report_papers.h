@@ -42,7 +42,9 @@ std::string NoActsInPeriod();
 // The years in which some debit was paid, at least in part, newest first.
 std::vector<int> PaidDebitYears(Workspace& ws);
 
-// What each subscriber paid during `year`, one column per year of the debits it settled.
-std::filesystem::path PrintCollectionsByYear(Workspace& ws, SpreadsheetExport& engine, int year);
+// What each subscriber paid during `year`, one column per year of the debits it settled, under
+// the unit's name.
+std::filesystem::path PrintCollectionsByYear(Workspace& ws, SpreadsheetExport& engine,
+                                             const std::string& unitName, int year);
 
 } // namespace brendok

@@ -1,11 +1,13 @@
 // Receipts as the payer gets them: the carried template filled with one document, and the
 // totals LibreOffice computes from it in both copies.
+#include "documents/libreoffice.h"
 #include "documents/receipt.h"
 #include "documents/spreadsheet_export.h"
 #include "engine/store_error.h"
 #include "store/carried_files.h"
 #include "store/schema.h"
 #include "support/office_sheets.h"
+#include "support/office_text.h"
 #include "support/test_workspace.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,10 @@ TEST(ReceiptAddress, StreetAndNumberOnlyWhenThere) {
     };
     for (const Case c : {Case{"B", "5", "loc.A str.B nr.5"}, Case{"", "5", "loc.A  nr.5"},
                          Case{"", "", "loc.A "}, Case{"  B  ", "", "loc.A str.B"},
-                         Case{"B", " 5a", "loc.A str.B nr. 5a"}, Case{"B", "  ", "loc.A str.B"}})
+                         Case{"B", " 5a", "loc.A str.B nr. 5a"}, Case{"B", "  ", "loc.A str.B"},
+                         // A street stored with its kind prints it once.
+                         Case{"STR. MĂRĂŞEŞTI", "5", "loc.A STR. MĂRĂŞEŞTI nr.5"},
+                         Case{"bd Unirii", "", "loc.A bd Unirii"}})
         EXPECT_EQ(ReceiptAddress("A", c.street, c.number), c.expected)
             << c.street << "|" << c.number;
 }
@@ -51,9 +56,12 @@ protected:
                   "PENAL, CURENT) VALUES (?, ?, 1, 1, 7, ?, ?, ?, ?)",
                   {iddchit, idchit, denum, restanta, penal, curent});
     }
-    std::vector<test::Sheet> print(int idchit) {
+    std::filesystem::path fill(int idchit, bool duplicate = false) {
         SpreadsheetExport engine(t.paths().tempFolder);
-        return test::ReadSheetsWithLibreOffice(FillReceipt(t.ws(), engine, admin, idchit));
+        return FillReceipt(t.ws(), engine, admin, idchit, duplicate);
+    }
+    std::vector<test::Sheet> print(int idchit, bool duplicate = false) {
+        return test::ReadSheetsWithLibreOffice(fill(idchit, duplicate));
     }
 
     test::TestWorkspace t;
@@ -99,6 +107,47 @@ TEST_F(ReceiptTest, ACancelledDocumentSaysSoInBothCopies) {
     EXPECT_EQ(Cell(s, 27, 5), "ANULAT");
     EXPECT_EQ(Cell(s, 15, 6), "30");
     EXPECT_EQ(Cell(s, 36, 6), "30");
+}
+
+TEST_F(ReceiptTest, AReprintSaysDuplicatInBothCopies) {
+    Document(5, "");
+    Document(6, "X");
+    Line(20, 5, "Taxa salubrizare 2024", 0, 0, 30);
+    Line(21, 6, "Taxa salubrizare 2024", 0, 0, 30);
+    struct Case {
+        int idchit;
+        bool duplicate;
+        const char* mark;
+    };
+    for (const Case c : {Case{5, false, " "}, Case{5, true, "DUPLICAT"}, Case{6, false, "ANULAT"},
+                         Case{6, true, "ANULAT - DUPLICAT"}}) {
+        const test::Sheet s = test::SheetNamed(print(c.idchit, c.duplicate), "Chitanta");
+        EXPECT_EQ(Cell(s, 6, 5), c.mark) << c.idchit << " " << c.duplicate;
+        EXPECT_EQ(Cell(s, 27, 5), c.mark) << c.idchit << " " << c.duplicate;
+        EXPECT_EQ(Cell(s, 36, 6), "30"); // the paper is the same receipt otherwise
+    }
+}
+
+// The charge's name is followed by an amount: a long one must wrap in its cell, where a cell
+// that does not wrap would cut it off at the next column.
+TEST_F(ReceiptTest, ALongChargeNamePrintsWholeInBothCopies) {
+    if (!FindLibreOffice() || !test::HavePdfToText())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    Document(5, "");
+    // As long as the register keeps one (60 characters).
+    const std::string name = "Taxa salubrizare persoane fizice si regularizare anterioara";
+    Line(10, 5, name.c_str(), 120.5, 10, 0);
+    const std::vector<std::string> pages = test::PdfPageTexts(test::DocumentPdf(fill(5)));
+    ASSERT_EQ(pages.size(), 1u);
+    // Its last words, which a cell that does not wrap would hide, are on the page in each copy.
+    for (const char* word : {"regularizare", "anterioara"}) {
+        const auto first = pages.front().find(word);
+        ASSERT_NE(first, std::string::npos) << word << "\n" << pages.front();
+        EXPECT_NE(pages.front().find(word, first + 1), std::string::npos)
+            << "second copy: " << word;
+    }
+    EXPECT_NE(pages.front().find("120.50"), std::string::npos);
+    EXPECT_NE(pages.front().find("130.50"), std::string::npos);
 }
 
 TEST_F(ReceiptTest, AMissingTemplateIsNamedAndAMissingDocumentReported) {

@@ -118,6 +118,31 @@ TEST_F(ActLetterTest, LibreOfficeReadsTheValuesWhereThePlaceholdersStood) {
     EXPECT_NE(summonsText.find("Data primirii: .........."), std::string::npos);
 }
 
+// The letters say "str. [Strada]": a street stored with its kind prints it once, as on the
+// receipt.
+TEST_F(ActLetterTest, AStreetStoredWithItsKindIsNotPrefixedAgain) {
+    if (!FindLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    struct Case {
+        const char *street, *printed, *never;
+    };
+    for (const Case c :
+         {Case{"STR. MĂRĂŞEŞTI", "localitatea Glodenii Gândului, STR. MĂRĂŞEŞTI, nr.", "str. STR."},
+          Case{"Bd. Unirii", ", Bd. Unirii, nr.", "str. Bd."},
+          Case{"Morii", ", str. Morii, nr.", "str. str."}}) {
+        Act act = notice;
+        act.strada = c.street;
+        const std::string text = test::DocumentText(write(act, "street.rtf"));
+        EXPECT_NE(text.find(c.printed), std::string::npos) << c.street << "\n" << text;
+        EXPECT_EQ(text.find(c.never), std::string::npos) << c.street;
+        Act summons = this->summons;
+        summons.strada = c.street;
+        EXPECT_NE(test::DocumentText(write(summons, "street2.rtf")).find(c.printed),
+                  std::string::npos)
+            << c.street;
+    }
+}
+
 TEST_F(ActLetterTest, EachLetterIsOnePage) {
     if (!FindLibreOffice())
         GTEST_SKIP() << "LibreOffice is not installed";

@@ -2,8 +2,8 @@
 // collection and cancellation operations, with every kind of document, penalties, advances and
 // write-offs, must end each subscriber's chain of years where the register's debt stands.
 #include "billing/penalties.h"
-#include "engine/database.h"
 #include "collections/collection_documents.h"
+#include "engine/database.h"
 #include "reports/balance_figures.h"
 #include "store/calendar.h"
 #include "store/counters.h"
@@ -61,8 +61,8 @@ protected:
         return s.step() ? RecordId(s.integer(0)) : RecordId(0);
     }
 
-    // Twenty-seven months of debits, with collections of every kind on random days, some larger than
-    // the debt (advances), some cancelled again.
+    // Twenty-seven months of debits, with collections of every kind on random days, some larger
+    // than the debt (advances), some cancelled again.
     void GrowThreeYears() {
         std::mt19937 random(20261218);
         const DocumentKind kinds[] = {DocumentKind::Receipt, DocumentKind::CardPayment,

@@ -8,6 +8,7 @@
 #include "store/schema.h"
 #include "subscribers/subscriber_records.h"
 #include "support/office_sheets.h"
+#include "support/office_text.h"
 #include "support/test_workspace.h"
 
 #include <cmath>
@@ -207,6 +208,26 @@ TEST_F(ReportsTest, SubscriberListHoldsWhoIsActiveToday) {
     EXPECT_EQ(Cell(s, "G10"), "5");
 }
 
+// Street names run longer than their columns: printed, they wrap within the cell rather than be
+// cut off by the number beside them.
+TEST_F(ReportsTest, LongStreetsPrintWhole) {
+    if (!test::HavePdfToText())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const char* street = "BULEVARDUL MIHAIL KOGALNICEANU";
+    Holder(1, "POPA ANA", 2, 0, street);
+    Debit(1, 1, 1, 2024, 2, 40, 0);
+    Document(1, 1, "CHITANTA", DayNumber(2024, 3, 3), 40);
+    Line(1, 1, 1, 1, 0, 40);
+    db().exec("UPDATE Chitante SET STRADA = ?", {std::string(street)});
+    for (const auto& workbook : {PrintSubscriberList(t.ws(), engine),
+                                 PrintCollectionsByYear(t.ws(), engine, "PRIMARIA", 2024)}) {
+        const std::vector<std::string> pages = test::PdfPageTexts(test::DocumentPdf(workbook));
+        ASSERT_EQ(pages.size(), 1u) << workbook;
+        for (const char* word : {"BULEVARDUL", "MIHAIL", "KOGALNICEANU"})
+            EXPECT_NE(pages.front().find(word), std::string::npos) << workbook << ": " << word;
+    }
+}
+
 TEST_F(ReportsTest, BordereauListsThePeriodsCollectionsKindByKind) {
     Holder(1, "POPA ANA");
     const int from = DayNumber(2024, 5, 1);
@@ -223,21 +244,77 @@ TEST_F(ReportsTest, BordereauListsThePeriodsCollectionsKindByKind) {
     EXPECT_EQ(Cell(s, "A3"), "in perioada " + DateText(from) + " - " + DateText(to));
     EXPECT_EQ(Cell(s, "C7"), "CHITANTA");
     EXPECT_EQ(Cell(s, "H7"), "12.5");
-    EXPECT_EQ(Cell(s, "C8"), "PLATA CU CARD");
-    EXPECT_EQ(Cell(s, "C9"), "VIRAMENT BANCAR");
-    EXPECT_EQ(Cell(s, "G10"), "TOTAL");
-    EXPECT_DOUBLE_EQ(Number(s, 10, 8),
+    EXPECT_EQ(Cell(s, "G8"), "Total CHITANTA");
+    EXPECT_EQ(Cell(s, "H8"), "12.5");
+    EXPECT_EQ(Cell(s, "C9"), "PLATA CU CARD");
+    EXPECT_EQ(Cell(s, "H10"), "7.25");
+    EXPECT_EQ(Cell(s, "C11"), "VIRAMENT BANCAR");
+    EXPECT_EQ(Cell(s, "G12"), "Total VIRAMENT BANCAR");
+    EXPECT_EQ(Cell(s, "G14"), "TOTAL");
+    EXPECT_DOUBLE_EQ(Number(s, 14, 8),
                      Sql("SELECT SUM(INCASAT - PLATIT) FROM Chitante WHERE IFNULL(ANULAT, '') = '' "
                          "AND IDAB > 0 AND DOCJUS <> 'BORDEROU SCADERE' AND DOCDATA BETWEEN ? "
                          "AND ?",
                          {from, to}));
-    EXPECT_DOUBLE_EQ(Number(s, 10, 8), 49.75);
+    EXPECT_DOUBLE_EQ(Number(s, 14, 8), 49.75);
 
     const test::Sheet none =
         Recalculated(PrintCollectionsBordereau(t.ws(), engine, "PRIMARIA", to + 10, to + 20));
     EXPECT_EQ(Cell(none, "C7"), ""); // one empty line, no markers
     EXPECT_EQ(Cell(none, "I7"), "");
     EXPECT_EQ(Cell(none, "H8"), "0");
+}
+
+// A bordereau of several pages: each kind's subtotal and the total of all agree with the
+// register, and every page carries the table's heading.
+TEST_F(ReportsTest, BordereauSubtotalsEachKindAndHeadsEveryPage) {
+    Holder(1, "POPA ANA");
+    const int from = DayNumber(2024, 5, 1);
+    const int to = DayNumber(2024, 5, 31);
+    const char* kinds[] = {"CHITANTA", "PLATA CU CARD", "VIRAMENT BANCAR"};
+    int id = 0;
+    for (int i = 0; i < 90; ++i) {
+        ++id;
+        Document(id, 1, kinds[i % 7 == 0 ? 1 : (i % 5 == 0 ? 2 : 0)], from + i % 30,
+                 0.01 * (i * 37 % 1000) + 1);
+    }
+    Document(++id, 1, "CHITANTA", from + 2, 500, "X");
+    const auto workbook = PrintCollectionsBordereau(t.ws(), engine, "PRIMARIA", from, to);
+    const test::Sheet s = Recalculated(workbook);
+    std::map<std::string, int> subtotalRows;
+    int totalRow = 0;
+    for (int row = 7; row <= static_cast<int>(s.rows.size()); ++row) {
+        const std::string label = Cell(s, row, 7);
+        if (label.starts_with("Total "))
+            subtotalRows[label.substr(6)] = row;
+        if (label == "TOTAL")
+            totalRow = row;
+    }
+    ASSERT_EQ(subtotalRows.size(), 3u);
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        const double cents = Sql("SELECT SUM(CAST(ROUND((INCASAT - PLATIT) * 100) AS INTEGER)) "
+                                 "FROM Chitante WHERE IFNULL(ANULAT, '') = '' AND DOCJUS = ? AND "
+                                 "DOCDATA BETWEEN ? AND ?",
+                                 {std::string(kind), from, to});
+        EXPECT_EQ(std::llround(Number(s, subtotalRows[kind], 8) * 100), std::llround(cents));
+        EXPECT_EQ(Cell(s, subtotalRows[kind] - 1, 3), kind); // the kind's last document above
+    }
+    ASSERT_GT(totalRow, 0);
+    EXPECT_EQ(std::llround(Number(s, totalRow, 8) * 100),
+              std::llround(Sql("SELECT SUM(CAST(ROUND((INCASAT - PLATIT) * 100) AS INTEGER)) "
+                               "FROM Chitante WHERE IFNULL(ANULAT, '') = '' AND DOCDATA BETWEEN ? "
+                               "AND ?",
+                               {from, to})));
+
+    if (!test::HavePdfToText())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const std::vector<std::string> pages = test::PdfPageTexts(test::DocumentPdf(workbook));
+    ASSERT_GT(pages.size(), 1u);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_NE(pages[p].find("Nume si prenume"), std::string::npos) << "page " << p + 1;
+        EXPECT_NE(pages[p].find("Document justificativ"), std::string::npos) << "page " << p + 1;
+    }
 }
 
 TEST_F(ReportsTest, ActSummaryTotalsTheActsOfTheKindInThePeriod) {
@@ -291,7 +368,9 @@ TEST_F(ReportsTest, CollectionsOfAYearSplitByTheYearsTheySettled) {
     Line(5, 4, 2, 1, 5, 0);
 
     EXPECT_EQ(PaidDebitYears(t.ws()), (std::vector<int>{2024, 2023, 2022}));
-    const test::Sheet s = Recalculated(PrintCollectionsByYear(t.ws(), engine, 2024));
+    const test::Sheet s =
+        Recalculated(PrintCollectionsByYear(t.ws(), engine, "PRIMARIA AGAPIA", 2024));
+    EXPECT_EQ(Cell(s, "A1"), "PRIMARIA AGAPIA"); // the unit heads it, like the other reports
     EXPECT_EQ(Cell(s, "B3"), "in anul 2024");
     EXPECT_EQ(Cell(s, "G5"), "2022");
     EXPECT_EQ(Cell(s, "H5"), "2023");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace brendok::test {
 
@@ -16,5 +17,12 @@ std::filesystem::path DocumentPdf(const std::filesystem::path& document);
 
 // The number of pages of a PDF written by LibreOffice.
 int PdfPageCount(const std::filesystem::path& pdf);
+
+// The text of each page of a PDF, as pdftotext reads it with the page's layout kept. Throws
+// std::runtime_error when pdftotext fails.
+std::vector<std::string> PdfPageTexts(const std::filesystem::path& pdf);
+
+// Whether pdftotext (poppler-utils) is there for PdfPageTexts.
+bool HavePdfToText();
 
 } // namespace brendok::test

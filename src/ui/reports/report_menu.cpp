@@ -89,7 +89,8 @@ void ShowCollectionsByYear(AppContext& ctx) {
         return;
     MakeAndShow(ctx, "Centralizatorul incasarilor nu a fost listat",
                 [&](SpreadsheetExport& engine, const PassProgress&) {
-                    return PrintCollectionsByYear(ctx.ws, engine, dialog.chosenYear());
+                    return PrintCollectionsByYear(ctx.ws, engine, ctx.admin.unitName,
+                                                  dialog.chosenYear());
                 });
 }
 

@@ -42,13 +42,13 @@ void TEvidenta::addCollection() {
 
 void TEvidenta::ListChitBClick() {
     if (const RegisterDocument* d = currentDocument())
-        printDocument(d->idchit);
+        printDocument(d->idchit, true);
 }
 
-void TEvidenta::printDocument(RecordId idchit) {
+void TEvidenta::printDocument(RecordId idchit, bool duplicate) {
     RunShowingErrors(m_ctx.prompter, "Documentul nu a fost listat", [&] {
         SpreadsheetExport engine(m_ctx.ws.paths().tempFolder);
-        const auto workbook = FillReceipt(m_ctx.ws, engine, m_ctx.admin, idchit.value());
+        const auto workbook = FillReceipt(m_ctx.ws, engine, m_ctx.admin, idchit.value(), duplicate);
         ShowDocument(m_ctx, workbook, m_ctx.admin.receiptsAsPdf);
     });
 }

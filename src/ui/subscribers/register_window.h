@@ -82,7 +82,8 @@ public:
     void cancelCollection();
     // "Listeaza Document": the receipt of the current document.
     void ListChitBClick();
-    void printDocument(RecordId idchit);
+    // A `duplicate` is printed again later, not at the collection: the paper says so.
+    void printDocument(RecordId idchit, bool duplicate = false);
 
     // What the collection windows need: the subscriber's open debits changed elsewhere.
     void refreshDebitsAndTotals();

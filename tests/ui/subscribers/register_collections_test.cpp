@@ -1,3 +1,4 @@
+#include "documents/workbook.h"
 #include "store/calendar.h"
 #include "store/counters.h"
 #include "support/sql_rows.h"
@@ -151,6 +152,14 @@ TEST_F(RegisterCollectionsTest, AReceiptIsPrintedAtOnceAndOnDemand) {
     Click(w.get(), "ListChitB");
     EXPECT_TRUE(prompter.messages.empty());
     ASSERT_EQ(desktop.opened.size(), 2u);
+    // Printed at the collection it is the receipt; printed again later, a duplicate, on both
+    // copies (the document's state cell of each).
+    const auto state = [&](std::size_t print, int row) {
+        return Workbook::Open(desktop.opened[print].toStdString()).sheet(0).text(row, 5);
+    };
+    EXPECT_EQ(state(0, 6), " ");
+    EXPECT_EQ(state(1, 6), "ANULAT - DUPLICAT");
+    EXPECT_EQ(state(1, 27), "ANULAT - DUPLICAT");
 }
 
 // Asked for a PDF where LibreOffice cannot make one, the clerk is told why and still gets the
