@@ -175,7 +175,7 @@ TEST_F(ClerkMonthTest, AMonthAtTheDeskAddsUpWithTheRegister) {
           PrintBalance(t.ws(), engine, "PRIMARIA"),
           PrintCashRegister(t.ws(), engine, "PRIMARIA", first, kToday),
           *PrintActSummary(t.ws(), engine, "PRIMARIA", kNoticeAct, "Centralizator", first, kToday),
-          PrintCollectionsByYear(t.ws(), engine, 2024)})
+          PrintCollectionsByYear(t.ws(), engine, "PRIMARIA", 2024)})
         EXPECT_TRUE(std::filesystem::exists(paper)) << paper;
 
     // The balance ends where the register stands, penalties apart.
