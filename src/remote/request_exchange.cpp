@@ -5,6 +5,8 @@
 #include "text/utf8_text.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -105,8 +107,21 @@ RequestExchange::RequestExchange(ExchangeSettings settings, QObject* parent)
     connect(&m_link, &MessageLink::packetArrived, this, &RequestExchange::onPacket);
 }
 
-std::optional<fs::path> RequestExchange::send(const fs::path& requestFile) {
+std::uint64_t LargestAnswerFor(const std::vector<std::string>& commands) {
+    std::uint64_t largest = kCommandAnswerBytes;
+    for (const std::string& command : commands) {
+        if (command.starts_with("/GET_FILE"))
+            largest = std::max(largest, kArchiveAnswerBytes);
+        else if (command.starts_with("/GET_STOC"))
+            largest = std::max(largest, kListAnswerBytes);
+    }
+    return largest;
+}
+
+std::optional<fs::path> RequestExchange::send(const fs::path& requestFile,
+                                              std::uint64_t largestAnswer) {
     m_error.clear();
+    m_largestAnswer = largestAnswer;
     m_progress.stage("Verific conexiunea...", 0);
     m_progress.position(0);
     if (connectToServer())
@@ -190,6 +205,9 @@ void RequestExchange::onRequestReceived() {
 void RequestExchange::onOffered(quint64 size) {
     if (m_phase != Phase::Waiting)
         return breakOff(kTransferFailed);
+    // A service that offers more than the request can bring is not written to disk at all.
+    if (size > m_largestAnswer)
+        return breakOff(kAnswerTooLarge);
     m_waitTimer.stop();
     m_answer.setFileName(PathText(m_answerPath));
     if (!m_answer.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -12,10 +12,12 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brendok::remote {
 
@@ -25,6 +27,17 @@ inline constexpr const char* kWaitTooLong = "Timp de asteptare prea mare!";
 inline constexpr const char* kServerSilent = "Serverul nu raspunde!";
 inline constexpr const char* kTransferFailed = "Eroare la transmisie.";
 inline constexpr const char* kForcedStop = "Oprire fortata.";
+inline constexpr const char* kAnswerTooLarge =
+    "Serverul a oferit un raspuns mai mare decat cel cerut; nu l-am primit.";
+
+// The largest answer a request may bring: a few lines for a command, the list of the stored
+// copies for /GET_STOC, one archive for /GET_FILE.
+inline constexpr std::uint64_t kCommandAnswerBytes = 64 * 1024;
+inline constexpr std::uint64_t kListAnswerBytes = 1024 * 1024;
+inline constexpr std::uint64_t kArchiveAnswerBytes = std::uint64_t{1} << 30;
+
+// The largest answer the request of these commands may bring.
+std::uint64_t LargestAnswerFor(const std::vector<std::string>& commands);
 
 inline constexpr const char* kAddressPath = "/demo/BackUpS/adr.txt";
 
@@ -79,8 +92,10 @@ public:
     void setProgress(ExchangeProgress progress) { m_progress = std::move(progress); }
 
     // Sends `requestFile`. The answer file when one came whole; nothing otherwise, with the
-    // reason in errorText(). The request file is gone afterwards either way.
-    std::optional<std::filesystem::path> send(const std::filesystem::path& requestFile);
+    // reason in errorText(). An answer offered larger than `largestAnswer` bytes is refused
+    // before any of it is written. The request file is gone afterwards either way.
+    std::optional<std::filesystem::path> send(const std::filesystem::path& requestFile,
+                                              std::uint64_t largestAnswer = kCommandAnswerBytes);
     const QString& errorText() const { return m_error; }
 
     // The stop mark: set by the window's closing or by a wait that ran out; every request then
@@ -125,6 +140,7 @@ private:
     QFile m_answer;
     std::filesystem::path m_answerPath;
     quint64 m_answerSize = 0;
+    std::uint64_t m_largestAnswer = kCommandAnswerBytes;
     quint64 m_answerHave = 0;
 };
 

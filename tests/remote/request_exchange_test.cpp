@@ -87,7 +87,7 @@ TEST_F(Exchange, RequestAndAnswerTravelWholeInPieces) {
     std::vector<QString> stages;
     exchange.setProgress(
         {[&](const QString& text, qint64) { stages.push_back(text); }, [](qint64) {}});
-    const auto file = exchange.send(requestOf(request));
+    const auto file = exchange.send(requestOf(request), 150'001);
     ASSERT_TRUE(file) << exchange.errorText().toStdString();
     EXPECT_EQ(test::ReadFile(*file), answer.toStdString());
     EXPECT_EQ(service->request.toStdString(), request);
@@ -161,11 +161,31 @@ TEST_F(Exchange, BrokenAnswersLeaveNoFiles) {
                           Case{ServiceScript::OverlongAnswer, kTransferFailed}}) {
         service->script(c.script);
         RequestExchange exchange(settings);
-        EXPECT_FALSE(exchange.send(requestOf("/GET_STOC\r\n/END\r\n")));
+        EXPECT_FALSE(exchange.send(requestOf("/GET_STOC\r\n/END\r\n"), kListAnswerBytes));
         EXPECT_EQ(exchange.errorText(), c.error) << static_cast<int>(c.script);
         for (const auto& entry : fs::directory_iterator(temp.path()))
             EXPECT_EQ(entry.path().filename(), "cert") << static_cast<int>(c.script);
     }
+}
+
+// A service offering more than the request can bring is refused before a byte is written: a
+// command's answer is a few lines, a list a megabyte, an archive a gigabyte at most.
+TEST_F(Exchange, AnAnswerLargerThanAskedIsRefusedUnwritten) {
+    EXPECT_EQ(LargestAnswerFor({"/INFO"}), kCommandAnswerBytes);
+    EXPECT_EQ(LargestAnswerFor({"/CHECKCOD 123456", "/INFO"}), kCommandAnswerBytes);
+    EXPECT_EQ(LargestAnswerFor({"/GET_STOC"}), kListAnswerBytes);
+    EXPECT_EQ(LargestAnswerFor({"/GET_FILE 7"}), kArchiveAnswerBytes);
+
+    service->answerWith(QByteArray(kCommandAnswerBytes + 1, 'a'));
+    RequestExchange exchange(settings);
+    EXPECT_FALSE(exchange.send(requestOf("/INFO\r\n/END\r\n")));
+    EXPECT_EQ(exchange.errorText(), kAnswerTooLarge);
+    for (const auto& entry : fs::directory_iterator(temp.path()))
+        EXPECT_EQ(entry.path().filename(), "cert");
+
+    const auto file = exchange.send(requestOf("/GET_STOC\r\n/END\r\n"), kListAnswerBytes);
+    ASSERT_TRUE(file) << exchange.errorText().toStdString();
+    EXPECT_EQ(fs::file_size(*file), kCommandAnswerBytes + 1);
 }
 
 TEST_F(Exchange, StoppingEndsTheWaitAtOnce) {

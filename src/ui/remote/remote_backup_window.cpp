@@ -193,7 +193,7 @@ std::optional<fs::path> TNetF::request(const std::vector<std::string>& commands,
     }
     m_progressPanel->show();
     FitPanels(this, m_panels, m_progressPanel);
-    auto answer = m_exchange.send(file);
+    auto answer = m_exchange.send(file, remote::LargestAnswerFor(commands));
     m_progressPanel->hide();
     for (std::size_t i = 0; i < m_panels.size(); ++i)
         m_panels[i]->setEnabled(enabled[i]);
