@@ -40,12 +40,11 @@ std::string ValueText(const CellValue& value) {
 
 // The text with every placeholder replaced by its value's text, in one pass over the template's
 // text: an inserted value is never searched again, so a name holding "[ROL]" prints as typed.
-// Where two placeholders start at one place, the longer wins.
-std::string ReplaceAllNoCase(const std::string& text, std::span<const PlaceholderValue> values) {
+// Where two placeholders start at one place, the longer wins. `upperPlaceholders` are the
+// placeholders in capitals, made once for all the cells.
+std::string ReplaceAllNoCase(const std::string& text, std::span<const PlaceholderValue> values,
+                             const std::vector<std::string>& upperPlaceholders) {
     const std::string upperText = UpperAscii(text);
-    std::vector<std::string> upperPlaceholders;
-    for (const auto& [placeholder, value] : values)
-        upperPlaceholders.push_back(UpperAscii(placeholder));
     std::string result;
     std::size_t from = 0;
     while (true) {
@@ -65,6 +64,8 @@ std::string ReplaceAllNoCase(const std::string& text, std::span<const Placeholde
         result += ValueText(values[chosen].second);
         from = at + upperPlaceholders[chosen].size();
     }
+    if (from == 0)
+        return text;
     result.append(text, from, std::string::npos);
     return result;
 }
@@ -163,6 +164,9 @@ void SpreadsheetExport::ReplacePlaceholders(std::span<const PlaceholderValue> va
             asked.push_back(pair);
     if (asked.empty())
         return;
+    std::vector<std::string> upperPlaceholders;
+    for (const auto& [placeholder, value] : asked)
+        upperPlaceholders.push_back(UpperAscii(placeholder));
     Worksheet& s = book().sheet(kActiveSheet);
     std::vector<std::tuple<int, int, CellValue>> changes;
     s.forEachText([&](int row, int column, const std::string& text) {
@@ -171,7 +175,7 @@ void SpreadsheetExport::ReplacePlaceholders(std::span<const PlaceholderValue> va
                 changes.emplace_back(row, column, value);
                 return;
             }
-        std::string replaced = ReplaceAllNoCase(text, asked);
+        std::string replaced = ReplaceAllNoCase(text, asked, upperPlaceholders);
         if (replaced != text)
             changes.emplace_back(row, column, std::move(replaced));
     });
