@@ -6,6 +6,7 @@
 #include "engine/store_error.h"
 #include "store/counters.h"
 #include "store/document_number_use.h"
+#include "store/user_message.h"
 #include "store/workspace.h"
 #include "text/clean_text.h"
 
@@ -58,7 +59,7 @@ RecordId AddCashEntry(Workspace& ws, const CashEntry& e) {
     if (e.docnr > 0) {
         const std::string holder = DocumentHoldingNumber(ws, docjus, docseria, e.docnr);
         if (!holder.empty())
-            throw StoreError(NumberInUseRefusal(holder));
+            throw UserMessage(NumberInUseRefusal(holder));
         MoveNumberingPast(ws, docjus, docseria, e.docnr);
     }
     db.exec("INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, "

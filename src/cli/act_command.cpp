@@ -10,6 +10,7 @@
 #include "enforcement/acts.h"
 #include "engine/store_error.h"
 #include "platform/work_files.h"
+#include "store/user_message.h"
 #include "store/workspace.h"
 
 #include <optional>
@@ -35,8 +36,8 @@ int ActCommand(const Args& args, std::ostream& out, std::ostream& err) {
                                const std::filesystem::path letter =
                                    TempFileName(ws.paths().tempFolder, "Executare", ".rtf");
                                if (letter.empty())
-                                   throw StoreError("Nu pot crea un fisier nou in " +
-                                                    ws.paths().tempFolder.string() + ".");
+                                   throw UserMessage("Nu pot crea un fisier nou in " +
+                                                     ws.paths().tempFolder.string() + ".");
                                WriteActLetter(ws, LoadSettings(ws, {}), *act, letter);
                                Deliver(ws, letter, false, target, out);
                            });

@@ -3,6 +3,7 @@
 
 #include "app/run_folders.h"
 #include "platform/machine_names.h"
+#include "store/user_message.h"
 
 #include <ostream>
 #include <stdexcept>
@@ -29,7 +30,7 @@ int RunOnDataFolder(const std::string& folderArg, const Options& options, Missin
             err << "brendok-cli: repaired " << repair << '\n';
         return 0;
     } catch (const std::exception& e) {
-        err << "brendok-cli: " << e.what() << '\n';
+        err << "brendok-cli: " << UserText(e) << '\n';
         return 1;
     }
 }

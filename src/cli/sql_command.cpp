@@ -4,6 +4,7 @@
 #include "cli/sql_output.h"
 #include "engine/database.h"
 #include "engine/store_error.h"
+#include "store/user_message.h"
 
 #include <ostream>
 
@@ -23,7 +24,7 @@ int SqlCommand(const Args& args, std::ostream& out, std::ostream& err) {
         out.flush();
         return 0;
     } catch (const std::exception& e) {
-        err << "brendok-cli: " << e.what() << '\n';
+        err << "brendok-cli: " << UserText(e) << '\n';
         return 1;
     }
 }

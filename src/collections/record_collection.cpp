@@ -9,6 +9,7 @@
 #include "store/counters.h"
 #include "store/document_number_use.h"
 #include "store/history.h"
+#include "store/user_message.h"
 #include "store/workspace.h"
 #include "subscribers/subscriber_records.h"
 
@@ -90,7 +91,7 @@ RecordedCollection RecordCollection(Workspace& ws, RecordId idab, const Collecti
         throw StoreError("no subscriber " + idab.text());
     const std::string holder = DocumentHoldingNumber(ws, in.kind, in.series, in.number);
     if (!holder.empty())
-        throw StoreError(NumberInUseRefusal(holder));
+        throw UserMessage(NumberInUseRefusal(holder));
     std::vector<BreakdownRow> rows = BuildDebtBreakdown(ws, idab, in.amount, ws.clock().today());
     RecordedCollection done;
     done.idchit = TakeNextRecordId(ws, "IDCHIT");

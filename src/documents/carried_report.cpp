@@ -5,6 +5,7 @@
 #include "engine/store_error.h"
 #include "platform/work_files.h"
 #include "store/carried_templates.h"
+#include "store/user_message.h"
 #include "store/workspace.h"
 
 namespace brendok {
@@ -14,11 +15,11 @@ void OpenCarriedTemplate(const Workspace& ws, SpreadsheetExport& engine, std::st
     const std::filesystem::path& temp = ws.paths().tempFolder;
     const std::filesystem::path path = TempFileName(temp, prefix, ".xlsx");
     if (path.empty())
-        throw StoreError("Nu pot crea un fisier nou in " + temp.string() + ".",
-                         StoreErrorKind::NoAccess);
+        throw UserMessage("Nu pot crea un fisier nou in " + temp.string() + ".",
+                          StoreErrorKind::NoAccess);
     ReplaceFileContents(path, std::string(CarriedTemplate(name)));
     if (!engine.OpenTemplate(path))
-        throw StoreError("Lipseste modelul " + path.string() + " !");
+        throw UserMessage("Lipseste modelul " + path.string() + " !");
 }
 
 } // namespace brendok

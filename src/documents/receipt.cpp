@@ -4,6 +4,7 @@
 #include "engine/database.h"
 #include "engine/store_error.h"
 #include "store/calendar.h"
+#include "store/user_message.h"
 #include "store/workspace.h"
 #include "text/street_words.h"
 
@@ -32,7 +33,7 @@ ReceiptDocument ReadDocument(Workspace& ws, std::int64_t idchit) {
         "FROM Chitante c LEFT JOIN Abonat a ON a.IDAB = c.IDAB WHERE c.IDCHIT = ?");
     s.bindInteger(1, idchit);
     if (!s.step())
-        throw StoreError("Documentul " + std::to_string(idchit) + " nu exista.");
+        throw UserMessage("Documentul " + std::to_string(idchit) + " nu exista.");
     ReceiptDocument d;
     std::string* texts[] = {&d.docjus, &d.docseria, &d.nume,     &d.cnp,    &d.rol, &d.reprez,
                             &d.strada, &d.nr,       &d.numeplat, &d.anulat, &d.loc};
@@ -68,8 +69,8 @@ std::filesystem::path FillReceipt(Workspace& ws, SpreadsheetExport& engine,
     const ReceiptDocument d = ReadDocument(ws, idchit);
     const auto templ = FindFileNoCase(ws.paths().dataFolder, kReceiptTemplateFile);
     if (!templ || !engine.OpenTemplate(*templ))
-        throw StoreError("Lipseste modelul de chitanta " +
-                         (ws.paths().dataFolder / kReceiptTemplateFile).string() + " !");
+        throw UserMessage("Lipseste modelul de chitanta " +
+                          (ws.paths().dataFolder / kReceiptTemplateFile).string() + " !");
     const PlaceholderValue values[] = {
         {"#UNITATE", admin.unitName},
         {"#LOCALIT", admin.locality},

@@ -1,6 +1,7 @@
 #include "documents/rtf_text.h"
 
 #include "engine/store_error.h"
+#include "store/user_message.h"
 #include "text/code_page.h"
 
 #include <fstream>
@@ -14,7 +15,7 @@ std::string ReadRtfBytes(const std::filesystem::path& file) {
     if (in)
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad())
-        throw StoreError("Nu pot citi modelul " + file.string() + " !", StoreErrorKind::NoAccess);
+        throw UserMessage("Nu pot citi modelul " + file.string() + " !", StoreErrorKind::NoAccess);
     return bytes;
 }
 
@@ -41,8 +42,8 @@ void WriteRtfBytes(const std::filesystem::path& file, std::string_view bytes, bo
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
-        throw StoreError("Nu pot scrie documentul " + file.string() + " !",
-                         StoreErrorKind::NoAccess);
+        throw UserMessage("Nu pot scrie documentul " + file.string() + " !",
+                          StoreErrorKind::NoAccess);
 }
 
 std::string RtfValueText(std::string_view utf8) {

@@ -3,6 +3,7 @@
 #include "engine/database.h"
 #include "engine/store_error.h"
 #include "platform/work_files.h"
+#include "store/user_message.h"
 #include "text/ascii_case.h"
 
 #include <charconv>
@@ -137,13 +138,13 @@ bool SpreadsheetExport::OpenTemplate(const std::filesystem::path& templatePath) 
 
 Workbook& SpreadsheetExport::book() {
     if (!m_book)
-        throw StoreError("Nu este deschis niciun document.");
+        throw UserMessage("Nu este deschis niciun document.");
     return *m_book;
 }
 
 const Worksheet& SpreadsheetExport::sheet() const {
     if (!m_book)
-        throw StoreError("Nu este deschis niciun document.");
+        throw UserMessage("Nu este deschis niciun document.");
     return m_book->sheet(kActiveSheet);
 }
 
@@ -313,8 +314,8 @@ std::filesystem::path SpreadsheetExport::FinishDocument() {
     Workbook& b = book();
     const std::filesystem::path output = TempFileName(m_tempFolder, "XLSTmp", ".xlsx");
     if (output.empty())
-        throw StoreError("Nu pot crea un fisier nou in " + m_tempFolder.string() + ".",
-                         StoreErrorKind::NoAccess);
+        throw UserMessage("Nu pot crea un fisier nou in " + m_tempFolder.string() + ".",
+                          StoreErrorKind::NoAccess);
     // LibreOffice prints a wrapped text at the height its row was saved with.
     b.FitWrappedRows(kActiveSheet);
     b.SaveAs(output);

@@ -2,6 +2,7 @@
 
 #include "documents/formula_shift.h"
 #include "engine/store_error.h"
+#include "store/user_message.h"
 #include "text/ascii_case.h"
 
 #include <map>
@@ -44,20 +45,20 @@ SharedStrings ReadSharedStrings(const XlsxPackage& package, const std::string& p
                                 const std::string& file) {
     const std::string& bytes = package.part(part);
     if (bytes.size() > kMaxSharedStringsBytes)
-        throw StoreError(file + ": textele comune ale sablonului (\"" + part + "\") au " +
-                             std::to_string(bytes.size()) +
-                             " de octeti; un sablon poate avea cel mult " +
-                             std::to_string(kMaxSharedStringsBytes >> 20) + " MiB de texte comune.",
-                         StoreErrorKind::Damaged);
+        throw UserMessage(
+            file + ": textele comune ale sablonului (\"" + part + "\") au " +
+                std::to_string(bytes.size()) + " de octeti; un sablon poate avea cel mult " +
+                std::to_string(kMaxSharedStringsBytes >> 20) + " MiB de texte comune.",
+            StoreErrorKind::Damaged);
     const pugi::xml_document sst = LoadXml(bytes, part);
     std::size_t count = 0;
     for (pugi::xml_node item : sst.document_element().children()) {
         if (item.type() == pugi::node_element && ++count > kMaxSharedStrings)
-            throw StoreError(file + ": sablonul are mai mult de " +
-                                 std::to_string(kMaxSharedStrings) +
-                                 " de texte comune; un sablon poate avea cel mult " +
-                                 std::to_string(kMaxSharedStrings) + ".",
-                             StoreErrorKind::Damaged);
+            throw UserMessage(file + ": sablonul are mai mult de " +
+                                  std::to_string(kMaxSharedStrings) +
+                                  " de texte comune; un sablon poate avea cel mult " +
+                                  std::to_string(kMaxSharedStrings) + ".",
+                              StoreErrorKind::Damaged);
     }
     return SharedStrings(sst);
 }
@@ -100,10 +101,10 @@ Workbook Workbook::Open(const std::filesystem::path& path) {
             continue;
         const std::string& part = relation->second;
         if (const auto [earlier, first] = listedBy.emplace(part, name); !first)
-            throw StoreError(file + ": foaia \"" + name + "\" trimite la partea \"" + part +
-                                 "\", citita deja pentru \"" + earlier->second +
-                                 "\"; un sablon nu poate lista o parte de doua ori.",
-                             StoreErrorKind::Damaged);
+            throw UserMessage(file + ": foaia \"" + name + "\" trimite la partea \"" + part +
+                                  "\", citita deja pentru \"" + earlier->second +
+                                  "\"; un sablon nu poate lista o parte de doua ori.",
+                              StoreErrorKind::Damaged);
         pugi::xml_document doc = LoadXml(book.m_package.part(part), part);
         if (doc.child("worksheet"))
             book.m_sheets.emplace_back(name, part, std::move(doc), *book.m_strings);

@@ -6,6 +6,7 @@
 #include "engine/store_error.h"
 #include "store/admin_settings.h"
 #include "store/calendar.h"
+#include "store/user_message.h"
 #include "store/workspace.h"
 #include "text/street_words.h"
 
@@ -58,8 +59,8 @@ void WriteActLetter(const Workspace& ws, const AdminSettings& admin, const Act& 
     rtf.setRTFSursa(ActTemplatePath(ws, act));
     rtf.setRTFDest(dest);
     if (!rtf.BeginDocument(false))
-        throw StoreError("Modelul " + rtf.RTFSursa().string() +
-                         " lipseste sau nu poate fi folosit!");
+        throw UserMessage("Modelul " + rtf.RTFSursa().string() +
+                          " lipseste sau nu poate fi folosit!");
     AddActFields(rtf, admin, act);
     rtf.AppendBody(1);
     rtf.EndDocument();

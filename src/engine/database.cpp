@@ -116,11 +116,11 @@ void Statement::finish() noexcept {
 }
 
 void Statement::fail() {
-    StoreError error = m_db->engineError(sqlite3_errmsg(m_db->handle()));
+    const std::exception_ptr error = m_db->engineError(sqlite3_errmsg(m_db->handle()));
     sqlite3_reset(m_stmt);
     finish();
     m_db->rollbackAfterFailure();
-    throw error;
+    std::rethrow_exception(error);
 }
 
 Statement& Statement::bind(int index, const SqlValue& value) {
@@ -365,7 +365,7 @@ void Database::execPlain(const std::string& sql) {
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : sqlite3_errmsg(m_db);
         sqlite3_free(error);
-        throw engineError(message);
+        std::rethrow_exception(engineError(message));
     }
 }
 
@@ -548,15 +548,17 @@ void Database::setFolderSafety(bool on) {
         m_shared->setSafety(on);
 }
 
-StoreError Database::engineError(const std::string& message) {
+std::exception_ptr Database::engineError(const std::string& message) {
     const std::optional<TableRegistry::Failure> failure =
         std::exchange(m_registry.lastFailure, std::nullopt);
     if (const std::string refused = refusedTableIn(message); !refused.empty())
-        return m_refused.at(refused);
+        return std::make_exception_ptr(m_refused.at(refused));
     // A table's error comes back with its text as it was; another text is SQLite's own fault.
+    if (failure && failure->original && message == failure->message)
+        return failure->original;
     if (failure && message.find(failure->message) != std::string::npos)
-        return StoreError(message, failure->kind);
-    return StoreError(message);
+        return std::make_exception_ptr(StoreError(message, failure->kind));
+    return std::make_exception_ptr(StoreError(message));
 }
 
 std::string Database::refusedTableIn(const std::string& message) const {
@@ -601,7 +603,7 @@ Statement Database::prepare(std::string_view given) {
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail) !=
         SQLITE_OK)
-        throw engineError(sqlite3_errmsg(m_db));
+        std::rethrow_exception(engineError(sqlite3_errmsg(m_db)));
     if (stmt == nullptr)
         throw StoreError("no statement in '" + std::string(sql) + "'");
     Statement statement(*this, stmt);

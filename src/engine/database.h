@@ -18,6 +18,7 @@
 #include "engine/store_error.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -191,8 +192,9 @@ private:
     friend class Transaction;
     DbfTable& table(const std::string& name) const;
     // The error for a message SQLite gave: a statement naming a refused table fails with why
-    // it was refused, and a table's own fault keeps its kind.
-    StoreError engineError(const std::string& message);
+    // it was refused, and a table's own fault keeps its kind (and its own type when SQLite
+    // passed its text on unchanged).
+    std::exception_ptr engineError(const std::string& message);
     // The refused table that a "no such table" message names; empty for any other message.
     std::string refusedTableIn(const std::string& message) const;
     void execPlain(const std::string& sql);

@@ -73,7 +73,10 @@ int Fail(sqlite3_vtab* vtab, const char* message) {
 }
 
 void Remember(TableRegistry& registry, const std::exception& e) {
-    registry.lastFailure = TableRegistry::Failure{e.what(), StoreErrorKindOf(e)};
+    std::exception_ptr original;
+    if (dynamic_cast<const StoreError*>(&e))
+        original = std::current_exception();
+    registry.lastFailure = TableRegistry::Failure{e.what(), StoreErrorKindOf(e), original};
 }
 
 // Runs `body`, turning an exception into an SQLite error on `vtab`.

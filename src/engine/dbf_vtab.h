@@ -12,6 +12,7 @@
 
 #include "engine/store_error.h"
 
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,10 +33,12 @@ struct TableRegistry {
     std::map<std::string, DbfTable*, Less> tables;
     SharedFolder* shared = nullptr;
     // The last error a table handed to SQLite, which passes on only its text: the connection
-    // takes the kind back from here when it throws for that text.
+    // takes the kind back from here when it throws for that text, and throws the table's own
+    // error again when SQLite passed its text on unchanged, so its type reaches the caller.
     struct Failure {
         std::string message;
         StoreErrorKind kind = StoreErrorKind::Other;
+        std::exception_ptr original; // set for a StoreError (of any kind of its own) only
     };
     std::optional<Failure> lastFailure;
 };

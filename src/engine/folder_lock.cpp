@@ -1,8 +1,8 @@
 // Byte-range locks on the data folder's lock file.
 #include "engine/folder_lock.h"
 
+#include "engine/data_folder_error.h"
 #include "engine/lock_wait.h"
-#include "engine/store_error.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,11 +13,7 @@ namespace brendok {
 
 namespace {
 
-constexpr const char* kCannotLock = "Nu pot bloca folderul de date: ";
-
-[[noreturn]] void Refuse(const std::string& why, StoreErrorKind kind) {
-    throw StoreError(kCannotLock + why, kind);
-}
+using Reason = DataFolderError::Reason;
 
 std::string SystemText(int error) {
     return std::strerror(error);
@@ -38,8 +34,8 @@ FolderLock::FolderLock(const std::filesystem::path& lockFile) : m_path(lockFile)
     }
     const int writeError = errno;
     if (!Refused(writeError))
-        Refuse(lockFile.string() + ": " + SystemText(writeError),
-               StoreErrorKindOfErrno(writeError));
+        throw DataFolderError(Reason::CannotOpen, lockFile, SystemText(writeError),
+                              StoreErrorKindOfErrno(writeError));
     // Reading is all this user may do: the shared bytes need only a descriptor for reading.
     const int readFd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (readFd >= 0) {
@@ -49,9 +45,8 @@ FolderLock::FolderLock(const std::filesystem::path& lockFile) : m_path(lockFile)
     // Nobody at all can change a folder on a read-only file system: it cannot tear.
     if (writeError == EROFS)
         return;
-    Refuse(lockFile.string() + " lipseste si nu poate fi creat (" + SystemText(writeError) +
-               "); o statie care poate scrie in folder il creeaza la prima deschidere",
-           StoreErrorKind::NoAccess);
+    throw DataFolderError(Reason::CannotCreate, lockFile, SystemText(writeError),
+                          StoreErrorKind::NoAccess);
 }
 
 int FolderLock::command(bool wait) const {
@@ -61,9 +56,7 @@ int FolderLock::command(bool wait) const {
 }
 
 void FolderLock::refuseWriting() const {
-    Refuse(m_path.string() + " poate fi doar citit de acest utilizator (" + SystemText(EACCES) +
-               "); de aici datele pot fi citite, dar nu schimbate",
-           StoreErrorKind::NoAccess);
+    throw DataFolderError(Reason::ReadOnly, m_path, SystemText(EACCES), StoreErrorKind::NoAccess);
 }
 
 // One lock call: true when had; false when busy (without blocking) or interrupted.
@@ -86,7 +79,8 @@ bool FolderLock::attempt(Byte byte, short type, bool block) {
         return false;
     if (error == EBADF)
         refuseWriting(); // an exclusive lock on a file opened for reading
-    Refuse(m_path.string() + ": " + SystemText(error), StoreErrorKindOfErrno(error));
+    throw DataFolderError(Reason::CannotLock, m_path, SystemText(error),
+                          StoreErrorKindOfErrno(error));
 }
 
 bool FolderLock::set(Byte byte, short type, bool wait) {
@@ -110,9 +104,7 @@ bool FolderLock::set(Byte byte, short type, bool wait) {
         m_path.parent_path(), [&](bool block) { return attempt(byte, type, block); },
         [&] { return holderText(); });
     if (!had)
-        throw StoreError(std::string(kCannotLock) + "il foloseste " + holderText() +
-                             "; am renuntat la asteptare.",
-                         StoreErrorKind::Busy);
+        throw DataFolderError(Reason::GaveUpWaiting, m_path, holderText(), StoreErrorKind::Busy);
     return true;
 }
 

@@ -12,7 +12,7 @@
 //            upkeep tries to take it alone, and packs only when nobody else is working.
 //
 // The lock fails closed: a workstation that cannot take the lock it needs does not go on
-// (StoreError, "Nu pot bloca folderul de date: ..."). A user who may read the lock file but
+// (DataFolderError, which says why). A user who may read the lock file but
 // not write it (an auditor with read-only rights) takes the shared bytes and so reads and
 // copies consistent tables, and is refused the writer lock. Waits are bounded by the handler
 // of lock_wait.h. The file also holds the folder's stamp and the writer's name

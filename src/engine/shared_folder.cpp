@@ -107,12 +107,9 @@ bool SharedFolder::settleJournal() {
     return false;
 }
 
-StoreError SharedFolder::unfinishedChange() const {
-    return StoreError("Nu pot citi folderul de date " + m_folder.string() +
-                          ": o statie s-a oprit in mijlocul unei scrieri si tabelele trebuie " +
-                          "aduse la starea dinainte; deschideti folderul de pe o statie care " +
-                          "poate scrie in el.",
-                      StoreErrorKind::Busy);
+DataFolderError SharedFolder::unfinishedChange() const {
+    return DataFolderError(DataFolderError::Reason::UnfinishedChange, m_folder, {},
+                           StoreErrorKind::Busy);
 }
 
 void SharedFolder::catchUp() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/change_record.h"
+#include "engine/data_folder_error.h"
 #include "engine/folder_lock.h"
 #include "engine/store_error.h"
 
@@ -77,7 +78,7 @@ private:
     bool unfinishedChangeWaits() const;
     void recoverIfNeeded();
     bool settleJournal();
-    StoreError unfinishedChange() const;
+    DataFolderError unfinishedChange() const;
     void writeUnderJournal(const std::vector<DbfTable*>& tables);
 
     std::filesystem::path m_folder;

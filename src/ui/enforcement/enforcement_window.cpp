@@ -4,6 +4,7 @@
 #include "engine/store_error.h"
 #include "platform/work_files.h"
 #include "store/calendar.h"
+#include "store/user_message.h"
 #include "ui/document_viewer.h"
 #include "ui/enforcement/act_dialog.h"
 #include "ui/header_label.h"
@@ -187,8 +188,8 @@ void TUrmarireF::ListButClick() {
         const std::filesystem::path& temp = m_ctx.ws.paths().tempFolder;
         const std::filesystem::path letter = TempFileName(temp, "Executare", ".rtf");
         if (letter.empty())
-            throw StoreError("Nu pot crea un fisier nou in " + temp.string() + ".",
-                             StoreErrorKind::NoAccess);
+            throw UserMessage("Nu pot crea un fisier nou in " + temp.string() + ".",
+                              StoreErrorKind::NoAccess);
         WriteActLetter(m_ctx.ws, m_ctx.admin, act, letter);
         OpenDocumentFile(m_ctx.desktop, letter);
     });

@@ -5,6 +5,7 @@
 #include "documents/spreadsheet_export.h"
 #include "engine/store_error.h"
 #include "store/calendar.h"
+#include "store/user_message.h"
 #include "ui/collections/collection_dialog.h"
 #include "ui/document_viewer.h"
 #include "ui/progress_scope.h"
@@ -78,7 +79,7 @@ void TEvidenta::cancelCollection() {
         progress.popup().BeginProgress();
         if (CancelCollection(m_ctx.ws, document.idchit, [&] { progress.popup().StepProgress(); }) ==
             Cancellation::NoSubscriber)
-            throw StoreError(NoSubscriberRefusal());
+            throw UserMessage(NoSubscriberRefusal());
     });
     refreshDocuments(document.idchit);
     refreshDebits();

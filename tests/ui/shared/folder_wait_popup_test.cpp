@@ -3,6 +3,7 @@
 // the other's lock.
 #include "engine/folder_lock.h"
 #include "engine/store_error.h"
+#include "store/user_message.h"
 #include "support/temp_folder.h"
 #include "ui/folder_wait_popup.h"
 
@@ -39,9 +40,12 @@ TEST(FolderWaitPopup, ShowsTheHolderAndGivesUpWhenAsked) {
         FAIL() << "the lock was had while another held it";
     } catch (const StoreError& e) {
         EXPECT_EQ(e.kind(), StoreErrorKind::Busy);
-        EXPECT_NE(std::string(e.what()).find("Nu pot bloca folderul de date: il foloseste"),
+        EXPECT_NE(std::string(e.what()).find("cannot lock the data folder: held by"),
                   std::string::npos)
             << e.what();
+        EXPECT_NE(UserText(e).find("Nu pot bloca folderul de date: il foloseste"),
+                  std::string::npos)
+            << UserText(e);
     }
     EXPECT_TRUE(seen.contains(QStringLiteral("Il foloseste"))) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QString::number(::getpid()))) << seen.toStdString();
