@@ -32,7 +32,7 @@ const int kToday = DayNumber(2026, 12, 15);
 
 class SilentPrompter : public Prompter {
 public:
-    int Mesaj(const QString&, const QString&, int, int) override { return kResultOk; }
+    MessageAnswer present(const Message&) override { return MessageAnswer::Ok; }
     void ShowProblem(const QString&, QWidget*) override {}
 };
 

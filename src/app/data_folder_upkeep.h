@@ -22,7 +22,7 @@ struct UpkeepReport {
     std::vector<std::string> templatesWritten;
     // Why an older version's receipt template could not be carried over; empty when it was,
     // or when there was none.
-    std::string olderTemplateNotice;
+    std::vector<std::string> olderTemplateNotice;
     std::vector<std::string> schemaChanges;
     // The pack and the counters need the folder to themselves; when another workstation is
     // working they wait for a later start.

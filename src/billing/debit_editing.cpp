@@ -131,16 +131,16 @@ DebitDeletion CheckDebitDeletion(Workspace& ws, RecordId iddeb) {
     return Check(FindDebit(ws.db(), iddeb));
 }
 
-std::string DebitDeletionRefusal(DebitDeletion reason) {
+std::vector<std::string> DebitDeletionRefusal(DebitDeletion reason) {
     switch (reason) {
     case DebitDeletion::FromSubscription:
-        return "Acest debit este de la un Abonament!\rCa sa-l stergeti, trebuie sa "
-               "Modificati/Opriti abonamentul!";
+        return {"Acest debit este de la un Abonament!",
+                "Ca sa-l stergeti, trebuie sa Modificati/Opriti abonamentul!"};
     case DebitDeletion::Collected:
-        return "La acest Debit s-au operat Chitante!\rCa sa-l stergeti, trebuie sa anulati "
-               "incasarea!";
+        return {"La acest Debit s-au operat Chitante!",
+                "Ca sa-l stergeti, trebuie sa anulati incasarea!"};
     case DebitDeletion::Settlement2023:
-        return "Acest debit nu poate fi sters!\rVa disparea automat incepand cu 30.11.2024.";
+        return {"Acest debit nu poate fi sters!", "Va disparea automat incepand cu 30.11.2024."};
     case DebitDeletion::Allowed:
     case DebitDeletion::Missing:
         break;

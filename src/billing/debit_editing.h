@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brendok {
 
@@ -39,8 +40,8 @@ enum class DebitDeletion {
 // is told them.
 DebitDeletion CheckDebitDeletion(Workspace& ws, RecordId iddeb);
 
-// The text of the message that refuses a deletion; empty for Allowed and Missing.
-std::string DebitDeletionRefusal(DebitDeletion reason);
+// The lines of the message that refuses a deletion; none for Allowed and Missing.
+std::vector<std::string> DebitDeletionRefusal(DebitDeletion reason);
 
 // Deletes debit `iddeb` when CheckDebitDeletion allows it, writing the history under
 // `subscriberName` first. Returns the check's outcome; nothing changes unless it is Allowed.

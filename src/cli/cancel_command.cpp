@@ -12,17 +12,6 @@
 
 namespace brendok::cli {
 
-namespace {
-
-// The window's messages begin with a line break that only spaces them in the dialog.
-std::string MessageText(std::string text) {
-    if (!text.empty() && text.front() == '\r')
-        text.erase(0, 1);
-    return text;
-}
-
-} // namespace
-
 int CancelCommand(const Args& args, std::ostream& out, std::ostream& err) {
     const Options options(args, {"--today"});
     const std::optional<RecordId> idchit =
@@ -38,9 +27,9 @@ int CancelCommand(const Args& args, std::ostream& out, std::ostream& err) {
                                case Cancellation::Missing:
                                    throw std::runtime_error("no document " + typed);
                                case Cancellation::NotMostRecent:
-                                   throw std::runtime_error(MessageText(CancellationRefusal()));
+                                   throw std::runtime_error(CancellationRefusal());
                                case Cancellation::NoSubscriber:
-                                   throw std::runtime_error(MessageText(NoSubscriberRefusal()));
+                                   throw std::runtime_error(NoSubscriberRefusal());
                                case Cancellation::Cancelled:
                                    out << "Incasarea/plata a fost anulata!\n";
                                }

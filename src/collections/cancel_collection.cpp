@@ -105,11 +105,11 @@ Cancellation CancelCollection(Workspace& ws, RecordId idchit, const std::functio
 }
 
 std::string NoSubscriberRefusal() {
-    return "\rDocumentul nu este al unui abonat: se anuleaza din Registrul de casa!";
+    return "Documentul nu este al unui abonat: se anuleaza din Registrul de casa!";
 }
 
 std::string CancellationRefusal() {
-    return "\rNu puteti anula decat cea mai recenta incasare efectuata, respectiv prima din "
+    return "Nu puteti anula decat cea mai recenta incasare efectuata, respectiv prima din "
            "tabelul cu Incasari!";
 }
 

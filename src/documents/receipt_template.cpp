@@ -14,6 +14,7 @@ namespace brendok {
 namespace {
 
 constexpr const char* kOlderTemplateFile = "ModelChitanta.xls";
+constexpr const char* kCarriedTemplateUsed = "Se foloseste modelul initial al programului.";
 
 std::string ReadWhole(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -24,9 +25,9 @@ std::string ReadWhole(const std::filesystem::path& path) {
 
 } // namespace
 
-std::string ConvertOlderReceiptTemplate(const std::filesystem::path& dataFolder,
-                                        const std::filesystem::path& tempFolder,
-                                        const std::filesystem::path& officeProfile) {
+std::vector<std::string> ConvertOlderReceiptTemplate(const std::filesystem::path& dataFolder,
+                                                     const std::filesystem::path& tempFolder,
+                                                     const std::filesystem::path& officeProfile) {
     const auto older = FindFileNoCase(dataFolder, kOlderTemplateFile);
     if (!older || FindFileNoCase(dataFolder, kReceiptTemplateFile))
         return {};
@@ -39,12 +40,12 @@ std::string ConvertOlderReceiptTemplate(const std::filesystem::path& dataFolder,
     const std::string lost = "Modelul de chitanta " + older->filename().string() +
                              " al versiunii anterioare nu a putut fi preluat: ";
     if (!converted.failure.empty())
-        return lost + converted.failure + "\rSe foloseste modelul initial al programului.";
+        return {lost + converted.failure, kCarriedTemplateUsed};
     try {
         XlsxPackage::Open(converted.output);
         ReplaceFileContents(dataFolder / kReceiptTemplateFile, ReadWhole(converted.output));
     } catch (const std::exception& e) {
-        return lost + e.what() + "\rSe foloseste modelul initial al programului.";
+        return {lost + e.what(), kCarriedTemplateUsed};
     }
     std::filesystem::remove(converted.output, ec);
     return {};

@@ -86,7 +86,7 @@ std::string ProposedActNumber(const Workspace& ws, std::string_view type) {
 }
 
 std::string NoDebtRefusal() {
-    return "\rAcest Abonat NU are datorii!";
+    return "Acest Abonat NU are datorii!";
 }
 
 RecordId AddAct(Workspace& ws, const Subscriber& subscriber, const ActInput& given) {

@@ -9,7 +9,7 @@
 namespace brendok {
 
 std::string NoActsInPeriod() {
-    return "\rNu exista niciun act in perioada selectata!";
+    return "Nu exista niciun act in perioada selectata!";
 }
 
 std::optional<std::filesystem::path>

@@ -8,15 +8,15 @@ namespace brendok {
 
 DialogPrompter::DialogPrompter(std::function<void()> beeper) : m_beeper(std::move(beeper)) {}
 
-int DialogPrompter::Mesaj(const QString& title, const QString& text, int buttons, int kind) {
+MessageAnswer DialogPrompter::present(const Message& message) {
     // No button: nothing is shown, and nothing beeps.
-    if ((buttons & (kYes | kNo | kOk | kCancel)) == 0)
-        return kResultCancel;
+    if (!message.buttons)
+        return MessageAnswer::Cancel;
     TMesaj dialog(nullptr, m_beeper);
     dialog.setRichText(m_richText);
-    dialog.prepare(title, text, buttons, kind);
+    dialog.prepare(message);
     dialog.exec();
-    return dialog.result();
+    return dialog.answer();
 }
 
 void DialogPrompter::ShowProblem(const QString& text, QWidget* control) {

@@ -15,8 +15,8 @@ public:
     // The updater's dialogs show their text as rich text.
     void setRichText(bool rich) { m_richText = rich; }
 
-    // Runs the dialog modally; with no button it is not shown at all and answers 2.
-    int Mesaj(const QString& title, const QString& text, int buttons, int kind) override;
+    // Runs the dialog modally; with no button it is not shown at all and answers Cancel.
+    MessageAnswer present(const Message& message) override;
     // One balloon at a time: a new one replaces the one on screen.
     void ShowProblem(const QString& text, QWidget* control) override;
 

@@ -14,10 +14,10 @@ void ShowDocument(AppContext& ctx, const std::filesystem::path& workbook, bool a
             OpenDocumentFile(ctx.desktop, pdf.output);
             return;
         }
-        ctx.prompter.Mesaj("Listare",
-                           "\rNu am putut face documentul PDF:\r" + Q(pdf.failure) +
-                               "\rDocumentul se deschide ca foaie de calcul.",
-                           kOk, kWarning);
+        ctx.prompter.ask("Listare",
+                         {QString(), "Nu am putut face documentul PDF:", Q(pdf.failure),
+                          "Documentul se deschide ca foaie de calcul."},
+                         MessageButton::Ok, MessageKind::Warning);
     }
     OpenDocumentFile(ctx.desktop, workbook);
 }

@@ -101,7 +101,8 @@ FolderNoticesShown::FolderNoticesShown(Prompter& prompter)
     : m_previous(SetFolderNoticeSink([&prompter](const std::string& text) {
           const QString shown = QString::fromStdString(text);
           QTimer::singleShot(0, qApp, [&prompter, shown] {
-              prompter.Mesaj(QStringLiteral("Folderul de date"), shown, kOk, kWarning);
+              prompter.ask(QStringLiteral("Folderul de date"), {shown}, MessageButton::Ok,
+                           MessageKind::Warning);
           });
       })) {}
 

@@ -1,14 +1,13 @@
 // The message dialog, laid out by hand: its geometry is fixed by design, not by a layout.
 #include "ui/message_dialog.h"
 
-#include "ui/prompter.h"
-
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -17,19 +16,24 @@ namespace brendok {
 namespace {
 
 struct ButtonDef {
-    int bit;
+    MessageButton button;
     const char* text;
     const char* name;
-    int result;
+    MessageAnswer answer;
 };
 
 // Display order, left to right.
 constexpr ButtonDef kButtonDefs[4] = {
-    {kYes, "&Da", "DaBut", kResultYes},
-    {kNo, "&Nu", "NuBut", kResultNo},
-    {kCancel, "&Renunt", "RenuntBut", kResultCancel},
-    {kOk, "&OK", "OkBut", kResultOk},
+    {MessageButton::Yes, "&Da", "DaBut", MessageAnswer::Yes},
+    {MessageButton::No, "&Nu", "NuBut", MessageAnswer::No},
+    {MessageButton::Cancel, "&Renunt", "RenuntBut", MessageAnswer::Cancel},
+    {MessageButton::Ok, "&OK", "OkBut", MessageAnswer::Ok},
 };
+
+// QDialog keeps its result as an int: the answer's own value.
+int ResultOf(MessageAnswer answer) {
+    return static_cast<int>(answer);
+}
 
 constexpr int kTextMargin = 10;
 constexpr int kTextGap = 12; // above and below the text
@@ -64,27 +68,28 @@ QString BreakLongWords(const QString& text, const QFontMetrics& fm, int width) {
 
 } // namespace
 
-MessageStyle MessageStyleFor(int kind) {
+MessageStyle MessageStyleFor(MessageKind kind) {
     switch (kind) {
-    case kWarning:
+    case MessageKind::Warning:
         return {"Atentie !", QStyle::SP_MessageBoxWarning, QColor(0xF2, 0xB1, 0x3C),
                 QColor(0xB8, 0x6E, 0x00), false};
-    case kInformation:
+    case MessageKind::Information:
         return {"Informatie", QStyle::SP_MessageBoxInformation, QColor(0x5B, 0x9B, 0xE0),
                 QColor(0x1F, 0x4E, 0x8C), false};
-    case kConfirmation:
+    case MessageKind::Confirmation:
         return {"Confirmare", QStyle::SP_MessageBoxQuestion, QColor(0x5C, 0xB8, 0x76),
                 QColor(0x1E, 0x6B, 0x34), false};
-    default:
-        return {"Eroare", QStyle::SP_MessageBoxCritical, QColor(0xE0, 0x5A, 0x5A),
-                QColor(0x9B, 0x1C, 0x1C), true};
+    case MessageKind::Error:
+        break;
     }
+    return {"Eroare", QStyle::SP_MessageBoxCritical, QColor(0xE0, 0x5A, 0x5A),
+            QColor(0x9B, 0x1C, 0x1C), true};
 }
 
-std::vector<int> ButtonPositions(int mask) {
+std::vector<int> ButtonPositions(MessageButtons buttons) {
     int n = 0;
     for (const ButtonDef& def : kButtonDefs)
-        n += (mask & def.bit) ? 1 : 0;
+        n += buttons.testFlag(def.button) ? 1 : 0;
     std::vector<int> xs;
     if (n == 0)
         return xs;
@@ -96,15 +101,17 @@ std::vector<int> ButtonPositions(int mask) {
 }
 
 TMesaj::TMesaj(QWidget* parent, std::function<void()> beeper)
-    : QDialog(parent), m_beeper(std::move(beeper)), m_style(MessageStyleFor(kError)),
-      m_icon(new QLabel(this)), m_title(new QLabel(this)), m_text(new QLabel(this)) {
+    : QDialog(parent), m_beeper(std::move(beeper)), m_style(MessageStyleFor(MessageKind::Error)),
+      m_icon(new QLabel(this)), m_title(new QLabel(this)), m_text(new QLabel(this)),
+      m_detailsButton(new QPushButton(QStringLiteral("Detalii >>"), this)),
+      m_details(new QPlainTextEdit(this)) {
     if (!m_beeper)
         m_beeper = [] { QApplication::beep(); };
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
-    setResult(kResultCancel);
+    setResult(ResultOf(MessageAnswer::Cancel));
 
     m_icon->setObjectName("Icon");
     m_title->setObjectName("Titlu");
@@ -122,13 +129,23 @@ TMesaj::TMesaj(QWidget* parent, std::function<void()> beeper)
     m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_text->setWordWrap(true);
 
+    m_detailsButton->setObjectName("DetaliiBut");
+    m_detailsButton->setFlat(true);
+    m_detailsButton->setAutoDefault(false);
+    m_detailsButton->setCheckable(true);
+    m_detailsButton->hide();
+    connect(m_detailsButton, &QPushButton::toggled, this, &TMesaj::showDetails);
+    m_details->setObjectName("Detalii");
+    m_details->setReadOnly(true);
+    m_details->hide();
+
     for (int i = 0; i < 4; ++i) {
         const ButtonDef& def = kButtonDefs[i];
         auto* button = new QPushButton(QString::fromUtf8(def.text), this);
         button->setObjectName(def.name);
         button->setAutoDefault(true);
         button->hide();
-        const int result = def.result;
+        const int result = ResultOf(def.answer);
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         m_buttons[i] = button;
     }
@@ -148,20 +165,40 @@ void TMesaj::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TMesaj::prepare(const QString& title, const QString& text, int buttons, int kind) {
-    m_style = MessageStyleFor(kind);
+void TMesaj::prepare(const Message& message) {
+    m_style = MessageStyleFor(message.kind);
     setWindowTitle(m_style.caption);
     const int iconSize = 32;
     m_icon->setPixmap(style()->standardIcon(m_style.icon, nullptr, this).pixmap(iconSize));
     m_icon->setGeometry(8, (kTitleBandHeight - iconSize) / 2, iconSize, iconSize);
-    m_title->setText(title);
+    m_title->setText(message.title);
     m_title->setGeometry(48, 0, kClientWidth - 48 - 8, kTitleBandHeight);
 
-    QString lines = text;
-    lines.replace("\r\n", "\n");
-    lines.replace('\r', '\n');
+    placeText(message.lines);
+    placeDetails(message.details, m_text->geometry().bottom() + 1 + kTextGap / 2);
+    const int below = message.details.isEmpty() ? m_text->geometry().bottom() + 1 + kTextGap
+                                                : m_detailsButton->geometry().bottom() + 1;
+    m_foldedHeight = below + kButtonBandHeight;
+    m_shownButtons = message.buttons;
+    showDetails(false);
+
+    centreOnScreen();
+    setResult(ResultOf(MessageAnswer::Cancel));
+    update();
+    if (m_style.beeps)
+        m_beeper();
+}
+
+MessageAnswer TMesaj::answer() const {
+    for (const ButtonDef& def : kButtonDefs)
+        if (result() == ResultOf(def.answer))
+            return def.answer;
+    return MessageAnswer::Cancel;
+}
+
+void TMesaj::placeText(const QStringList& lines) {
     const int textWidth = kClientWidth - 2 * kTextMargin;
-    const QString broken = BreakLongWords(lines, m_text->fontMetrics(), textWidth);
+    const QString broken = BreakLongWords(lines.join('\n'), m_text->fontMetrics(), textWidth);
     m_text->setTextFormat(m_richText ? Qt::RichText : Qt::PlainText);
     m_text->setText(m_richText ? QStringLiteral("<div align=\"center\">") +
                                      broken.toHtmlEscaped().replace('\n', "<br>") +
@@ -169,12 +206,30 @@ void TMesaj::prepare(const QString& title, const QString& text, int buttons, int
                                : broken);
     const int textHeight =
         std::max(m_text->fontMetrics().height(), m_text->heightForWidth(textWidth));
-    const int textTop = kTitleBandHeight + kTextGap;
-    m_text->setGeometry(kTextMargin, textTop, textWidth, textHeight);
+    m_text->setGeometry(kTextMargin, kTitleBandHeight + kTextGap, textWidth, textHeight);
+}
 
-    const int height = textTop + textHeight + kTextGap + kButtonBandHeight;
+// The engine's text stays folded until asked for: it is there for whoever mends the fault.
+void TMesaj::placeDetails(const QString& details, int top) {
+    m_details->setPlainText(details);
+    m_detailsButton->setChecked(false);
+    m_detailsButton->setVisible(!details.isEmpty());
+    const int buttonWidth = m_detailsButton->sizeHint().width();
+    m_detailsButton->setGeometry(kTextMargin, top, buttonWidth, kButtonHeight);
+    m_details->setGeometry(kTextMargin, top + kButtonHeight + 2, kClientWidth - 2 * kTextMargin,
+                           kDetailsHeight);
+}
+
+void TMesaj::showDetails(bool shown) {
+    m_details->setVisible(shown && m_detailsButton->isVisible());
+    const int extra = m_details->isVisibleTo(this) ? kDetailsHeight + kTextGap / 2 : 0;
+    const int height = m_foldedHeight + extra;
     setFixedSize(kClientWidth, height);
+    placeButtons(m_shownButtons, height);
+    update();
+}
 
+void TMesaj::placeButtons(MessageButtons buttons, int height) {
     const std::vector<int> xs = ButtonPositions(buttons);
     const int buttonTop = height - kButtonBandHeight + (kButtonBandHeight - kButtonHeight) / 2;
     QPushButton* first = nullptr;
@@ -182,7 +237,7 @@ void TMesaj::prepare(const QString& title, const QString& text, int buttons, int
     for (int i = 0; i < 4; ++i) {
         QPushButton* button = m_buttons[i];
         button->setDefault(false);
-        if (!(buttons & kButtonDefs[i].bit)) {
+        if (!buttons.testFlag(kButtonDefs[i].button)) {
             button->hide();
             continue;
         }
@@ -192,17 +247,13 @@ void TMesaj::prepare(const QString& title, const QString& text, int buttons, int
             first = button;
     }
     // Da takes the focus when present, otherwise OK, otherwise the first button shown.
-    QPushButton* focus = (buttons & kYes) ? m_buttons[0] : (buttons & kOk) ? m_buttons[3] : first;
+    QPushButton* focus = buttons.testFlag(MessageButton::Yes)  ? m_buttons[0]
+                         : buttons.testFlag(MessageButton::Ok) ? m_buttons[3]
+                                                               : first;
     if (focus) {
         focus->setDefault(true);
         focus->setFocus();
     }
-
-    centreOnScreen();
-    setResult(kResultCancel);
-    update();
-    if (m_style.beeps)
-        m_beeper();
 }
 
 // The frame's size is known only once the window exists, so this runs again when shown.
@@ -221,7 +272,7 @@ void TMesaj::showEvent(QShowEvent* event) {
 }
 
 void TMesaj::reject() {
-    done(kResultCancel);
+    done(ResultOf(MessageAnswer::Cancel));
 }
 
 void TMesaj::paintEvent(QPaintEvent*) {

@@ -1,6 +1,9 @@
-// The program's message dialog: a caption and icon by kind, two coloured bands, the text in
-// between and up to four buttons (Da, Nu, Renunt, OK) spread evenly over the bottom band.
+// The program's message dialog: a caption and icon by kind, two coloured bands, the lines in
+// between (with the engine's detail folded under "Detalii" when there is one) and up to four
+// buttons (Da, Nu, Renunt, OK) spread evenly over the bottom band.
 #pragma once
+
+#include "ui/prompter.h"
 
 #include <QColor>
 #include <QDialog>
@@ -9,6 +12,7 @@
 #include <vector>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace brendok {
@@ -22,11 +26,10 @@ struct MessageStyle {
     bool beeps;
 };
 
-// Kinds 0, 2 and 3 are warning, information and confirmation; every other code is an error.
-MessageStyle MessageStyleFor(int kind);
+MessageStyle MessageStyleFor(MessageKind kind);
 
-// Left edges of the buttons selected by `mask`, in the order Da, Nu, Renunt, OK.
-std::vector<int> ButtonPositions(int mask);
+// Left edges of the buttons shown, in the order Da, Nu, Renunt, OK.
+std::vector<int> ButtonPositions(MessageButtons buttons);
 
 class TMesaj : public QDialog {
     Q_OBJECT
@@ -36,13 +39,15 @@ public:
     static constexpr int kButtonBandHeight = 42;
     static constexpr int kButtonWidth = 72;
     static constexpr int kButtonHeight = 25;
+    static constexpr int kDetailsHeight = 96;
 
     // `beeper` sounds for error messages; empty means QApplication::beep.
     explicit TMesaj(QWidget* parent = nullptr, std::function<void()> beeper = {});
 
-    // Builds the dialog for one message; show() or exec() it afterwards. result() is the
-    // button pressed, 2 until then.
-    void prepare(const QString& title, const QString& text, int buttons, int kind);
+    // Builds the dialog for one message; show() or exec() it afterwards.
+    void prepare(const Message& message);
+    // The button pressed; Cancel until one is, and when the dialog is closed.
+    MessageAnswer answer() const;
 
     // The updater shows its text as rich text (centred, with the same line breaks); the
     // program shows plain text.
@@ -58,6 +63,10 @@ protected:
 
 private:
     void centreOnScreen();
+    void placeText(const QStringList& lines);
+    void placeDetails(const QString& details, int top);
+    void placeButtons(MessageButtons buttons, int height);
+    void showDetails(bool shown);
 
     std::function<void()> m_beeper;
     bool m_richText = false;
@@ -65,6 +74,10 @@ private:
     QLabel* m_icon;
     QLabel* m_title;
     QLabel* m_text;
+    QPushButton* m_detailsButton;
+    QPlainTextEdit* m_details;
+    MessageButtons m_shownButtons;
+    int m_foldedHeight = 0;
     QPushButton* m_buttons[4]; // Da, Nu, Renunt, OK
 };
 

@@ -50,10 +50,7 @@ ProblemBalloon::ProblemBalloon(const QString& text, QWidget* control)
     auto* body = new QLabel(this);
     body->setObjectName("Text");
     body->setTextFormat(Qt::PlainText);
-    QString lines = text;
-    lines.replace("\r\n", "\n");
-    lines.replace('\r', '\n');
-    body->setText(lines);
+    body->setText(text);
     body->setWordWrap(true);
     body->setMaximumWidth(kMaxTextWidth);
 

@@ -2,6 +2,8 @@
 // whoever mends it; here the kind of fault becomes what the clerk can do.
 #include "ui/show_errors.h"
 
+#include "store/user_message.h"
+
 namespace brendok {
 
 QString ErrorAdvice(StoreErrorKind kind) {
@@ -28,24 +30,32 @@ QString ErrorAdvice(StoreErrorKind kind) {
     return {};
 }
 
-QString FailureText(const QString& action, const std::exception& e) {
-    QString text = action + QStringLiteral("!");
+Message FailureMessage(const QString& action, const std::exception& e) {
+    Message message{QStringLiteral("Eroare"),
+                    {action + QStringLiteral("!")},
+                    MessageButton::Ok,
+                    MessageKind::Error,
+                    {}};
     if (const QString advice = ErrorAdvice(StoreErrorKindOf(e)); !advice.isEmpty())
-        text += QStringLiteral("\r") + advice;
-    return text + QStringLiteral("\r\r") + QString::fromUtf8(e.what());
+        message.lines << advice;
+    if (IsForTheClerk(e))
+        message.lines << QString() << QString::fromStdString(UserText(e));
+    else
+        message.details = QString::fromUtf8(e.what());
+    return message;
 }
 
 bool RunShowingErrors(Prompter& prompter, const QString& action,
                       const std::function<void()>& body) {
-    QString text;
+    Message message;
     try {
         body();
         return true;
     } catch (const std::exception& e) {
-        text = FailureText(action, e);
+        message = FailureMessage(action, e);
     }
     // Shown once the exception is gone: the dialog runs an event loop of its own.
-    prompter.Mesaj(QStringLiteral("Eroare"), text, kOk, kError);
+    prompter.present(message);
     return false;
 }
 

@@ -15,12 +15,13 @@ namespace brendok {
 // What the user can do about a fault of this kind; empty when there is nothing but the detail.
 QString ErrorAdvice(StoreErrorKind kind);
 
-// The text that reports `e` as the failure of `action` (a plain sentence such as "Abonatul nu
-// a fost salvat"): the action, the advice for the error's kind, then the error's own text.
-QString FailureText(const QString& action, const std::exception& e);
+// The message that reports `e` as the failure of `action` (a plain sentence such as "Abonatul
+// nu a fost salvat"), titled "Eroare": the action and the advice for the error's kind; then a
+// text written for the clerk as a line of its own, or the engine's text under "Detalii".
+Message FailureMessage(const QString& action, const std::exception& e);
 
-// Runs `body`; an exception it throws is shown as the failure of `action` (title "Eroare") and
-// makes the result false.
+// Runs `body`; an exception it throws is shown as the failure of `action` and makes the result
+// false.
 bool RunShowingErrors(Prompter& prompter, const QString& action, const std::function<void()>& body);
 
 } // namespace brendok

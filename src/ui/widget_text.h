@@ -7,8 +7,10 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace brendok {
 
@@ -18,6 +20,14 @@ namespace brendok {
 // letter when compared, so both spellings stay one letter.
 inline QString Q(const std::string& text) {
     return QString::fromStdString(ShownLetters(text));
+}
+
+// Lines an operation wrote, as the message dialog shows them.
+inline QStringList Q(const std::vector<std::string>& lines) {
+    QStringList shown;
+    for (const std::string& line : lines)
+        shown << Q(line);
+    return shown;
 }
 
 inline QPushButton* NamedButton(QWidget* parent, const char* name, const char* caption) {

@@ -212,15 +212,18 @@ TEST_F(DebitEditingTest, DeletingTouchesOnlyThatDebit) {
 
 TEST_F(DebitEditingTest, RefusalTexts) {
     EXPECT_EQ(DebitDeletionRefusal(DebitDeletion::FromSubscription),
-              "Acest debit este de la un Abonament!\rCa sa-l stergeti, trebuie sa "
-              "Modificati/Opriti abonamentul!");
+              (std::vector<std::string>{"Acest debit este de la un Abonament!",
+                                        "Ca sa-l stergeti, trebuie sa "
+                                        "Modificati/Opriti abonamentul!"}));
     EXPECT_EQ(DebitDeletionRefusal(DebitDeletion::Collected),
-              "La acest Debit s-au operat Chitante!\rCa sa-l stergeti, trebuie sa anulati "
-              "incasarea!");
+              (std::vector<std::string>{"La acest Debit s-au operat Chitante!",
+                                        "Ca sa-l stergeti, trebuie sa anulati "
+                                        "incasarea!"}));
     EXPECT_EQ(DebitDeletionRefusal(DebitDeletion::Settlement2023),
-              "Acest debit nu poate fi sters!\rVa disparea automat incepand cu 30.11.2024.");
-    EXPECT_EQ(DebitDeletionRefusal(DebitDeletion::Allowed), "");
-    EXPECT_EQ(DebitDeletionRefusal(DebitDeletion::Missing), "");
+              (std::vector<std::string>{"Acest debit nu poate fi sters!",
+                                        "Va disparea automat incepand cu 30.11.2024."}));
+    EXPECT_TRUE(DebitDeletionRefusal(DebitDeletion::Allowed).empty());
+    EXPECT_TRUE(DebitDeletionRefusal(DebitDeletion::Missing).empty());
 }
 
 TEST_F(DebitEditingTest, ADeletionIsUndoneWhenTheHistoryFails) {

@@ -363,7 +363,7 @@ TEST_F(CollectionTest, RefusalOrInterruptionWhileCancellingChangesNothing) {
     EXPECT_THROW(CancelCollection(t.ws(), RecordId(2), [] { throw StoreError("interrupted"); }),
                  StoreError);
     EXPECT_EQ(everything(), before);
-    EXPECT_EQ(CancellationRefusal(), "\rNu puteti anula decat cea mai recenta incasare "
+    EXPECT_EQ(CancellationRefusal(), "Nu puteti anula decat cea mai recenta incasare "
                                      "efectuata, respectiv prima din tabelul cu Incasari!");
 }
 

@@ -37,22 +37,26 @@ protected:
 };
 
 TEST_F(OlderReceiptTemplate, IsConvertedOnceKeepingTheLayout) {
-    EXPECT_EQ(ConvertOlderReceiptTemplate(data, temp, temp / "LibreOffice"), "");
+    EXPECT_TRUE(ConvertOlderReceiptTemplate(data, temp, temp / "LibreOffice").empty());
     ASSERT_TRUE(std::filesystem::exists(data / kReceiptTemplateFile));
     EXPECT_TRUE(std::filesystem::exists(data / "ModelChitanta.xls")); // the original stays
     const auto sheets = test::ReadSheetsWithLibreOffice(data / kReceiptTemplateFile);
     EXPECT_EQ(test::Cell(sheets.at(0), "A4"), "Cod fiscal");
     EXPECT_EQ(test::Cell(sheets.at(0), "G14"), "#DBF");
     const auto written = std::filesystem::last_write_time(data / kReceiptTemplateFile);
-    EXPECT_EQ(ConvertOlderReceiptTemplate(data, temp, temp / "LibreOffice"),
-              ""); // nothing more to do
+    EXPECT_TRUE(ConvertOlderReceiptTemplate(data, temp, temp / "LibreOffice")
+                    .empty()); // nothing more to do
     EXPECT_EQ(std::filesystem::last_write_time(data / kReceiptTemplateFile), written);
 }
 
 TEST_F(OlderReceiptTemplate, WithoutLibreOfficeTheUserIsToldWhy) {
     setenv("BRENDOK_SOFFICE", "", 1);
-    const std::string notice = ConvertOlderReceiptTemplate(data, temp, temp / "LibreOffice");
+    const std::vector<std::string> lines =
+        ConvertOlderReceiptTemplate(data, temp, temp / "LibreOffice");
     unsetenv("BRENDOK_SOFFICE");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Se foloseste modelul initial al programului.");
+    const std::string& notice = lines[0];
     EXPECT_NE(notice.find("ModelChitanta.xls"), std::string::npos) << notice;
     EXPECT_NE(notice.find("LibreOffice nu este instalat"), std::string::npos) << notice;
     EXPECT_FALSE(std::filesystem::exists(data / kReceiptTemplateFile));

@@ -238,7 +238,11 @@ TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
     TForm5 password;
     expectFits(&password);
     TMesaj message;
-    message.prepare("Atentie", "Un text mai lung, pe doua randuri:\ral doilea rand.", 3, 2);
+    message.prepare({"Atentie",
+                     {"Un text mai lung, pe doua randuri:", "al doilea rand."},
+                     kYesNo,
+                     MessageKind::Information,
+                     "/date/Abonati.dbf: the engine's own words, folded under Detalii"});
     expectFits(&message);
 }
 

@@ -5,16 +5,23 @@
 
 namespace brendok::test {
 
-int ScriptedPrompter::Mesaj(const QString& title, const QString& text, int buttons, int kind) {
-    messages.push_back({title, text, buttons, kind});
-    if (buttons == 0)
-        return kResultCancel;
+QString TextOf(const Message& message) {
+    QString text = message.lines.join('\n');
+    if (!message.details.isEmpty())
+        text += QStringLiteral("\n\n") + message.details;
+    return text;
+}
+
+MessageAnswer ScriptedPrompter::present(const Message& message) {
+    messages.push_back({message.title, TextOf(message), message.buttons, message.kind});
+    if (!message.buttons)
+        return MessageAnswer::Cancel;
     if (!m_answers.empty()) {
-        const int result = m_answers.front();
+        const MessageAnswer answer = m_answers.front();
         m_answers.pop_front();
-        return result;
+        return answer;
     }
-    return buttons == kOk ? kResultOk : kResultCancel;
+    return message.buttons == MessageButton::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 
 void ScriptedPrompter::ShowProblem(const QString& text, QWidget* control) {

@@ -13,10 +13,13 @@ namespace brendok::test {
 
 struct ShownMessage {
     QString title;
-    QString text;
-    int buttons;
-    int kind;
+    QString text; // the lines one per line, then a blank line and the details when there are any
+    MessageButtons buttons;
+    MessageKind kind;
 };
+
+// How a message reads as one text in the tests' expectations.
+QString TextOf(const Message& message);
 
 struct ShownProblem {
     QString text;
@@ -26,17 +29,17 @@ struct ShownProblem {
 class ScriptedPrompter : public Prompter {
 public:
     // The answers, in order, that the next message dialogs give. When none is left a dialog
-    // answers 2 (as if closed) — unless it shows OK alone, which answers 1.
-    void answer(int result) { m_answers.push_back(result); }
+    // answers Cancel (as if closed) — unless it shows OK alone, which answers Ok.
+    void answer(MessageAnswer answer) { m_answers.push_back(answer); }
 
-    int Mesaj(const QString& title, const QString& text, int buttons, int kind) override;
+    MessageAnswer present(const Message& message) override;
     void ShowProblem(const QString& text, QWidget* control) override;
 
     std::vector<ShownMessage> messages;
     std::vector<ShownProblem> problems;
 
 private:
-    std::deque<int> m_answers;
+    std::deque<MessageAnswer> m_answers;
 };
 
 class FakeDesktop : public Desktop {

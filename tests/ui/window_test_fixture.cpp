@@ -25,7 +25,7 @@ void WindowContext::expectMessages(const std::vector<ShownMessage>& expected) co
 }
 
 void ExpectMessage(const ShownMessage& shown, const QString& title, const QString& text,
-                   int buttons, int kind) {
+                   MessageButtons buttons, MessageKind kind) {
     EXPECT_EQ(shown.title, title);
     EXPECT_EQ(shown.text, text);
     EXPECT_EQ(shown.buttons, buttons);
@@ -35,13 +35,13 @@ void ExpectMessage(const ShownMessage& shown, const QString& title, const QStrin
 void ExpectFailure(const ShownMessage& shown, const QString& action, StoreErrorKind kind,
                    const std::string& detail) {
     EXPECT_EQ(shown.title, "Eroare");
-    EXPECT_EQ(shown.kind, kError);
-    EXPECT_EQ(shown.buttons, kOk);
+    EXPECT_EQ(shown.kind, MessageKind::Error);
+    EXPECT_EQ(shown.buttons, MessageButton::Ok);
     QStringList expected = {action + "!"};
     if (kind != StoreErrorKind::Other)
         expected << ErrorAdvice(kind);
     expected << "";
-    const QStringList lines = shown.text.split('\r');
+    const QStringList lines = shown.text.split('\n');
     ASSERT_EQ(lines.size(), expected.size() + 1) << shown.text.toStdString();
     EXPECT_EQ(lines.mid(0, expected.size()), expected);
     EXPECT_NE(lines.back().toStdString().find(detail), std::string::npos)

@@ -38,7 +38,7 @@ struct WindowContext {
 class WindowTest : public ::testing::Test, public WindowContext {};
 
 void ExpectMessage(const ShownMessage& shown, const QString& title, const QString& text,
-                   int buttons, int kind);
+                   MessageButtons buttons, MessageKind kind);
 
 // `shown` reports a failed action: an error titled "Eroare" with OK, whose text is `action`,
 // the advice for `kind` (none for Other) and, beneath, the engine's text holding `detail`.

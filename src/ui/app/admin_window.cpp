@@ -259,10 +259,11 @@ void TForm4::ShowAdministration() {
 void TForm4::CheckUnitName() {
     if (!UnitNameMissing(m_ctx.admin))
         return;
-    const QString text = QStringLiteral("Nu ati completat denumirea unitatii la ") +
-                         QStringLiteral("Administrare") + QStringLiteral("!") +
-                         QStringLiteral("\r") + QStringLiteral("Doriti sa o completati acum?");
-    if (m_ctx.prompter.Mesaj(QStringLiteral("Atentionare"), text, kYesNo, kWarning) == kResultYes)
+    const QStringList lines = {
+        QStringLiteral("Nu ati completat denumirea unitatii la Administrare!"),
+        QStringLiteral("Doriti sa o completati acum?")};
+    if (m_ctx.prompter.ask(QStringLiteral("Atentionare"), lines, kYesNo, MessageKind::Warning) ==
+        MessageAnswer::Yes)
         ShowAdministration();
 }
 
@@ -296,9 +297,9 @@ void TForm4::changePassword() {
     Prompter& p = m_ctx.prompter;
     switch (CheckNewPassword(first, second)) {
     case PasswordCheck::Mismatch:
-        p.Mesaj(QStringLiteral("Eroare la completare"),
-                QStringLiteral("Nu ati scris parola noua la fel in cele doua casute !"), kOk,
-                kError);
+        p.ask(QStringLiteral("Eroare la completare"),
+              {"Nu ati scris parola noua la fel in cele doua casute !"}, MessageButton::Ok,
+              MessageKind::Error);
         if (m_hooks.beep)
             m_hooks.beep();
         else
@@ -307,15 +308,15 @@ void TForm4::changePassword() {
     case PasswordCheck::Change:
         if (!RunShowingErrors(p, kPasswordNotChanged, [&] { StoreAdminPassword(m_ctx.ws, first); }))
             break;
-        p.Mesaj(QStringLiteral("Confirmare"), QStringLiteral("Parola a fost schimbata cu succes!"),
-                kOk, kInformation);
+        p.ask(QStringLiteral("Confirmare"), {"Parola a fost schimbata cu succes!"},
+              MessageButton::Ok, MessageKind::Information);
         m_password->clear();
         m_passwordAgain->clear();
         break;
     case PasswordCheck::AskRemove:
-        if (p.Mesaj(QStringLiteral("Eroare la completare"),
-                    QStringLiteral("ATENTIE !\r\nDoriti sa dezactivati parola de administrator?"),
-                    kYesNo, kWarning) == kResultYes)
+        if (p.ask(QStringLiteral("Eroare la completare"),
+                  {"ATENTIE !", "Doriti sa dezactivati parola de administrator?"}, kYesNo,
+                  MessageKind::Warning) == MessageAnswer::Yes)
             RunShowingErrors(p, kPasswordNotChanged, [&] { StoreAdminPassword(m_ctx.ws, ""); });
         break;
     }
@@ -339,24 +340,23 @@ void TForm4::connectToServer() {
     Prompter& p = m_ctx.prompter;
     switch (CheckServerFolder(m_ctx.ws, folder)) {
     case ServerFolderCheck::OwnDataFolder:
-        p.Mesaj(QStringLiteral("Selectare Cale salvari"), QStringLiteral("Nu puteti salva aici!"),
-                kOk, kError);
+        p.ask(QStringLiteral("Selectare Cale salvari"), {"Nu puteti salva aici!"},
+              MessageButton::Ok, MessageKind::Error);
         return;
     case ServerFolderCheck::Incomplete:
-        p.Mesaj(QStringLiteral("Conectare server"),
-                QStringLiteral("Baza de date ") + shown + QStringLiteral("\r") +
-                    QStringLiteral("NU este corecta!") + QStringLiteral("\r") +
-                    QStringLiteral("Verificati ce-ati ales!"),
-                kOk, kError);
+        p.ask(QStringLiteral("Conectare server"),
+              {QStringLiteral("Baza de date ") + shown, "NU este corecta!",
+               "Verificati ce-ati ales!"},
+              MessageButton::Ok, MessageKind::Error);
         return;
     case ServerFolderCheck::Complete:
         if (!RunShowingErrors(p, "Conectarea la server nu a fost facuta",
                               [&] { ConnectToServer(m_ctx.ws, folder, m_ctx.admin); }))
             return;
         m_serverFolder->setText(shown);
-        p.Mesaj(QStringLiteral("Conectat la server"),
-                QStringLiteral("Conectarea la server a reusit!\rPorniti programul din nou !"), kOk,
-                kInformation);
+        p.ask(QStringLiteral("Conectat la server"),
+              {"Conectarea la server a reusit!", "Porniti programul din nou !"}, MessageButton::Ok,
+              MessageKind::Information);
         closeAndEndProgram();
         return;
     }
@@ -368,25 +368,25 @@ void TForm4::disconnectFromServer() {
         p.ShowProblem(QStringLiteral("Nu aveti ce sterge."), m_serverFolder);
         return;
     }
-    if (p.Mesaj(QStringLiteral("Stergere cale server"),
-                QStringLiteral("\rDoriti sa va deconectati de la server?"), kYesNo,
-                kConfirmation) != kResultYes)
+    if (p.ask(QStringLiteral("Stergere cale server"),
+              {QString(), "Doriti sa va deconectati de la server?"}, kYesNo,
+              MessageKind::Confirmation) != MessageAnswer::Yes)
         return;
     if (!RunShowingErrors(p, "Deconectarea de la server nu a fost facuta",
                           [&] { DisconnectFromServer(m_ctx.ws, m_ctx.admin); }))
         return;
     m_serverFolder->setText(QStringLiteral("-"));
-    p.Mesaj(QStringLiteral("Deconectat de la server"),
-            QStringLiteral("\rSunteti deconectat de la server!\rPorniti programul din nou !"), kOk,
-            kInformation);
+    p.ask(QStringLiteral("Deconectat de la server"),
+          {QString(), "Sunteti deconectat de la server!", "Porniti programul din nou !"},
+          MessageButton::Ok, MessageKind::Information);
     closeAndEndProgram();
 }
 
 void TForm4::chooseAutoSaveFolder() {
     Prompter& p = m_ctx.prompter;
     if (!MaySaveAutomatically(m_ctx.ws)) {
-        p.Mesaj(QStringLiteral("Salvare Automata"),
-                QStringLiteral("Numai Serverul poate salva automat!"), kOk, kError);
+        p.ask(QStringLiteral("Salvare Automata"), {"Numai Serverul poate salva automat!"},
+              MessageButton::Ok, MessageKind::Error);
         return;
     }
     const QString chosen =
@@ -396,20 +396,19 @@ void TForm4::chooseAutoSaveFolder() {
     const std::string folder = WithoutTrailingSlash(chosen.toStdString());
     const QString shown = Q(folder);
     if (!CanWriteIn(folder)) {
-        p.Mesaj(QStringLiteral("Stabilire cale salvari"),
-                QStringLiteral("Nu pot scrie in ") + shown + QStringLiteral(" !") +
-                    QStringLiteral("\r") + QStringLiteral("Alegeti alta cale, unde sa pot scrie!"),
-                kOk, kError);
+        p.ask(QStringLiteral("Stabilire cale salvari"),
+              {QStringLiteral("Nu pot scrie in ") + shown + " !",
+               "Alegeti alta cale, unde sa pot scrie!"},
+              MessageButton::Ok, MessageKind::Error);
         return;
     }
     if (!RunShowingErrors(p, "Calea salvarilor automate nu a fost schimbata",
                           [&] { SetAutoSaveFolder(m_ctx.ws, folder, m_ctx.admin); }))
         return;
     m_autoSaveFolder->setText(shown);
-    p.Mesaj(QStringLiteral("Salvari automate"),
-            QStringLiteral("Calea pentru Salvari Automate este acum \r") + shown +
-                QStringLiteral("."),
-            kOk, kInformation);
+    p.ask(QStringLiteral("Salvari automate"),
+          {"Calea pentru Salvari Automate este acum ", shown + "."}, MessageButton::Ok,
+          MessageKind::Information);
 }
 
 void TForm4::switchOffAutoSave() {
@@ -418,16 +417,15 @@ void TForm4::switchOffAutoSave() {
         p.ShowProblem(QStringLiteral("Salvarea automata este deja dezactivata."), m_autoSaveFolder);
         return;
     }
-    if (p.Mesaj(QStringLiteral("Stergere cale salvari"),
-                QStringLiteral("Doriti sa dezactivati salvarea automata?"), kYesNo,
-                kConfirmation) != kResultYes)
+    if (p.ask(QStringLiteral("Stergere cale salvari"), {"Doriti sa dezactivati salvarea automata?"},
+              kYesNo, MessageKind::Confirmation) != MessageAnswer::Yes)
         return;
     if (!RunShowingErrors(p, "Salvarea automata nu a fost dezactivata",
                           [&] { SwitchOffAutoSave(m_ctx.ws, m_ctx.admin); }))
         return;
     m_autoSaveFolder->setText(QStringLiteral("-"));
-    p.Mesaj(QStringLiteral("Salvare Automata"),
-            QStringLiteral("Salvarea automata a fost dezactivata!"), kOk, kInformation);
+    p.ask(QStringLiteral("Salvare Automata"), {"Salvarea automata a fost dezactivata!"},
+          MessageButton::Ok, MessageKind::Information);
 }
 
 void TForm4::editTemplate(const AdminTemplate& t) {
@@ -436,17 +434,18 @@ void TForm4::editTemplate(const AdminTemplate& t) {
 
 void TForm4::restoreTemplate(const AdminTemplate& t) {
     Prompter& p = m_ctx.prompter;
-    if (p.Mesaj(QStringLiteral("Restabilire Model"),
-                QStringLiteral("\rDoriti sa restabiliti modelul initial?"), kYesNo,
-                kConfirmation) != kResultYes)
+    if (p.ask(QStringLiteral("Restabilire Model"),
+              {QString(), "Doriti sa restabiliti modelul initial?"}, kYesNo,
+              MessageKind::Confirmation) != MessageAnswer::Yes)
         return;
     RestoreOutcome outcome{};
     if (!RunShowingErrors(p, "Modelul nu a fost restabilit",
                           [&] { outcome = RestoreTemplate(m_ctx.ws, t.fileName); }))
         return;
     if (outcome == RestoreOutcome::InUse) {
-        p.Mesaj(QStringLiteral("Restabilire Model"),
-                QStringLiteral("\rModelul este deschis sau nu poate fi sters!"), kOk, kError);
+        p.ask(QStringLiteral("Restabilire Model"),
+              {QString(), "Modelul este deschis sau nu poate fi sters!"}, MessageButton::Ok,
+              MessageKind::Error);
         return;
     }
     editTemplate(t);

@@ -13,29 +13,37 @@ BrendokApplication::BrendokApplication(int& argc, char** argv) : QApplication(ar
     setApplicationName(QStringLiteral("Ordanix"));
 }
 
-void BrendokApplication::reportError(const QString& text) {
-    if (m_reporter != nullptr)
-        m_reporter->Mesaj(QStringLiteral("Eroare"), text, kOk, kError);
-    else
-        std::fprintf(stderr, "Ordanix: %s\n", text.toUtf8().constData());
+void BrendokApplication::reportError(const Message& message) {
+    if (m_reporter != nullptr) {
+        m_reporter->present(message);
+        return;
+    }
+    QStringList text = message.lines;
+    if (!message.details.isEmpty())
+        text << message.details;
+    std::fprintf(stderr, "Ordanix: %s\n", text.join(' ').toUtf8().constData());
 }
 
 bool RunReportingErrors(const std::function<bool()>& body,
-                        const std::function<void(const QString&)>& report) {
+                        const std::function<void(const Message&)>& report) {
     try {
         return body();
     } catch (const std::exception& e) {
         // Which action it was is not known here, only that it did not finish.
-        report(FailureText(QStringLiteral("Operatia nu a fost terminata"), e));
+        report(FailureMessage(QStringLiteral("Operatia nu a fost terminata"), e));
     } catch (...) {
-        report(QStringLiteral("Eroare necunoscuta."));
+        report({QStringLiteral("Eroare"),
+                {QStringLiteral("Eroare necunoscuta.")},
+                MessageButton::Ok,
+                MessageKind::Error,
+                {}});
     }
     return false;
 }
 
 bool BrendokApplication::notify(QObject* receiver, QEvent* event) {
     return RunReportingErrors([&] { return QApplication::notify(receiver, event); },
-                              [this](const QString& text) { reportError(text); });
+                              [this](const Message& message) { reportError(message); });
 }
 
 } // namespace brendok

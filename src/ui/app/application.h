@@ -2,6 +2,8 @@
 // error message with its text, and the program goes on.
 #pragma once
 
+#include "ui/prompter.h"
+
 #include <QApplication>
 #include <QString>
 #include <functional>
@@ -11,11 +13,11 @@ namespace brendok {
 class Prompter;
 
 // Runs `body` and returns its result. An exception it lets through is handed to `report` as
-// the text the user reads (and false returned): that the operation did not finish, what to do
+// the message the user reads (and false returned): that the operation did not finish, what to do
 // about the error's kind, the error's own text. So an unhandled error of the table engine or
 // the file system is shown to the user and the program goes on.
 bool RunReportingErrors(const std::function<bool()>& body,
-                        const std::function<void(const QString&)>& report);
+                        const std::function<void(const Message&)>& report);
 
 class BrendokApplication : public QApplication {
 public:
@@ -23,7 +25,7 @@ public:
 
     // Where unhandled errors are shown; without one they go to standard error.
     void setErrorReporter(Prompter* prompter) { m_reporter = prompter; }
-    void reportError(const QString& text);
+    void reportError(const Message& message);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -24,7 +24,7 @@ fs::path ExitTarget(AppContext& ctx, const fs::path& openedArchive) {
 } // namespace
 
 void SaveOnExit(AppContext& ctx, const fs::path& openedArchive) {
-    QString reason;
+    QStringList reason;
     SaveResult result = SaveResult::NothingToSave;
     fs::path target;
     try {
@@ -32,20 +32,19 @@ void SaveOnExit(AppContext& ctx, const fs::path& openedArchive) {
         target = ExitTarget(ctx, openedArchive);
         result = SaveArchive(ctx.ws.paths(), target, ShowingBackupProgress(scope));
     } catch (const std::exception& e) {
-        reason = QStringLiteral("\r") + QString::fromStdString(e.what());
+        reason << QString::fromStdString(e.what());
     }
     if (result != SaveResult::Saved) {
-        ctx.prompter.Mesaj(QStringLiteral("Salvare date"),
-                           QStringLiteral("\rEroare la salvare! Nu am putut salva.") + reason, kOk,
-                           kError);
+        ctx.prompter.ask(QStringLiteral("Salvare date"),
+                         QStringList{QString(), "Eroare la salvare! Nu am putut salva."} + reason,
+                         MessageButton::Ok, MessageKind::Error);
         return;
     }
     // The copy taken on closing is only worth something if the clerk knows where it is.
     const QString file = QString::fromStdString(target.string());
-    ctx.prompter.Mesaj(QStringLiteral("Salvare date"),
-                       QStringLiteral("\rCopia datelor a fost salvata in\r") +
-                           QDir::toNativeSeparators(file),
-                       kOk, kInformation);
+    ctx.prompter.ask(QStringLiteral("Salvare date"),
+                     {QString(), "Copia datelor a fost salvata in", QDir::toNativeSeparators(file)},
+                     MessageButton::Ok, MessageKind::Information);
 }
 
 } // namespace brendok

@@ -41,8 +41,8 @@ int TakeOldProgramsPlace(brendok::Prompter& prompter) {
     const std::filesystem::path self = QCoreApplication::applicationFilePath().toStdString();
     if (arguments.size() < 2 ||
         !brendok::TakeOldProgramsPlace(self, arguments[1].toStdString(), brendok::StartDetached)) {
-        prompter.Mesaj(QStringLiteral("Actualizare program"),
-                       QStringLiteral("\rEroare la actualizare!"), brendok::kOk, brendok::kError);
+        prompter.ask(QStringLiteral("Actualizare program"), {QString(), "Eroare la actualizare!"},
+                     brendok::MessageButton::Ok, brendok::MessageKind::Error);
         return 1;
     }
     return 0;

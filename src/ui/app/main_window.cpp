@@ -282,8 +282,8 @@ void TForm3::pressAdministration() {
         openAdministration();
         return;
     case AccessControl::Start::NoPassword:
-        m_ctx.prompter.Mesaj("Administrare", "\r    ATENTIE!\r\nNu aveti nici o parola!", kOk,
-                             kWarning);
+        m_ctx.prompter.ask("Administrare", {QString(), "    ATENTIE!", "Nu aveti nici o parola!"},
+                           MessageButton::Ok, MessageKind::Warning);
         showUnlocked();
         return;
     case AccessControl::Start::AskPassword:
@@ -295,11 +295,12 @@ void TForm3::pressAdministration() {
     switch (m_access.checkPassword(typed->toStdString())) {
     case AccessControl::Verdict::ReadOnly:
         showUnlocked();
-        m_ctx.prompter.Mesaj("Bine ati venit!", "Nu aveti dreptul sa modificati datele!", kOk,
-                             kWarning);
+        m_ctx.prompter.ask("Bine ati venit!", {"Nu aveti dreptul sa modificati datele!"},
+                           MessageButton::Ok, MessageKind::Warning);
         break;
     case AccessControl::Verdict::Wrong:
-        m_ctx.prompter.Mesaj("Greseala!", "PAROLA INCORECTA !", kOk, kError);
+        m_ctx.prompter.ask("Greseala!", {"PAROLA INCORECTA !"}, MessageButton::Ok,
+                           MessageKind::Error);
         break;
     case AccessControl::Verdict::Right:
         showUnlocked();
@@ -318,10 +319,12 @@ void TForm3::showUnlocked() {
 void TForm3::openRegister() {
     DisabledWhileRunning busy(m_register);
     if (UnitNameMissing(m_ctx.admin)) {
-        const QString text = "Nu ati completat denumirea unitatii la " + m_administration->text() +
-                             "!" + "\r" + "Doriti sa o completati acum?";
+        const QStringList lines = {"Nu ati completat denumirea unitatii la " +
+                                       m_administration->text() + "!",
+                                   "Doriti sa o completati acum?"};
         // Through "Administrare", so a user without the password cannot reach the settings.
-        if (m_ctx.prompter.Mesaj("Atentionare", text, kYesNo, kWarning) == kResultYes)
+        if (m_ctx.prompter.ask("Atentionare", lines, kYesNo, MessageKind::Warning) ==
+            MessageAnswer::Yes)
             pressAdministration();
     }
     if (m_openRegister)
@@ -330,8 +333,8 @@ void TForm3::openRegister() {
 
 // ---- Closing ----
 
-int TForm3::askKeepOpen(const QString& title, const QString& text) {
-    return m_ctx.prompter.Mesaj(title, text, kYesNo, kConfirmation);
+MessageAnswer TForm3::askKeepOpen(const QString& title, const QStringList& lines) {
+    return m_ctx.prompter.ask(title, lines, kYesNo, MessageKind::Confirmation);
 }
 
 bool TForm3::mayClose() {
@@ -339,23 +342,25 @@ bool TForm3::mayClose() {
     const ClosingQuestion question =
         ChooseClosingQuestion(m_ctx.ws, m_ctx.admin, m_access.workingUnlocked(),
                               m_backupArchiveOpen, m_exitBackupAvailable);
-    int answer = kResultCancel;
+    MessageAnswer answer = MessageAnswer::Cancel;
     switch (question) {
     case ClosingQuestion::None:
         return true;
     case ClosingQuestion::KeepChanges:
-        answer = askKeepOpen("Salvare modificari", "Doriti sa pastrati modificarile facute?");
+        answer = askKeepOpen("Salvare modificari", {"Doriti sa pastrati modificarile facute?"});
         break;
     case ClosingQuestion::AutomaticSave:
-        answer = askKeepOpen("Salvare Automata", "\rDoriti sa facem o copie la datele de azi?");
+        answer = askKeepOpen("Salvare Automata",
+                             {QString(), "Doriti sa facem o copie la datele de azi?"});
         break;
     case ClosingQuestion::CloseProgram:
-        return askKeepOpen("Inchidere program", "\rDoriti sa inchideti programul?") == kResultYes;
+        return askKeepOpen("Inchidere program", {QString(), "Doriti sa inchideti programul?"}) ==
+               MessageAnswer::Yes;
     }
     // Da saves and closes, Nu closes, anything else (the dialog closed) stays.
-    if (answer == kResultYes)
+    if (answer == MessageAnswer::Yes)
         m_saveOnExit = true;
-    return answer == kResultYes || answer == kResultNo;
+    return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
 }
 
 void TForm3::closeWithoutQuestions() {

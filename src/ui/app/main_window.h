@@ -87,7 +87,7 @@ private:
     void openAdministration();
     std::optional<QString> askPassword();
     bool mayClose();
-    int askKeepOpen(const QString& title, const QString& text);
+    MessageAnswer askKeepOpen(const QString& title, const QStringList& lines);
 
     AppContext& m_ctx;
     AccessControl m_access;

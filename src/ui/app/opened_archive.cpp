@@ -37,10 +37,10 @@ OpenedArchive::Open(const fs::path& archive, const fs::path& programFolder, Prom
     std::optional<PrivateWorkFolder> saveFolder = MakeSaveFolder(programFolder);
     std::error_code ec;
     if (!saveFolder || !fs::create_directory(saveFolder->path() / "Data", ec)) {
-        prompter.Mesaj(QStringLiteral("Deschidere Salvare"),
-                       QStringLiteral("\rNu pot scrie in ") +
-                           QString::fromStdString(programFolder.string()) + QStringLiteral(" !"),
-                       kOk, kError);
+        prompter.ask(QStringLiteral("Deschidere Salvare"),
+                     {QString(), QStringLiteral("Nu pot scrie in ") +
+                                     QString::fromStdString(programFolder.string()) + " !"},
+                     MessageButton::Ok, MessageKind::Error);
         return std::nullopt;
     }
     const fs::path data = saveFolder->path() / "Data";
@@ -54,12 +54,13 @@ OpenedArchive::Open(const fs::path& archive, const fs::path& programFolder, Prom
     const std::string problem =
         report.complete ? MissingTablesProblem(report.members) : report.problem;
     if (!report.complete || !problem.empty()) {
-        prompter.Mesaj(QStringLiteral("Deschidere Salvare"),
-                       QStringLiteral("\rSalvarea ") +
-                           QString::fromStdString(archive.filename().string()) +
-                           QStringLiteral(" nu poate fi deschisa intreaga!\r") +
-                           QString::fromStdString(problem),
-                       kOk, kError);
+        prompter.ask(QStringLiteral("Deschidere Salvare"),
+                     {QString(),
+                      QStringLiteral("Salvarea ") +
+                          QString::fromStdString(archive.filename().string()) +
+                          " nu poate fi deschisa intreaga!",
+                      QString::fromStdString(problem)},
+                     MessageButton::Ok, MessageKind::Error);
         return std::nullopt;
     }
     return OpenedArchive(archive, std::move(*saveFolder));

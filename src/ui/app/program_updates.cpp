@@ -29,8 +29,8 @@ bool HandOverToNewVersion(const UpdateEnvironment& env, Prompter& prompter) {
     const PendingUpdate update = FindPendingUpdate(env.programFolder, env.install, kProgramVersion,
                                                    PublisherKey(env.programFolder));
     if (update.state == PendingUpdate::State::Refused) {
-        prompter.Mesaj(QStringLiteral("Actualizare program"),
-                       QStringLiteral("\rEroare la actualizare!"), kOk, kError);
+        prompter.ask(QStringLiteral("Actualizare program"), {QString(), "Eroare la actualizare!"},
+                     MessageButton::Ok, MessageKind::Error);
         return false;
     }
     const bool started = HandOver(update, env.install, env.executable, LauncherOf(env));

@@ -59,21 +59,20 @@ void Wait(int ms) {
 }
 
 void ReportNetworkProblem(Prompter& prompter, const std::string& folder) {
-    prompter.Mesaj(QStringLiteral("Conectare server"),
-                   QStringLiteral("Baza de date ") + Q(folder) + QStringLiteral("\r") +
-                       QStringLiteral("NU este accesibila sau este incompleta!") +
-                       QStringLiteral("\r") +
-                       QStringLiteral("Verificati conexiunea si baza si reporniti programul!"),
-                   kOk, kError);
+    prompter.ask(QStringLiteral("Conectare server"),
+                 {QStringLiteral("Baza de date ") + Q(folder),
+                  "NU este accesibila sau este incompleta!",
+                  "Verificati conexiunea si baza si reporniti programul!"},
+                 MessageButton::Ok, MessageKind::Error);
 }
 
 void ReportPackProblems(Prompter& prompter, const PackReport& pack) {
     if (pack.problems.empty())
         return;
-    QString text = QStringLiteral("\rNu am putut compacta:");
+    QStringList lines = {QString(), QStringLiteral("Nu am putut compacta:")};
     for (const std::string& problem : pack.problems)
-        text += QStringLiteral("\r") + Q(problem);
-    prompter.Mesaj(QStringLiteral("Compactare tabele"), text, kOk, kError);
+        lines << Q(problem);
+    prompter.ask(QStringLiteral("Compactare tabele"), lines, MessageButton::Ok, MessageKind::Error);
 }
 
 // The debits that fell due since the last start, under the progress pop-up. An error is shown
@@ -146,8 +145,9 @@ int RunOnDataFolder(const ProgramEnvironment& env, const UpdateEnvironment& upda
     const UpkeepReport report = PrepareDataFolder(ws, upkeep);
     ReportPackProblems(*env.prompter, report.pack);
     if (!report.olderTemplateNotice.empty())
-        env.prompter->Mesaj(QStringLiteral("Model Chitanta"), "\r" + Q(report.olderTemplateNotice),
-                            kOk, kWarning);
+        env.prompter->ask(QStringLiteral("Model Chitanta"),
+                          QStringList{QString()} + Q(report.olderTemplateNotice), MessageButton::Ok,
+                          MessageKind::Warning);
 
     TForm3 window(ctx, opened != nullptr ? opened->workModeText() : Q(WorkModeText(paths)));
     mainWindow = &window;
@@ -194,10 +194,10 @@ int RunProgram(const ProgramEnvironment& env) {
     const std::filesystem::path programFolder =
         ChooseProgramFolder(executableFolder, env.perUserFolder);
     if (programFolder.empty()) {
-        env.prompter->Mesaj(QStringLiteral("Pornire program"),
-                            QStringLiteral("\rNu pot scrie in ") + Q(executableFolder.string()) +
-                                QStringLiteral(" !"),
-                            kOk, kError);
+        env.prompter->ask(
+            QStringLiteral("Pornire program"),
+            {QString(), QStringLiteral("Nu pot scrie in ") + Q(executableFolder.string()) + " !"},
+            MessageButton::Ok, MessageKind::Error);
         return 1;
     }
     TForm1 startWindow;
@@ -235,8 +235,7 @@ int RunProgram(const ProgramEnvironment& env) {
         }
         return RunOnDataFolder(env, updates, paths, startWindow, opened ? &*opened : nullptr);
     } catch (const std::exception& e) {
-        env.prompter->Mesaj(QStringLiteral("Eroare"), FailureText("Programul nu a putut porni", e),
-                            kOk, kError);
+        env.prompter->present(FailureMessage("Programul nu a putut porni", e));
         return 1;
     }
 }

@@ -6,7 +6,7 @@ namespace {
 constexpr int kPlaces = 1000;
 }
 
-BackupProgress ShowingBackupProgress(ProgressScope& scope, QString* notices) {
+BackupProgress ShowingBackupProgress(ProgressScope& scope, QStringList* notices) {
     BackupProgress progress;
     TContor& popup = scope.popup();
     progress.stage = [&popup](const std::string& text) {
@@ -21,7 +21,7 @@ BackupProgress ShowingBackupProgress(ProgressScope& scope, QString* notices) {
     };
     if (notices != nullptr)
         progress.notice = [notices](const std::string& text) {
-            notices->append(QStringLiteral("\r") + QString::fromStdString(text));
+            notices->append(QString::fromStdString(text));
         };
     return progress;
 }

@@ -11,6 +11,6 @@ namespace brendok {
 
 // `notices`, when given, collects what the save or restore left out or set aside, for the
 // message that ends it.
-BackupProgress ShowingBackupProgress(ProgressScope& scope, QString* notices = nullptr);
+BackupProgress ShowingBackupProgress(ProgressScope& scope, QStringList* notices = nullptr);
 
 } // namespace brendok

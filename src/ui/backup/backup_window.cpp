@@ -109,8 +109,8 @@ bool TForm6::refusedFolder(const QString& file) {
     if (folder != FolderKey(FolderText(paths.dataFolder)) &&
         folder != FolderKey(FolderText(paths.localDataFolder)))
         return false;
-    m_ctx.prompter.Mesaj(QStringLiteral("Salvare date"), QStringLiteral("\rNu puteti salva aici!"),
-                         kOk, kError);
+    m_ctx.prompter.ask(QStringLiteral("Salvare date"), {QString(), "Nu puteti salva aici!"},
+                       MessageButton::Ok, MessageKind::Error);
     return true;
 }
 
@@ -132,10 +132,9 @@ void TForm6::SaveDate() {
     if (file.isEmpty() || refusedFolder(file))
         return;
     if (QFileInfo::exists(file) &&
-        m_ctx.prompter.Mesaj(QStringLiteral("Atentionare"),
-                             QStringLiteral("\rVreti sa inlocuiti salvarea ") + file +
-                                 QStringLiteral("?"),
-                             kYesNo, kWarning) != kResultYes)
+        m_ctx.prompter.ask(QStringLiteral("Atentionare"),
+                           {QString(), QStringLiteral("Vreti sa inlocuiti salvarea ") + file + "?"},
+                           kYesNo, MessageKind::Warning) != MessageAnswer::Yes)
         return;
     hide();
     saveTo(file);
@@ -153,8 +152,8 @@ void TForm6::saveTo(const QString& file) {
     if (!ok)
         return;
     if (result == SaveResult::NothingToSave) {
-        m_ctx.prompter.Mesaj(QStringLiteral("Salvare"),
-                             QStringLiteral("\rNu pot scrie pe harddisk!!"), kOk, kError);
+        m_ctx.prompter.ask(QStringLiteral("Salvare"), {QString(), "Nu pot scrie pe harddisk!!"},
+                           MessageButton::Ok, MessageKind::Error);
         return;
     }
     afterSave(file);
@@ -169,26 +168,25 @@ void TForm6::afterSave(const QString& file) {
     } catch (const std::exception&) {
         // A program folder that cannot be written only costs the remembered folder.
     }
-    m_ctx.prompter.Mesaj(QStringLiteral("Informatie"),
-                         QStringLiteral("\rSalvare incheiata cu succes !\rFisierul: ") +
-                             saved.fileName() + QStringLiteral("\rFolderul: ") +
-                             QDir::toNativeSeparators(saved.absolutePath()) +
-                             std::exchange(m_notices, QString()),
-                         kOk, kInformation);
+    m_ctx.prompter.ask(QStringLiteral("Informatie"),
+                       QStringList{QString(), "Salvare incheiata cu succes !",
+                                   "Fisierul: " + saved.fileName(),
+                                   "Folderul: " + QDir::toNativeSeparators(saved.absolutePath())} +
+                           std::exchange(m_notices, {}),
+                       MessageButton::Ok, MessageKind::Information);
     if (m_openRemote &&
-        m_ctx.prompter.Mesaj(QStringLiteral("Copie la Distanta"),
-                             QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"),
-                             kYesNo, kConfirmation) == kResultYes)
+        m_ctx.prompter.ask(QStringLiteral("Copie la Distanta"),
+                           {QString(), "Doriti sa transmiteti salvarea si pe Server?"}, kYesNo,
+                           MessageKind::Confirmation) == MessageAnswer::Yes)
         m_restored = m_openRemote(file);
 }
 
 void TForm6::LoadDate() {
-    if (m_ctx.prompter.Mesaj(
-            QStringLiteral("Incarcare date"),
-            QStringLiteral("Prin preluarea datelor dintr-o salvare anterioara,\rse sterg datele "
-                           "curente si sunt inlocuite cu cele din salvare!\rContinuam "
-                           "operatiunea?"),
-            kYesNo, kWarning) != kResultYes)
+    if (m_ctx.prompter.ask(QStringLiteral("Incarcare date"),
+                           {"Prin preluarea datelor dintr-o salvare anterioara,",
+                            "se sterg datele curente si sunt inlocuite cu cele din salvare!",
+                            "Continuam operatiunea?"},
+                           kYesNo, MessageKind::Warning) != MessageAnswer::Yes)
         return;
     const QString file = m_ctx.desktop.ChooseFileToOpen(this, OpenChoice(lastFolder()));
     if (file.isEmpty())

@@ -46,7 +46,7 @@ private:
     AppContext& m_ctx;
     std::function<bool(const QString&)> m_openRemote;
     bool m_restored = false;
-    QString m_notices; // what the last save left out, for its closing message
+    QStringList m_notices; // what the last save left out, for its closing message
     QPushButton* m_save;
     QPushButton* m_load;
     QPushButton* m_remote;

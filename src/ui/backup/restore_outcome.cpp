@@ -10,29 +10,29 @@ namespace brendok {
 
 bool RestoreShowingOutcome(AppContext& ctx, const std::filesystem::path& archive) {
     RestoreReport report;
-    QString notices;
+    QStringList notices;
     RunShowingErrors(ctx.prompter, QStringLiteral("Restaurarea nu a fost facuta"), [&] {
         ProgressScope scope;
         report = RestoreArchive(ctx.ws.paths(), archive, ShowingBackupProgress(scope, &notices));
     });
     switch (report.result) {
     case RestoreResult::Restored:
-        ctx.prompter.Mesaj(QStringLiteral("Informatie"),
-                           QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa "
-                                          "porniti programul din nou !") +
-                               notices,
-                           kOk, kInformation);
+        ctx.prompter.ask(QStringLiteral("Informatie"),
+                         QStringList{"Restaurare incheiata cu succes !",
+                                     "Va rog sa porniti programul din nou !"} +
+                             notices,
+                         MessageButton::Ok, MessageKind::Information);
         return true;
     case RestoreResult::NoWorkFolder:
-        ctx.prompter.Mesaj(QStringLiteral("Incarcare date"),
-                           QStringLiteral("\rNu pot scrie pe harddisk!"), kOk, kError);
+        ctx.prompter.ask(QStringLiteral("Incarcare date"), {QString(), "Nu pot scrie pe harddisk!"},
+                         MessageButton::Ok, MessageKind::Error);
         break;
     case RestoreResult::Failed:
-        ctx.prompter.Mesaj(
-            QStringLiteral("Restaurare date"),
-            QStringLiteral("Restaurare esuata!") +
-                (report.problem.empty() ? QString() : QStringLiteral("\r") + Q(report.problem)),
-            kOk, kError);
+        ctx.prompter.ask(QStringLiteral("Restaurare date"),
+                         report.problem.empty()
+                             ? QStringList{"Restaurare esuata!"}
+                             : QStringList{"Restaurare esuata!", Q(report.problem)},
+                         MessageButton::Ok, MessageKind::Error);
         break;
     }
     return false;

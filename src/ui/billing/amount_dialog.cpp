@@ -91,8 +91,8 @@ Money TSetDebit::amount() const {
 void TSetDebit::memorize() {
     setAmount(amount());
     if (amount() == Money() &&
-        m_ctx.prompter.Mesaj("Modificare debite", "\rSuma este zero!\rContinuam asa?", kYesNo,
-                             kWarning) != kResultYes)
+        m_ctx.prompter.ask("Modificare debite", {QString(), "Suma este zero!", "Continuam asa?"},
+                           kYesNo, MessageKind::Warning) != MessageAnswer::Yes)
         return;
     accept();
 }

@@ -265,10 +265,10 @@ void TAddCont::memorize() {
         return;
     }
     if (const auto other = FindOverlappingCharge(m_ctx.ws, check.charge)) {
-        m_ctx.prompter.Mesaj("Verificare Cont",
-                             "\rContul tip abonament " + Q(*other) +
-                                 " existent se dubleaza cu acesta la unele persoane!",
-                             kOk, kError);
+        m_ctx.prompter.ask("Verificare Cont",
+                           {QString(), QStringLiteral("Contul tip abonament ") + Q(*other) +
+                                           " existent se dubleaza cu acesta la unele persoane!"},
+                           MessageButton::Ok, MessageKind::Error);
         return;
     }
     m_charge = check.charge;

@@ -148,10 +148,11 @@ void TContListF::addCharge() {
         return;
     positionOn(added.idcon);
     if (charge.periodic)
-        m_ctx.prompter.Mesaj("Distribuire cont",
-                             "\rAbonamentul " + Q(charge.name) + " a fost distribuit la " +
-                                 QString::number(added.subscribers) + " abonati!",
-                             kOk, kInformation);
+        m_ctx.prompter.ask("Distribuire cont",
+                           {QString(), QStringLiteral("Abonamentul ") + Q(charge.name) +
+                                           " a fost distribuit la " +
+                                           QString::number(added.subscribers) + " abonati!"},
+                           MessageButton::Ok, MessageKind::Information);
 }
 
 void TContListF::stopCharge() {
@@ -163,18 +164,19 @@ void TContListF::stopCharge() {
         return;
     const int day = m_stopDialog->chosenDay();
     if (day < charge.datastart) {
-        m_ctx.prompter.Mesaj("Dezactivare Cont",
-                             "\rData de dezactivare aleasa este anterioara activarii contului!",
-                             kOk, kError);
+        m_ctx.prompter.ask(
+            "Dezactivare Cont",
+            {QString(), "Data de dezactivare aleasa este anterioara activarii contului!"},
+            MessageButton::Ok, MessageKind::Error);
         return;
     }
     const bool ok = RunShowingErrors(m_ctx.prompter, "Contul nu a fost oprit",
                                      [&] { StopCharge(m_ctx.ws, charge.idcon, day); });
     if (ok)
-        m_ctx.prompter.Mesaj("Oprire Abonament",
-                             "\rAbonamentul " + Q(charge.denum) +
-                                 " a fost dezactivat la toti abonatii!",
-                             kOk, kInformation);
+        m_ctx.prompter.ask("Oprire Abonament",
+                           {QString(), QStringLiteral("Abonamentul ") + Q(charge.denum) +
+                                           " a fost dezactivat la toti abonatii!"},
+                           MessageButton::Ok, MessageKind::Information);
     openList();
     positionOn(charge.idcon);
 }
@@ -184,9 +186,10 @@ void TContListF::deleteCharge() {
     if (row == nullptr)
         return;
     const ChargeRow charge = *row;
-    if (m_ctx.prompter.Mesaj("Stergere Cont",
-                             "\rDoriti sa stergeti contul " + Q(charge.denum) + "?", kYesNo,
-                             kConfirmation) != kResultYes)
+    if (m_ctx.prompter.ask(
+            "Stergere Cont",
+            {QString(), QStringLiteral("Doriti sa stergeti contul ") + Q(charge.denum) + "?"},
+            kYesNo, MessageKind::Confirmation) != MessageAnswer::Yes)
         return;
     RunShowingErrors(m_ctx.prompter, "Contul nu a fost sters",
                      [&] { DeleteCharge(m_ctx.ws, charge.idcon); });
@@ -196,10 +199,10 @@ void TContListF::deleteCharge() {
 void TContListF::choose() {
     const ChargeRow* row = currentCharge();
     if (row == nullptr) {
-        m_ctx.prompter.Mesaj(
+        m_ctx.prompter.ask(
             "Alegere Cont",
-            "NU aveti definit niciun cont!\rDe la Administrare, adaugati mai intai Conturile!", kOk,
-            kError);
+            {"NU aveti definit niciun cont!", "De la Administrare, adaugati mai intai Conturile!"},
+            MessageButton::Ok, MessageKind::Error);
         return;
     }
     m_chosen = row->idcon;

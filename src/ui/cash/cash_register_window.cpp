@@ -207,8 +207,10 @@ void TRegCasaF::DelLClick() {
     if (row == nullptr || !row->isEntry())
         return;
     const CashRow entry = *row;
-    if (m_ctx.prompter.Mesaj("Registru de casa", "\rDoriti sa stergeti " + Q(entry.docjus) + "?",
-                             kYesNo, kConfirmation) != kResultYes)
+    if (m_ctx.prompter.ask(
+            "Registru de casa",
+            {QString(), QStringLiteral("Doriti sa stergeti ") + Q(entry.docjus) + "?"}, kYesNo,
+            MessageKind::Confirmation) != MessageAnswer::Yes)
         return;
     RunShowingErrors(m_ctx.prompter, "Linia nu a fost stearsa din registrul de casa",
                      [&] { DeleteCashEntry(m_ctx.ws, entry.idchit); });

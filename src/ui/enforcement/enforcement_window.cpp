@@ -124,7 +124,8 @@ const Act* TUrmarireF::currentAct() const {
 void TUrmarireF::AddButClick() {
     const Money owed = Money::Parse(m_debts.total.trimmed().toStdString()).value_or(Money());
     if (owed <= Money()) {
-        m_ctx.prompter.Mesaj("Adaugare Act", Q(NoDebtRefusal()), kOk, kError);
+        m_ctx.prompter.ask("Adaugare Act", {QString(), Q(NoDebtRefusal())}, MessageButton::Ok,
+                           MessageKind::Error);
         return;
     }
     m_actDialog->setSubscriberName(m_name->text());
@@ -139,11 +140,11 @@ void TUrmarireF::AddButClick() {
         saved = ReadAct(m_ctx.ws, added);
     });
     if (saved && saved->unr != act.number)
-        m_ctx.prompter.Mesaj("Adaugare Act",
-                             Q("\rNumarul " + act.number +
-                               " a fost dat intre timp de alta statie.\rActul a primit numarul " +
-                               saved->unr + "."),
-                             kOk, kInformation);
+        m_ctx.prompter.ask("Adaugare Act",
+                           {QString(),
+                            Q("Numarul " + act.number + " a fost dat intre timp de alta statie."),
+                            Q("Actul a primit numarul " + saved->unr + ".")},
+                           MessageButton::Ok, MessageKind::Information);
     openActs(added);
 }
 
@@ -170,8 +171,8 @@ void TUrmarireF::DelButClick() {
     const Act* current = currentAct();
     if (current == nullptr)
         return;
-    if (m_ctx.prompter.Mesaj("Stergere Act", "\rDoriti sa stergeti Actul selectat?", kYesNo,
-                             kWarning) != kResultYes)
+    if (m_ctx.prompter.ask("Stergere Act", {QString(), "Doriti sa stergeti Actul selectat?"},
+                           kYesNo, MessageKind::Warning) != MessageAnswer::Yes)
         return;
     const RecordId idurm = current->idurm;
     RunShowingErrors(m_ctx.prompter, "Actul nu a fost sters",

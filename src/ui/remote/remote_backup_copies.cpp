@@ -84,8 +84,9 @@ bool TNetF::sendBackup() {
 
 void TNetF::SaveButClick() {
     if (!sendBackup()) {
-        m_ctx.prompter.Mesaj(QStringLiteral("Salvare pe server"),
-                             QStringLiteral("\rSalvarea nu s-a facut!"), kOk, kError);
+        m_ctx.prompter.ask(QStringLiteral("Salvare pe server"),
+                           {QString(), "Salvarea nu s-a facut!"}, MessageButton::Ok,
+                           MessageKind::Error);
         return;
     }
     if (!m_archive.isEmpty())
@@ -122,9 +123,9 @@ void TNetF::BackButClick() {
 void TNetF::DelSBClick() {
     const int row = m_list->currentRow();
     if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
-        m_ctx.prompter.Mesaj(QStringLiteral("Stergere Salvare"),
-                             QStringLiteral("\rDoriti sa stergeti salvarea selectata?"), kYesNo,
-                             kWarning) != kResultYes)
+        m_ctx.prompter.ask(QStringLiteral("Stergere Salvare"),
+                           {QString(), "Doriti sa stergeti salvarea selectata?"}, kYesNo,
+                           MessageKind::Warning) != MessageAnswer::Yes)
         return;
     const std::int64_t id = m_backups[static_cast<std::size_t>(row)].id;
     const auto answer = request({"/DEL " + std::to_string(id)});
@@ -139,10 +140,9 @@ void TNetF::DelSBClick() {
 void TNetF::LoadSBClick() {
     const int row = m_list->currentRow();
     if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
-        m_ctx.prompter.Mesaj(
-            QStringLiteral("Incarcare date"),
-            QStringLiteral("\rDoriti sa inlocuim datele cu cele din Salvarea selectata?"), kYesNo,
-            kWarning) != kResultYes)
+        m_ctx.prompter.ask(QStringLiteral("Incarcare date"),
+                           {QString(), "Doriti sa inlocuim datele cu cele din Salvarea selectata?"},
+                           kYesNo, MessageKind::Warning) != MessageAnswer::Yes)
         return;
     const std::string id = std::to_string(m_backups[static_cast<std::size_t>(row)].id);
     const auto answer = request({"/GET_FILE " + id});

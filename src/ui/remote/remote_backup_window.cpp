@@ -182,8 +182,8 @@ std::optional<fs::path> TNetF::request(const std::vector<std::string>& commands,
                                        const std::vector<fs::path>& files) {
     const fs::path file = TempFileName(m_ctx.ws.paths().tempFolder, "Comanda", "cmd");
     if (file.empty() || !remote::WriteRequestFile(file, commands, files)) {
-        m_ctx.prompter.Mesaj(kTransferTitle, QStringLiteral("\rNu pot scrie pe harddisk!"), kOk,
-                             kError);
+        m_ctx.prompter.ask(kTransferTitle, {QString(), "Nu pot scrie pe harddisk!"},
+                           MessageButton::Ok, MessageKind::Error);
         return std::nullopt;
     }
     std::vector<bool> enabled;
@@ -199,17 +199,17 @@ std::optional<fs::path> TNetF::request(const std::vector<std::string>& commands,
         m_panels[i]->setEnabled(enabled[i]);
     FitPanels(this, m_panels, m_progressPanel);
     if (!answer)
-        m_ctx.prompter.Mesaj(kTransferTitle, QStringLiteral("\r") + m_exchange.errorText(), kOk,
-                             kError);
+        m_ctx.prompter.ask(kTransferTitle, {QString(), m_exchange.errorText()}, MessageButton::Ok,
+                           MessageKind::Error);
     return answer;
 }
 
 remote::AnswerReport TNetF::readAnswer(const fs::path& answer) {
     const remote::AnswerReport report = remote::ReadAnswer(answer, m_ctx.ws.paths().tempFolder);
     for (const std::string& message : report.messages)
-        m_ctx.prompter.Mesaj(QStringLiteral("Mesaj de la Server"),
-                             QStringLiteral("\r") + QString::fromStdString(message), kOk,
-                             kInformation);
+        m_ctx.prompter.ask(QStringLiteral("Mesaj de la Server"),
+                           {QString(), QString::fromStdString(message)}, MessageButton::Ok,
+                           MessageKind::Information);
     if (report.passwordWrong)
         m_sendPassB->show();
     return report;
@@ -247,8 +247,9 @@ void TNetF::LoginBClick() {
     m_sendPassB->hide();
     const remote::AnswerReport read = readAnswer(*answer);
     if (read.passwordWrong) {
-        m_ctx.prompter.Mesaj(QStringLiteral("Conectare la server"),
-                             QStringLiteral("\rParola este incorecta!"), kOk, kError);
+        m_ctx.prompter.ask(QStringLiteral("Conectare la server"),
+                           {QString(), "Parola este incorecta!"}, MessageButton::Ok,
+                           MessageKind::Error);
         return;
     }
     m_accountEmail->setText(QString::fromStdString(email));
@@ -273,8 +274,9 @@ void TNetF::CheckCodBClick() {
         return;
     const remote::AnswerReport read = readAnswer(*answer);
     if (read.passwordWrong || read.addressUnconfirmed) {
-        m_ctx.prompter.Mesaj(QStringLiteral("Verificare Cod"),
-                             QStringLiteral("\rCodul introdus este incorect!"), kOk, kError);
+        m_ctx.prompter.ask(QStringLiteral("Verificare Cod"),
+                           {QString(), "Codul introdus este incorect!"}, MessageButton::Ok,
+                           MessageKind::Error);
         return;
     }
     ShowPanels(QStringLiteral("00110"));

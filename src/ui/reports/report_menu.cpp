@@ -72,7 +72,8 @@ void ShowActSummary(AppContext& ctx, bool notices) {
                     return summary;
                 });
     if (none)
-        ctx.prompter.Mesaj(title, Q(NoActsInPeriod()), kOk, kError);
+        ctx.prompter.ask(title, {QString(), Q(NoActsInPeriod())}, MessageButton::Ok,
+                         MessageKind::Error);
 }
 
 void ShowCollectionsByYear(AppContext& ctx) {

@@ -79,15 +79,16 @@ void TEvidenta::deleteSubscriber() {
     if (selected == nullptr)
         return;
     const RecordId idab = selected->idab;
-    if (m_ctx.prompter.Mesaj("Stergere Abonat",
-                             "\rDoriti sa stergeti pe " + Q(selected->nume) + "?", kYesNo,
-                             kWarning) != kResultYes)
+    if (m_ctx.prompter.ask(
+            "Stergere Abonat",
+            {QString(), QStringLiteral("Doriti sa stergeti pe ") + Q(selected->nume) + "?"}, kYesNo,
+            MessageKind::Warning) != MessageAnswer::Yes)
         return;
     if (SubscriberHasDocuments(m_ctx.ws, idab) &&
-        m_ctx.prompter.Mesaj("Stergere Abonat",
-                             "!! ATENTIE !!\rSe vor sterge si chitantele!\rSunteti sigur ca "
-                             "doriti sa continuati?",
-                             kYesNo, kWarning) != kResultYes)
+        m_ctx.prompter.ask("Stergere Abonat",
+                           {"!! ATENTIE !!", "Se vor sterge si chitantele!",
+                            "Sunteti sigur ca doriti sa continuati?"},
+                           kYesNo, MessageKind::Warning) != MessageAnswer::Yes)
         return;
     // The one before it in the list, or the one after when it is the first.
     const int row = m_subscribersGrid->currentIndex().row();
@@ -133,12 +134,14 @@ void TEvidenta::deleteDebit() {
     if (check == DebitDeletion::Missing)
         return;
     if (check != DebitDeletion::Allowed) {
-        m_ctx.prompter.Mesaj("Stergere Debit", Q(DebitDeletionRefusal(check)), kOk, kError);
+        m_ctx.prompter.ask("Stergere Debit", Q(DebitDeletionRefusal(check)), MessageButton::Ok,
+                           MessageKind::Error);
         return;
     }
-    if (m_ctx.prompter.Mesaj("Stergere debit",
-                             "\rDoriti sa stergeti debitul " + Q(debit.denum) + " ?", kYesNo,
-                             kConfirmation) != kResultYes)
+    if (m_ctx.prompter.ask(
+            "Stergere debit",
+            {QString(), QStringLiteral("Doriti sa stergeti debitul ") + Q(debit.denum) + " ?"},
+            kYesNo, MessageKind::Confirmation) != MessageAnswer::Yes)
         return;
     RunShowingErrors(m_ctx.prompter, "Debitul nu a fost sters",
                      [&] { DeleteManualDebit(m_ctx.ws, debit.iddeb, s->nume); });

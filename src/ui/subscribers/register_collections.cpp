@@ -64,14 +64,15 @@ void TEvidenta::cancelCollection() {
         m_documentsModel->find([](const RegisterDocument& d) { return d.anulat != "X"; });
     const RegisterDocument* mostRecent = m_documentsModel->rowAt(valid);
     if (mostRecent == nullptr || mostRecent->idchit != document.idchit) {
-        m_ctx.prompter.Mesaj("Anulare incasare", Q(CancellationRefusal()), kOk, kError);
+        m_ctx.prompter.ask("Anulare incasare", {QString(), Q(CancellationRefusal())},
+                           MessageButton::Ok, MessageKind::Error);
         return;
     }
     const QString date = Q(DateText(document.docdata));
-    if (m_ctx.prompter.Mesaj("Anulare incasare/plata",
-                             "\rDoriti sa anulati " + Q(document.docjus) + " nr." +
-                                 Q(document.docnr) + " / " + date + " ?",
-                             kYesNo, kWarning) != kResultYes)
+    if (m_ctx.prompter.ask("Anulare incasare/plata",
+                           {QString(), QStringLiteral("Doriti sa anulati ") + Q(document.docjus) +
+                                           " nr." + Q(document.docnr) + " / " + date + " ?"},
+                           kYesNo, MessageKind::Warning) != MessageAnswer::Yes)
         return;
     const bool cancelled = RunShowingErrors(m_ctx.prompter, "Anularea nu a fost facuta", [&] {
         ProgressScope progress("Anulare " + Q(document.docjus) + "...");
@@ -84,8 +85,8 @@ void TEvidenta::cancelCollection() {
     refreshDocuments(document.idchit);
     refreshDebits();
     if (cancelled)
-        m_ctx.prompter.Mesaj("Anulare incasare", "\rIncasarea/plata a fost anulata!", kOk,
-                             kInformation);
+        m_ctx.prompter.ask("Anulare incasare", {QString(), "Incasarea/plata a fost anulata!"},
+                           MessageButton::Ok, MessageKind::Information);
 }
 
 void TEvidenta::updateDocumentButtons() {

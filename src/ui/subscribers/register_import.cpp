@@ -25,11 +25,13 @@ bool RefusedBackup(Prompter& prompter, UnpackOutcome outcome) {
     case UnpackOutcome::Unpacked:
         return false;
     case UnpackOutcome::ArchiveUnreadable:
-        prompter.Mesaj("Dezarhivare date R.A.", "\rSalvarea nu poate fi deschisa!", kOk, kError);
+        prompter.ask("Dezarhivare date R.A.", {QString(), "Salvarea nu poate fi deschisa!"},
+                     MessageButton::Ok, MessageKind::Error);
         return true;
     case UnpackOutcome::NotAgriculturalBackup:
-        prompter.Mesaj("Verificare salvare R.A.", "\rSalvarea nu contine datele din Reg.Agricol!",
-                       kOk, kError);
+        prompter.ask("Verificare salvare R.A.",
+                     {QString(), "Salvarea nu contine datele din Reg.Agricol!"}, MessageButton::Ok,
+                     MessageKind::Error);
         return true;
     }
     return true;
@@ -38,13 +40,15 @@ bool RefusedBackup(Prompter& prompter, UnpackOutcome outcome) {
 void TellImportResult(Prompter& prompter, const ImportResult& result) {
     switch (result.outcome) {
     case ImportOutcome::Imported:
-        prompter.Mesaj("Preluare date Reg.Agricol", "\rAbonatii au fost adaugati cu succes!", kOk,
-                       kInformation);
+        prompter.ask("Preluare date Reg.Agricol",
+                     {QString(), "Abonatii au fost adaugati cu succes!"}, MessageButton::Ok,
+                     MessageKind::Information);
         break;
     case ImportOutcome::NoHouseholds:
-        prompter.Mesaj("Preluare date Reg.Agr.",
-                       QString("\rNu exista gospodarii pe Tip 1 in anul %1 !").arg(result.year),
-                       kOk, kError);
+        prompter.ask(
+            "Preluare date Reg.Agr.",
+            {QString(), QString("Nu exista gospodarii pe Tip 1 in anul %1 !").arg(result.year)},
+            MessageButton::Ok, MessageKind::Error);
         break;
     case ImportOutcome::RegisterNotEmpty:
         // Another workstation filled the register meanwhile: the window shows its subscribers.
@@ -56,9 +60,9 @@ void TellImportResult(Prompter& prompter, const ImportResult& result) {
 
 void TEvidenta::ImportAgriculturalRegister() {
     Prompter& prompter = m_ctx.prompter;
-    if (prompter.Mesaj("Preluare date din Reg.Agr.",
-                       "\rDoriti preluarea datelor dintr-o salvare din Registrul Agricol?", kYesNo,
-                       kConfirmation) != kResultYes)
+    if (prompter.ask("Preluare date din Reg.Agr.",
+                     {QString(), "Doriti preluarea datelor dintr-o salvare din Registrul Agricol?"},
+                     kYesNo, MessageKind::Confirmation) != MessageAnswer::Yes)
         return;
     const QString archive = m_ctx.desktop.ChooseFileToOpen(
         this, {"Alegeti o salvare din Reg.Agricol", "Salvare Reg.Agricol (*.rg3)", "rg3"});

@@ -346,7 +346,8 @@ bool TAddAbon::confirmed(const Subscriber& record) {
     for (const auto& [question, field] : questions) {
         if (!question)
             continue;
-        if (m_ctx.prompter.Mesaj("Abonati", Q(*question), kYesNo, kConfirmation) != kResultYes) {
+        if (m_ctx.prompter.ask("Abonati", {Q(*question)}, kYesNo, MessageKind::Confirmation) !=
+            MessageAnswer::Yes) {
             field->setFocus();
             return false;
         }

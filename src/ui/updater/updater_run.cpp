@@ -106,14 +106,15 @@ bool UpdaterRun::downloadOffer(const UpdateOffer& offer) {
     if (m_closing)
         return false;
     if (m_status != kUpdateOffered) {
-        m_windows.prompter.Mesaj(QStringLiteral("Actualizare program"),
-                                 QStringLiteral("\rEroare la actualizare!"), kOk, kError);
+        m_windows.prompter.ask(QStringLiteral("Actualizare program"),
+                               {QString(), "Eroare la actualizare!"}, MessageButton::Ok,
+                               MessageKind::Error);
         m_windows.popup.hide();
         return false;
     }
-    m_windows.prompter.Mesaj(QStringLiteral("Actualizare program"),
-                             QStringLiteral("Redeschideti programul pentru a fi actualizat!"), kOk,
-                             kWarning);
+    m_windows.prompter.ask(QStringLiteral("Actualizare program"),
+                           {"Redeschideti programul pentru a fi actualizat!"}, MessageButton::Ok,
+                           MessageKind::Warning);
     return true;
 }
 

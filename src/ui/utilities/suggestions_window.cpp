@@ -22,11 +22,14 @@ namespace brendok {
 namespace {
 
 const QString kOutcomeTitle = QStringLiteral("Transmitere Sugestie");
-const QString kSentText = QStringLiteral("Mesajul a fost transmis!\rRaspunsul il veti primi in "
-                                         "curand in emailul dvs. sau la telefon.\rVa multumim!");
-const QString kNotSentText =
-    QStringLiteral("Mesajul nu poate fi transmis!\rVerificati daca aveti internet sau daca nu ati "
-                   "restrictionat accesul la internet al programului!");
+const QStringList kSentText = {
+    QStringLiteral("Mesajul a fost transmis!"),
+    QStringLiteral("Raspunsul il veti primi in curand in emailul dvs. sau la telefon."),
+    QStringLiteral("Va multumim!")};
+const QStringList kNotSentText = {
+    QStringLiteral("Mesajul nu poate fi transmis!"),
+    QStringLiteral("Verificati daca aveti internet sau daca nu ati restrictionat accesul la "
+                   "internet al programului!")};
 
 QLineEdit* Field(QWidget* parent, const char* name, int maxLength) {
     auto* edit = new QLineEdit(parent);
@@ -156,14 +159,14 @@ void TSugestii::tellOutcome() {
         return;
     m_sent = false;
     if (!m_accepted) {
-        m_ctx.prompter.Mesaj(kOutcomeTitle, kNotSentText, kOk, kError);
+        m_ctx.prompter.ask(kOutcomeTitle, kNotSentText, MessageButton::Ok, MessageKind::Error);
         return;
     }
     const SuggestionContact contact = readFields().contact;
     RunShowingErrors(m_ctx.prompter, QStringLiteral("Datele de contact nu au fost memorate"),
                      [&] { StoreSuggestionContact(m_ctx.ws, contact); });
     m_text->clear();
-    m_ctx.prompter.Mesaj(kOutcomeTitle, kSentText, kOk, kInformation);
+    m_ctx.prompter.ask(kOutcomeTitle, kSentText, MessageButton::Ok, MessageKind::Information);
 }
 
 } // namespace brendok

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace brendok {
 namespace {
@@ -309,9 +310,9 @@ struct PasswordCase {
     const char* name;
     QString first;
     QString second;
-    int answer;           // to the question, when one is asked
-    const char* stored;   // [INIT] WIN afterwards
-    ShownMessage message; // what the window says
+    std::optional<MessageAnswer> answer; // to the question, when one is asked
+    const char* stored;                  // [INIT] WIN afterwards
+    ShownMessage message;                // what the window says
     int beeps;
     bool fieldsEmptied;
 };
@@ -319,32 +320,33 @@ struct PasswordCase {
 TEST_F(AdminWindowTest, PasswordChange) {
     const std::string set = CodeazaSetting(" parola  mea ");
     const ShownMessage mismatch{"Eroare la completare",
-                                "Nu ati scris parola noua la fel in cele doua casute !", kOk,
-                                kError};
+                                "Nu ati scris parola noua la fel in cele doua casute !",
+                                MessageButton::Ok, MessageKind::Error};
     const ShownMessage ask{"Eroare la completare",
-                           "ATENTIE !\r\nDoriti sa dezactivati parola de administrator?", kYesNo,
-                           kWarning};
+                           "ATENTIE !\nDoriti sa dezactivati parola de administrator?", kYesNo,
+                           MessageKind::Warning};
     const PasswordCase cases[] = {
-        {"mismatch", "abc", "abd", 0, "old", mismatch, 1, false},
-        {"trailing blank differs", "abc", "abc ", 0, "old", mismatch, 1, false},
+        {"mismatch", "abc", "abd", {}, "old", mismatch, 1, false},
+        {"trailing blank differs", "abc", "abc ", {}, "old", mismatch, 1, false},
         {"set, blanks kept",
          " parola  mea ",
          " parola  mea ",
-         0,
+         {},
          set.c_str(),
-         {"Confirmare", "Parola a fost schimbata cu succes!", kOk, kInformation},
+         {"Confirmare", "Parola a fost schimbata cu succes!", MessageButton::Ok,
+          MessageKind::Information},
          0,
          true},
-        {"remove: Da", "", "", kResultYes, "", ask, 0, true},
-        {"remove: Nu", "", "", kResultNo, "old", ask, 0, true},
+        {"remove: Da", "", "", MessageAnswer::Yes, "", ask, 0, true},
+        {"remove: Nu", "", "", MessageAnswer::No, "old", ask, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteDataSetting(ws, "INIT", "WIN", "old");
         prompter.messages.clear();
         beeps = 0;
-        if (c.answer != 0)
-            prompter.answer(c.answer);
+        if (c.answer)
+            prompter.answer(*c.answer);
         w->ShowAdministration();
         type("Edit1", c.first);
         type("Edit2", c.second);
@@ -373,14 +375,15 @@ TEST_F(AdminWindowTest, ConnectRefusesOurOwnAndIncompleteFolders) {
     ServerFolder incomplete;
     fs::remove(incomplete.path() / "Urmarire.dbf");
     const QString local = QString::fromStdString(t.paths().localDataFolder.string());
-    const ShownMessage ours{"Selectare Cale salvari", "Nu puteti salva aici!", kOk, kError};
+    const ShownMessage ours{"Selectare Cale salvari", "Nu puteti salva aici!", MessageButton::Ok,
+                            MessageKind::Error};
     const std::pair<QString, ShownMessage> cases[] = {
         {local, ours},
         {local.toUpper() + "/", ours},
         {incomplete.text() + "/",
          {"Conectare server",
-          "Baza de date " + incomplete.text() + "\rNU este corecta!\rVerificati ce-ati ales!", kOk,
-          kError}},
+          "Baza de date " + incomplete.text() + "\nNU este corecta!\nVerificati ce-ati ales!",
+          MessageButton::Ok, MessageKind::Error}},
     };
     w->ShowAdministration();
     const std::string before = SettingsFiles(t);
@@ -410,8 +413,8 @@ TEST_F(AdminWindowTest, ConnectToACompleteFolderEndsTheProgram) {
     EXPECT_EQ(ReadLocalSetting(ws, "CONST", "SERVER"), server.path().string());
     EXPECT_EQ(label("CaleServer")->text(), server.text());
     expectMessages(
-        {{"Conectat la server", "Conectarea la server a reusit!\rPorniti programul din nou !", kOk,
-          kInformation}});
+        {{"Conectat la server", "Conectarea la server a reusit!\nPorniti programul din nou !",
+          MessageButton::Ok, MessageKind::Information}});
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(ended, 1);
 }
@@ -427,21 +430,21 @@ TEST_F(AdminWindowTest, Disconnect) {
     WriteLocalSetting(ws, "CONST", "SERVER", "/srv/date");
     w->LoadSettings({});
     w->ShowAdministration();
-    const ShownMessage ask{"Stergere cale server", "\rDoriti sa va deconectati de la server?",
-                           kYesNo, kConfirmation};
-    prompter.answer(kResultNo);
+    const ShownMessage ask{"Stergere cale server", "\nDoriti sa va deconectati de la server?",
+                           kYesNo, MessageKind::Confirmation};
+    prompter.answer(MessageAnswer::No);
     click("DelCaleB");
     expectMessages({ask});
     EXPECT_EQ(ReadLocalSetting(ws, "CONST", "SERVER"), "/srv/date");
     EXPECT_EQ(ended, 0);
 
     prompter.messages.clear();
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     click("DelCaleB");
-    expectMessages(
-        {ask,
-         {"Deconectat de la server",
-          "\rSunteti deconectat de la server!\rPorniti programul din nou !", kOk, kInformation}});
+    expectMessages({ask,
+                    {"Deconectat de la server",
+                     "\nSunteti deconectat de la server!\nPorniti programul din nou !",
+                     MessageButton::Ok, MessageKind::Information}});
     EXPECT_EQ(ReadLocalSetting(ws, "CONST", "SERVER"), "");
     EXPECT_NE(ReadFile(t.paths().programFolder / "Local.set").find("SERVER=\r\n"),
               std::string::npos);
@@ -459,8 +462,8 @@ TEST_F(AdminWindowTest, ChooseAutoSaveFolder) {
         {"", {}},
         {folder + "/a-file/",
          {{"Stabilire cale salvari",
-           "Nu pot scrie in " + folder + "/a-file !\rAlegeti alta cale, unde sa pot scrie!", kOk,
-           kError}}},
+           "Nu pot scrie in " + folder + "/a-file !\nAlegeti alta cale, unde sa pot scrie!",
+           MessageButton::Ok, MessageKind::Error}}},
     };
     for (const auto& [chosen, messages] : refused) {
         SCOPED_TRACE(chosen.toStdString());
@@ -479,8 +482,8 @@ TEST_F(AdminWindowTest, ChooseAutoSaveFolder) {
     EXPECT_EQ(label("CaleSalvari")->text(), folder);
     EXPECT_FALSE(fs::exists(target / "test.txt"));
     expectMessages(
-        {{"Salvari automate", "Calea pentru Salvari Automate este acum \r" + folder + ".", kOk,
-          kInformation}});
+        {{"Salvari automate", "Calea pentru Salvari Automate este acum \n" + folder + ".",
+          MessageButton::Ok, MessageKind::Information}});
     EXPECT_TRUE(w->isVisible());
 }
 
@@ -503,7 +506,7 @@ TEST(TForm4, OnlyTheLocalDataFolderChoosesAnAutoSaveFolder) {
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Salvare Automata");
     EXPECT_EQ(prompter.messages[0].text, "Numai Serverul poate salva automat!");
-    EXPECT_EQ(prompter.messages[0].kind, kError);
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::Error);
     EXPECT_TRUE(desktop.folderTitles.empty());
     EXPECT_EQ(ReadMachineSetting(remote, "CALESALVARI"), "");
 }
@@ -518,17 +521,18 @@ TEST_F(AdminWindowTest, SwitchOffAutoSave) {
     WriteMachineSetting(ws, "CALESALVARI", "/media/ion/USB/Salvari_Date");
     w->LoadSettings({});
     const ShownMessage ask{"Stergere cale salvari", "Doriti sa dezactivati salvarea automata?",
-                           kYesNo, kConfirmation};
-    prompter.answer(kResultNo);
+                           kYesNo, MessageKind::Confirmation};
+    prompter.answer(MessageAnswer::No);
     click("DelSaveB");
     expectMessages({ask});
     EXPECT_EQ(ReadMachineSetting(ws, "CALESALVARI"), "/media/ion/USB/Salvari_Date");
 
     prompter.messages.clear();
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     click("DelSaveB");
-    expectMessages(
-        {ask, {"Salvare Automata", "Salvarea automata a fost dezactivata!", kOk, kInformation}});
+    expectMessages({ask,
+                    {"Salvare Automata", "Salvarea automata a fost dezactivata!", MessageButton::Ok,
+                     MessageKind::Information}});
     EXPECT_EQ(ReadMachineSetting(ws, "CALESALVARI"), "-");
     EXPECT_EQ(label("CaleSalvari")->text(), "-");
     EXPECT_EQ(admin.autoSaveFolder, "-");
@@ -558,16 +562,16 @@ TEST_F(AdminWindowTest, TemplatesMenuOpensAndRestoresTheModels) {
     EXPECT_TRUE(prompter.messages.empty());
 
     desktop.opened.clear();
-    const ShownMessage ask{"Restabilire Model", "\rDoriti sa restabiliti modelul initial?", kYesNo,
-                           kConfirmation};
-    prompter.answer(kResultNo);
+    const ShownMessage ask{"Restabilire Model", "\nDoriti sa restabiliti modelul initial?", kYesNo,
+                           MessageKind::Confirmation};
+    prompter.answer(MessageAnswer::No);
     trigger("Refa2");
     expectMessages({ask});
     EXPECT_EQ(ReadFile(t.dataFolder() / "INSTIINTARE.RTF"), "edited");
     EXPECT_TRUE(desktop.opened.empty());
 
     prompter.messages.clear();
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     trigger("Refa2");
     expectMessages({ask});
     bool carried = false;
@@ -590,14 +594,14 @@ TEST_F(AdminWindowTest, TemplatesMenuOpensAndRestoresTheModels) {
 TEST_F(AdminWindowTest, CheckUnitNameOffersTheWindow) {
     const ShownMessage ask{
         "Atentionare",
-        "Nu ati completat denumirea unitatii la Administrare!\rDoriti sa o completati acum?",
-        kYesNo, kWarning};
-    prompter.answer(kResultNo);
+        "Nu ati completat denumirea unitatii la Administrare!\nDoriti sa o completati acum?",
+        kYesNo, MessageKind::Warning};
+    prompter.answer(MessageAnswer::No);
     w->CheckUnitName();
     expectMessages({ask});
     EXPECT_FALSE(w->isVisible());
 
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     w->CheckUnitName();
     EXPECT_TRUE(w->isVisible());
     w->close();

@@ -7,15 +7,18 @@ namespace brendok {
 namespace {
 
 TEST(DefaultErrorReport, AnUnhandledErrorIsShownWithItsTextAndTheProgramGoesOn) {
-    std::vector<QString> shown;
-    const auto report = [&](const QString& text) { shown.push_back(text); };
+    std::vector<Message> shown;
+    const auto report = [&](const Message& message) { shown.push_back(message); };
     EXPECT_TRUE(RunReportingErrors([] { return true; }, report));
     EXPECT_FALSE(RunReportingErrors(
         []() -> bool { throw StoreError("/date/Debite.dbf: the file is gone"); }, report));
     EXPECT_FALSE(RunReportingErrors([]() -> bool { throw 42; }, report));
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], "Operatia nu a fost terminata!\r\r/date/Debite.dbf: the file is gone");
-    EXPECT_EQ(shown[1], "Eroare necunoscuta.");
+    EXPECT_EQ(shown[0].title, "Eroare");
+    EXPECT_EQ(shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(shown[0].lines, QStringList{"Operatia nu a fost terminata!"});
+    EXPECT_EQ(shown[0].details, "/date/Debite.dbf: the file is gone");
+    EXPECT_EQ(shown[1].lines, QStringList{"Eroare necunoscuta."});
 }
 
 } // namespace

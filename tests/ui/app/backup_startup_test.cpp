@@ -80,8 +80,8 @@ TEST_F(BackupStartup, AnArchiveIsWorkedOnInAWorkingFolderAndSavedBackOnDa) {
         // Another subscriber, added to the archive's data while the program runs.
         Database db(SaveFolderIn(root / "Program") / "Data");
         db.exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
-        prompter.answer(kResultOk);
-        prompter.answer(kResultYes);
+        prompter.answer(MessageAnswer::Ok);
+        prompter.answer(MessageAnswer::Yes);
         unlockAndClose(w);
     };
     EXPECT_EQ(RunProgram(env), 0);
@@ -89,7 +89,7 @@ TEST_F(BackupStartup, AnArchiveIsWorkedOnInAWorkingFolderAndSavedBackOnDa) {
     ASSERT_EQ(prompter.messages.size(), 3u);
     EXPECT_EQ(prompter.messages[1].title, "Salvare modificari");
     EXPECT_EQ(prompter.messages[2].text,
-              "\rCopia datelor a fost salvata in\r" + QString::fromStdString(archive.string()));
+              "\nCopia datelor a fost salvata in\n" + QString::fromStdString(archive.string()));
     EXPECT_EQ(subscribersIn(archive), "POP ION;NOU;");
     EXPECT_EQ(SaveFolderIn(root / "Program"), fs::path());
     // A run on an archive registers no association and leaves the local data alone.
@@ -104,8 +104,8 @@ TEST_F(BackupStartup, AnsweringNuLeavesTheArchiveAsItWas) {
     env.mainWindowShown = [&](TForm3& w) {
         Database db(SaveFolderIn(root / "Program") / "Data");
         db.exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
-        prompter.answer(kResultOk);
-        prompter.answer(kResultNo);
+        prompter.answer(MessageAnswer::Ok);
+        prompter.answer(MessageAnswer::No);
         unlockAndClose(w);
     };
     EXPECT_EQ(RunProgram(env), 0);
@@ -127,7 +127,7 @@ TEST_F(BackupStartup, ADamagedArchiveIsNotWorkedOn) {
     EXPECT_FALSE(shown);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Deschidere Salvare");
-    EXPECT_TRUE(prompter.messages[0].text.startsWith("\rSalvarea Copie.bdk nu poate fi deschisa"))
+    EXPECT_TRUE(prompter.messages[0].text.startsWith("\nSalvarea Copie.bdk nu poate fi deschisa"))
         << prompter.messages[0].text.toStdString();
     EXPECT_EQ(SaveFolderIn(root / "Program"), fs::path());
 }
@@ -190,8 +190,8 @@ TEST_F(BackupStartup, TheAutomaticBackupIsTodaysNextNumberedArchive) {
     fs::create_directories(root / "Config");
     test::WriteFile(root / "Config" / "GMT.dII", "[88]\r\nCALESALVARI=" + saves.string() + "\r\n");
     env.mainWindowShown = [&](TForm3& w) {
-        prompter.answer(kResultOk);
-        prompter.answer(kResultYes);
+        prompter.answer(MessageAnswer::Ok);
+        prompter.answer(MessageAnswer::Yes);
         unlockAndClose(w);
     };
     EXPECT_EQ(RunProgram(env), 0);
@@ -200,9 +200,9 @@ TEST_F(BackupStartup, TheAutomaticBackupIsTodaysNextNumberedArchive) {
     // The closing copy says where it went.
     EXPECT_EQ(prompter.messages[2].title, "Salvare date");
     EXPECT_EQ(prompter.messages[2].text,
-              "\rCopia datelor a fost salvata in\r" +
+              "\nCopia datelor a fost salvata in\n" +
                   QString::fromStdString((saves / "20240715_1.bdk").string()));
-    EXPECT_EQ(prompter.messages[2].kind, kInformation);
+    EXPECT_EQ(prompter.messages[2].kind, MessageKind::Information);
     EXPECT_EQ(test::ReadFile(saves / "20240715_0.bdk"), "an earlier one of today");
     ASSERT_TRUE(fs::exists(saves / "20240715_1.bdk"));
     const ArchiveReport report = VerifyArchive(saves / "20240715_1.bdk");

@@ -147,7 +147,7 @@ TEST_F(ClerkMonthTest, AMonthAtTheDeskAddsUpWithTheRegister) {
               "1|100;-1|101;1|102;");
 
     // 4. The newest collection cancelled: a receipt stays, marked.
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     Click(w.get(), "AnulChitB");
     EXPECT_EQ(Rows(db(), "SELECT ANULAT FROM Chitante WHERE DOCNR = 102"), "X;");
 

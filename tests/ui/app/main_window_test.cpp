@@ -21,6 +21,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -31,7 +32,7 @@ using test::ExpectMessage;
 using test::Rows;
 using test::ShownMessage;
 
-const QString kNoPassword = "\r    ATENTIE!\r\nNu aveti nici o parola!";
+const QString kNoPassword = "\n    ATENTIE!\nNu aveti nici o parola!";
 
 class MainWindowTest : public test::WindowTest {
 protected:
@@ -131,21 +132,22 @@ TEST_F(MainWindowTest, AdministrareUnlocksByThePassword) {
         {"no password",
          "",
          std::nullopt,
-         {{"Administrare", kNoPassword, kOk, kWarning}},
+         {{"Administrare", kNoPassword, MessageButton::Ok, MessageKind::Warning}},
          0,
          true,
          true},
         {"nothing typed",
          "secret",
          QString(""),
-         {{"Bine ati venit!", "Nu aveti dreptul sa modificati datele!", kOk, kWarning}},
+         {{"Bine ati venit!", "Nu aveti dreptul sa modificati datele!", MessageButton::Ok,
+           MessageKind::Warning}},
          1,
          true,
          false},
         {"wrong",
          "secret",
          QString("Secret"),
-         {{"Greseala!", "PAROLA INCORECTA !", kOk, kError}},
+         {{"Greseala!", "PAROLA INCORECTA !", MessageButton::Ok, MessageKind::Error}},
          1,
          false,
          false},
@@ -155,7 +157,7 @@ TEST_F(MainWindowTest, AdministrareUnlocksByThePassword) {
         {"blanks are not trimmed",
          " pa rola ",
          QString("pa rola"),
-         {{"Greseala!", "PAROLA INCORECTA !", kOk, kError}},
+         {{"Greseala!", "PAROLA INCORECTA !", MessageButton::Ok, MessageKind::Error}},
          1,
          false,
          false},
@@ -263,31 +265,32 @@ TEST_F(MainWindowTest, ClosingAsksAccordingToTheState) {
         bool archiveOpen;
         bool autoSaveFolder;
         How how;
-        int answer;
+        std::optional<MessageAnswer> answer;
         const char* title; // nullptr: no question
         bool closes;
         bool save;
     };
     const Case cases[] = {
-        {"locked closes at once", false, false, true, How::Esc, 0, nullptr, true, false},
-        {"plain yes", true, false, false, How::Iesire, kResultYes, "Inchidere program", true,
-         false},
-        {"plain no", true, false, false, How::CloseBox, kResultNo, "Inchidere program", false,
-         false},
-        {"plain dialog closed", true, false, false, How::Esc, kResultCancel, "Inchidere program",
+        {"locked closes at once", false, false, true, How::Esc, {}, nullptr, true, false},
+        {"plain yes", true, false, false, How::Iesire, MessageAnswer::Yes, "Inchidere program",
+         true, false},
+        {"plain no", true, false, false, How::CloseBox, MessageAnswer::No, "Inchidere program",
          false, false},
-        {"auto-save yes", true, false, true, How::Iesire, kResultYes, "Salvare Automata", true,
-         true},
-        {"auto-save no", true, false, true, How::Esc, kResultNo, "Salvare Automata", true, false},
-        {"auto-save dialog closed", true, false, true, How::CloseBox, kResultCancel,
+        {"plain dialog closed", true, false, false, How::Esc, MessageAnswer::Cancel,
+         "Inchidere program", false, false},
+        {"auto-save yes", true, false, true, How::Iesire, MessageAnswer::Yes, "Salvare Automata",
+         true, true},
+        {"auto-save no", true, false, true, How::Esc, MessageAnswer::No, "Salvare Automata", true,
+         false},
+        {"auto-save dialog closed", true, false, true, How::CloseBox, MessageAnswer::Cancel,
          "Salvare Automata", false, false},
-        {"archive yes", true, true, true, How::Iesire, kResultYes, "Salvare modificari", true,
-         true},
-        {"archive no", true, true, false, How::CloseBox, kResultNo, "Salvare modificari", true,
-         false},
-        {"archive dialog closed", true, true, false, How::Esc, kResultCancel, "Salvare modificari",
-         false, false},
-        {"no exit backup yet: plain question", true, false, true, How::Iesire, kResultYes,
+        {"archive yes", true, true, true, How::Iesire, MessageAnswer::Yes, "Salvare modificari",
+         true, true},
+        {"archive no", true, true, false, How::CloseBox, MessageAnswer::No, "Salvare modificari",
+         true, false},
+        {"archive dialog closed", true, true, false, How::Esc, MessageAnswer::Cancel,
+         "Salvare modificari", false, false},
+        {"no exit backup yet: plain question", true, false, true, How::Iesire, MessageAnswer::Yes,
          "Inchidere program", true, false},
     };
     const std::filesystem::path autoSave = t.paths().programFolder / "Salvari";
@@ -302,8 +305,8 @@ TEST_F(MainWindowTest, ClosingAsksAccordingToTheState) {
         if (c.unlocked)
             unlock();
         QSignalSpy closed(window.get(), &TForm3::closed);
-        if (c.answer != 0)
-            prompter.answer(c.answer);
+        if (c.answer)
+            prompter.answer(*c.answer);
         switch (c.how) {
         case How::Iesire:
             click("OutB");
@@ -320,11 +323,11 @@ TEST_F(MainWindowTest, ClosingAsksAccordingToTheState) {
         } else {
             ASSERT_EQ(prompter.messages.size(), 1u);
             const QString text = QString(c.title) == "Inchidere program"
-                                     ? "\rDoriti sa inchideti programul?"
+                                     ? "\nDoriti sa inchideti programul?"
                                  : QString(c.title) == "Salvare Automata"
-                                     ? "\rDoriti sa facem o copie la datele de azi?"
+                                     ? "\nDoriti sa facem o copie la datele de azi?"
                                      : "Doriti sa pastrati modificarile facute?";
-            ExpectMessage(prompter.messages[0], c.title, text, kYesNo, kConfirmation);
+            ExpectMessage(prompter.messages[0], c.title, text, kYesNo, MessageKind::Confirmation);
         }
         EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
         EXPECT_EQ(window->isVisible(), !c.closes);
@@ -339,11 +342,11 @@ TEST_F(MainWindowTest, SaveOnExitIsClearedWhenClosingIsAskedAgain) {
     admin.autoSaveFolder = (t.paths().programFolder / "Salvari").string();
     window->show();
     unlock();
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     window->close();
     ASSERT_TRUE(window->saveOnExit());
     window->show();
-    prompter.answer(kResultCancel);
+    prompter.answer(MessageAnswer::Cancel);
     window->close();
     EXPECT_FALSE(window->saveOnExit());
     EXPECT_TRUE(window->isVisible());
@@ -372,7 +375,7 @@ TEST_F(MainWindowTest, RunWritesTheHistoryAndRunsTheMonthlyDebits) {
     QTimer::singleShot(0, window.get(), [&] {
         EXPECT_EQ(child<QLabel>("DataAzi")->text(), "15.03.2024");
         unlock();
-        prompter.answer(kResultYes);
+        prompter.answer(MessageAnswer::Yes);
         QTest::keyClick(window.get(), Qt::Key_Escape);
     });
     // Keeps a failure from waiting forever; the history check below then fails.
@@ -387,7 +390,7 @@ TEST_F(MainWindowTest, RunWritesTheHistoryAndRunsTheMonthlyDebits) {
     EXPECT_EQ(prompter.messages[0].title, "Salvare Automata");
 
     QTimer::singleShot(0, window.get(), [&] { click("OutB"); }); // Nu: no save this time
-    prompter.answer(kResultNo);
+    prompter.answer(MessageAnswer::No);
     EXPECT_FALSE(window->run(nullptr));
 }
 
@@ -521,14 +524,14 @@ TEST_F(MainWindowTest, EvidentaChecksTheUnitNameFirst) {
     struct Case {
         const char* name;
         std::string unitName;
-        int answer;
+        std::optional<MessageAnswer> answer;
         bool asked;
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"named", "PRIMARIA X", 0, false, {"evidenta"}},
-        {"blank name, Da", "   ", kResultYes, true, {"administrare", "evidenta"}},
-        {"empty name, Nu", "", kResultNo, true, {"evidenta"}},
+        {"named", "PRIMARIA X", {}, false, {"evidenta"}},
+        {"blank name, Da", "   ", MessageAnswer::Yes, true, {"administrare", "evidenta"}},
+        {"empty name, Nu", "", MessageAnswer::No, true, {"evidenta"}},
     };
     window->show();
     unlock();
@@ -542,15 +545,15 @@ TEST_F(MainWindowTest, EvidentaChecksTheUnitNameFirst) {
         admin.unitName = c.unitName;
         events.clear();
         prompter.messages.clear();
-        if (c.answer != 0)
-            prompter.answer(c.answer);
+        if (c.answer)
+            prompter.answer(*c.answer);
         click("MBut1");
         if (c.asked) {
             ASSERT_EQ(prompter.messages.size(), 1u);
             ExpectMessage(prompter.messages[0], "Atentionare",
-                          "Nu ati completat denumirea unitatii la Administrare!\r"
+                          "Nu ati completat denumirea unitatii la Administrare!\n"
                           "Doriti sa o completati acum?",
-                          kYesNo, kWarning);
+                          kYesNo, MessageKind::Warning);
         } else {
             EXPECT_TRUE(prompter.messages.empty());
         }

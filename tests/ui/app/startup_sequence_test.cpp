@@ -90,9 +90,9 @@ TEST_F(StartupSequence, AVanishedNetworkFolderIsReportedAndTheLocalDataIsUsed) {
     EXPECT_EQ(prompter.messages[0].title, "Conectare server");
     EXPECT_EQ(prompter.messages[0].text,
               "Baza de date " + QString::fromStdString((root / "gone").string()) +
-                  "\rNU este accesibila sau este incompleta!\r"
+                  "\nNU este accesibila sau este incompleta!\n"
                   "Verificati conexiunea si baza si reporniti programul!");
-    EXPECT_EQ(prompter.messages[0].kind, kError);
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::Error);
     EXPECT_TRUE(std::filesystem::exists(root / "Program" / "Data" / "Debite.dbf"));
 }
 
@@ -104,7 +104,7 @@ TEST_F(StartupSequence, AProgramFolderThatCannotBeWrittenEndsWithAMessage) {
     EXPECT_FALSE(mainWindowSeen);
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].text,
-              "\rNu pot scrie in " + QString::fromStdString((root / "file").string()) + " !");
+              "\nNu pot scrie in " + QString::fromStdString((root / "file").string()) + " !");
 }
 
 TEST_F(StartupSequence, AProgramFolderThatCannotBeWrittenFallsBackToThePerUserFolder) {

@@ -111,8 +111,8 @@ TEST_F(StartupUpdates, ATamperedVersionIsNeverStarted) {
     EXPECT_EQ(RunProgram(env), 0);
     EXPECT_TRUE(mainWindowSeen);
     ASSERT_FALSE(prompter.messages.empty());
-    test::ExpectMessage(prompter.messages[0], "Actualizare program", "\rEroare la actualizare!",
-                        kOk, kError);
+    test::ExpectMessage(prompter.messages[0], "Actualizare program", "\nEroare la actualizare!",
+                        MessageButton::Ok, MessageKind::Error);
     EXPECT_FALSE(std::filesystem::exists(fresh));
     for (const Launch& launch : launches)
         EXPECT_NE(launch.program, fresh);

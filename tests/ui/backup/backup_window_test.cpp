@@ -41,9 +41,9 @@ TEST_F(BackupWindowTest, ACopyIsSavedWhereTheUserChose) {
     EXPECT_EQ(desktop.fileChoices[0].filter, "Salvare Ordanix (*.bdk)");
     EXPECT_EQ(desktop.fileChoices[0].defaultSuffix, "bdk");
     expectMessages({{"Informatie",
-                     "\rSalvare incheiata cu succes !\rFisierul: copie.bdk\rFolderul: " +
+                     "\nSalvare incheiata cu succes !\nFisierul: copie.bdk\nFolderul: " +
                          QString::fromStdString(out.path().string()),
-                     kOk, kInformation}});
+                     MessageButton::Ok, MessageKind::Information}});
     EXPECT_TRUE(VerifyArchive(out / "copie.bdk").complete);
 }
 
@@ -65,7 +65,7 @@ TEST_F(BackupWindowTest, ACopyAlwaysEndsInBdkAndIsLookedForWhereItWent) {
     EXPECT_TRUE(desktop.fileChoices.at(0).folder.isEmpty());
 
     TForm6 again{ctx};
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     desktop.nextFile.clear();
     again.LoadDate();
     ASSERT_EQ(desktop.fileChoices.size(), 2u);
@@ -87,22 +87,23 @@ TEST_F(BackupWindowTest, WhatACopyLeftOutIsSaid) {
 TEST_F(BackupWindowTest, ReplacingAnArchiveIsAskedAndNuKeepsIt) {
     test::WriteFile(out / "copie.bdk", "old");
     desktop.nextFile = target("copie.bdk");
-    prompter.answer(kResultNo);
+    prompter.answer(MessageAnswer::No);
     window.SaveDate();
     EXPECT_EQ(test::ReadFile(out / "copie.bdk"), "old");
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     window.SaveDate();
     EXPECT_TRUE(VerifyArchive(out / "copie.bdk").complete);
     ASSERT_EQ(prompter.messages.size(), 3u);
     test::ExpectMessage(prompter.messages[0], "Atentionare",
-                        "\rVreti sa inlocuiti salvarea " + target("copie.bdk") + "?", kYesNo,
-                        kWarning);
+                        "\nVreti sa inlocuiti salvarea " + target("copie.bdk") + "?", kYesNo,
+                        MessageKind::Warning);
 }
 
 TEST_F(BackupWindowTest, TheDataFolderIsNoPlaceForACopy) {
     desktop.nextFile = QString::fromStdString((t.dataFolder() / "copie.bdk").string());
     window.SaveDate();
-    expectMessages({{"Salvare date", "\rNu puteti salva aici!", kOk, kError}});
+    expectMessages(
+        {{"Salvare date", "\nNu puteti salva aici!", MessageButton::Ok, MessageKind::Error}});
     EXPECT_FALSE(fs::exists(t.dataFolder() / "copie.bdk"));
 }
 
@@ -114,12 +115,13 @@ TEST_F(BackupWindowTest, AfterASaveTheServerIsOfferedWhenItCanBeReached) {
     });
     EXPECT_TRUE(window.remoteButton()->isVisibleTo(&window));
     desktop.nextFile = target("copie.bdk");
-    prompter.answer(kResultOk);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Ok);
+    prompter.answer(MessageAnswer::Yes);
     window.SaveDate();
     ASSERT_EQ(prompter.messages.size(), 2u);
     test::ExpectMessage(prompter.messages[1], "Copie la Distanta",
-                        "\rDoriti sa transmiteti salvarea si pe Server?", kYesNo, kConfirmation);
+                        "\nDoriti sa transmiteti salvarea si pe Server?", kYesNo,
+                        MessageKind::Confirmation);
     EXPECT_EQ(sent, target("copie.bdk"));
 }
 
@@ -127,16 +129,16 @@ TEST_F(BackupWindowTest, AnEarlierCopyReplacesTheDataAfterTheWarning) {
     ASSERT_EQ(SaveArchive(t.paths(), out / "copie.bdk"), SaveResult::Saved);
     db().exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
     desktop.nextFile = target("copie.bdk");
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     window.LoadDate();
     ASSERT_EQ(prompter.messages.size(), 2u);
     test::ExpectMessage(prompter.messages[0], "Incarcare date",
-                        "Prin preluarea datelor dintr-o salvare anterioara,\rse sterg datele "
-                        "curente si sunt inlocuite cu cele din salvare!\rContinuam operatiunea?",
-                        kYesNo, kWarning);
+                        "Prin preluarea datelor dintr-o salvare anterioara,\nse sterg datele "
+                        "curente si sunt inlocuite cu cele din salvare!\nContinuam operatiunea?",
+                        kYesNo, MessageKind::Warning);
     test::ExpectMessage(prompter.messages[1], "Informatie",
-                        "Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !",
-                        kOk, kInformation);
+                        "Restaurare incheiata cu succes !\nVa rog sa porniti programul din nou !",
+                        MessageButton::Ok, MessageKind::Information);
     EXPECT_EQ(desktop.fileChoices.at(0).title, "Indicati o salvare Ordanix!");
     EXPECT_EQ(test::Rows(db(), "SELECT NUME FROM Abonat"), "POP ION;");
 }
@@ -144,7 +146,7 @@ TEST_F(BackupWindowTest, AnEarlierCopyReplacesTheDataAfterTheWarning) {
 TEST_F(BackupWindowTest, ADamagedCopyRestoresNothing) {
     test::WriteFile(out / "rupt.bdk", std::string("\x01\x00\x00\x00\x05\x00\x00\x00", 8) + "A.dbf");
     desktop.nextFile = target("rupt.bdk");
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     window.LoadDate();
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[1].title, "Restaurare date");
@@ -153,7 +155,7 @@ TEST_F(BackupWindowTest, ADamagedCopyRestoresNothing) {
 }
 
 TEST_F(BackupWindowTest, NothingHappensUnlessTheUserGoesOn) {
-    prompter.answer(kResultNo);
+    prompter.answer(MessageAnswer::No);
     window.LoadDate();
     EXPECT_TRUE(desktop.fileChoices.empty());
     window.SaveDate(); // the dialog is cancelled (no file)

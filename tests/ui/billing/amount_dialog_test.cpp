@@ -101,8 +101,8 @@ TEST_F(AmountDialogTest, AnAmountNotSetByTheCallerIsTheOneTypedBefore) {
 }
 
 TEST_F(AmountDialogTest, ZeroIsSavedOnlyAfterTheOperatorAgrees) {
-    prompter.answer(kResultNo);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::No);
+    prompter.answer(MessageAnswer::Yes);
     WhenModal([this](QWidget* w) {
         Type(w, "Rata", "0.00");
         Click(w, "MemoBut");
@@ -116,9 +116,9 @@ TEST_F(AmountDialogTest, ZeroIsSavedOnlyAfterTheOperatorAgrees) {
     ASSERT_EQ(prompter.messages.size(), 2u);
     for (const test::ShownMessage& m : prompter.messages) {
         EXPECT_EQ(m.title, "Modificare debite");
-        EXPECT_EQ(m.text, "\rSuma este zero!\rContinuam asa?");
+        EXPECT_EQ(m.text, "\nSuma este zero!\nContinuam asa?");
         EXPECT_EQ(m.buttons, kYesNo);
-        EXPECT_EQ(m.kind, kWarning);
+        EXPECT_EQ(m.kind, MessageKind::Warning);
     }
     EXPECT_EQ(d.amount(), Money());
 }
@@ -142,7 +142,7 @@ TEST_F(AmountDialogTest, SavingWritesTheShortestForm) {
         SCOPED_TRACE(c.typed);
         prompter.messages.clear();
         if (c.asks)
-            prompter.answer(kResultYes);
+            prompter.answer(MessageAnswer::Yes);
         d.show();
         Type(&d, "Rata", c.typed); // negative amounts get through the mask key by key
         EXPECT_EQ(rata(), c.typed);

@@ -209,9 +209,9 @@ TEST_F(ChargesWindowTest, EveryFieldWrongInTurnPointsAtItsControl) {
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Verificare Cont");
     EXPECT_EQ(prompter.messages[0].text,
-              "\rContul tip abonament Salubrizare 1-3 existent se dubleaza cu acesta la unele "
+              "\nContul tip abonament Salubrizare 1-3 existent se dubleaza cu acesta la unele "
               "persoane!");
-    EXPECT_EQ(prompter.messages[0].kind, kError);
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::Error);
     EXPECT_NE(d.result(), QDialog::Accepted);
 
     Type(&d, "MinPers", "4");
@@ -239,7 +239,7 @@ TEST_F(ChargesWindowTest, ChargeIsDefinedStoppedAndDeletedThroughTheWindows) {
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Distribuire cont");
     EXPECT_EQ(prompter.messages[0].text,
-              "\rAbonamentul Salubrizare a fost distribuit la 3 abonati!");
+              "\nAbonamentul Salubrizare a fost distribuit la 3 abonati!");
     EXPECT_EQ(cell(0, ChargesModel::Abonament), "X");
     EXPECT_EQ(cell(0, ChargesModel::Oprit), "");
     EXPECT_EQ(cell(0, ChargesModel::Rata), "12.50");
@@ -283,19 +283,19 @@ TEST_F(ChargesWindowTest, ChargeIsDefinedStoppedAndDeletedThroughTheWindows) {
     ASSERT_EQ(prompter.messages.size(), 3u);
     EXPECT_EQ(prompter.messages[2].title, "Oprire Abonament");
     EXPECT_EQ(prompter.messages[2].text,
-              "\rAbonamentul Salubrizare a fost dezactivat la toti abonatii!");
+              "\nAbonamentul Salubrizare a fost dezactivat la toti abonatii!");
     EXPECT_EQ(cell(0, ChargesModel::Oprit), "X");
     EXPECT_EQ(cell(0, ChargesModel::Datastops), "01.01.2024");
     EXPECT_FALSE(enabled("EditConB"));
     EXPECT_TRUE(enabled("DelConB"));
 
     // Nu keeps it, Da deletes it.
-    prompter.answer(kResultNo);
+    prompter.answer(MessageAnswer::No);
     Click(w.get(), "DelConB");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM DefCont"), "1;");
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     Click(w.get(), "DelConB");
-    EXPECT_EQ(prompter.messages[3].text, "\rDoriti sa stergeti contul Salubrizare?");
+    EXPECT_EQ(prompter.messages[3].text, "\nDoriti sa stergeti contul Salubrizare?");
     EXPECT_EQ(prompter.messages[3].buttons, kYesNo);
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM DefCont"), "0;");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM AbOm"), "0;");
@@ -357,7 +357,7 @@ TEST_F(ChargesWindowTest, NothingToPick) {
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Alegere Cont");
     EXPECT_EQ(prompter.messages[0].text,
-              "NU aveti definit niciun cont!\rDe la Administrare, adaugati mai intai Conturile!");
+              "NU aveti definit niciun cont!\nDe la Administrare, adaugati mai intai Conturile!");
 }
 
 TEST_F(ChargesWindowTest, AnEngineErrorIsShownAndLeavesNoCharge) {

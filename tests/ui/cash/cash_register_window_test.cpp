@@ -276,16 +276,16 @@ TEST_F(CashRegisterWindowTest, CancellingTheDialogStoresNothing) {
 TEST_F(CashRegisterWindowTest, DeletingAnEntryAsksFirst) {
     w->ShowCashRegister();
     w->grid()->setCurrentIndex(w->grid()->model()->index(1, 0));
-    prompter.answer(kResultNo);
+    prompter.answer(MessageAnswer::No);
     Click(w.get(), "DelLB");
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Registru de casa");
-    EXPECT_EQ(prompter.messages[0].text, "\rDoriti sa stergeti DEPUNERE NUMERAR?");
+    EXPECT_EQ(prompter.messages[0].text, "\nDoriti sa stergeti DEPUNERE NUMERAR?");
     EXPECT_EQ(prompter.messages[0].buttons, kYesNo);
-    EXPECT_EQ(prompter.messages[0].kind, kConfirmation);
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::Confirmation);
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Chitante WHERE IDCHIT = 4"), "1;");
 
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     Click(w.get(), "DelLB");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Chitante WHERE IDCHIT = 4"), "0;");
     expectShown("69.50", "40.50", "0.00", "110.00");
@@ -345,10 +345,10 @@ public:
     int depth = 0;
     int deepest = 0;
 
-    int Mesaj(const QString& title, const QString& text, int buttons, int kind) override {
+    MessageAnswer present(const Message& message) override {
         ++depth;
         deepest = std::max(deepest, depth);
-        const int result = ScriptedPrompter::Mesaj(title, text, buttons, kind);
+        const MessageAnswer result = ScriptedPrompter::present(message);
         if (messages.size() == 1 && duringFirstMessage)
             duringFirstMessage();
         --depth;

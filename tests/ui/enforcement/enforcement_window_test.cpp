@@ -107,7 +107,8 @@ TEST_F(EnforcementWindowTest, AnActTakesTheAmountsTheRegisterShowsAndTheProposed
 TEST_F(EnforcementWindowTest, NoActForASubscriberWhoOwesNothing) {
     open(RecordId(2));
     Click(&acts(), "AddBut");
-    expectMessages({{"Adaugare Act", "\rAcest Abonat NU are datorii!", kOk, kError}});
+    expectMessages({{"Adaugare Act", "\nAcest Abonat NU are datorii!", MessageButton::Ok,
+                     MessageKind::Error}});
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire"), "0;");
     EXPECT_EQ(ReadDataSetting(t.ws(), "INDEX", kNoticeAct), "");
 }
@@ -146,14 +147,15 @@ TEST_F(EnforcementWindowTest, DeletingAsksThenNotesItAndEndsOnTheLastRow) {
     acts().grid()->selectRow(0);
     Click(&acts(), "DelBut"); // answered Nu
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire"), "2;");
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     Click(&acts(), "DelBut");
-    expectMessages({{"Stergere Act", "\rDoriti sa stergeti Actul selectat?", kYesNo, kWarning},
-                    {"Stergere Act", "\rDoriti sa stergeti Actul selectat?", kYesNo, kWarning}});
+    expectMessages(
+        {{"Stergere Act", "\nDoriti sa stergeti Actul selectat?", kYesNo, MessageKind::Warning},
+         {"Stergere Act", "\nDoriti sa stergeti Actul selectat?", kYesNo, MessageKind::Warning}});
     EXPECT_EQ(Rows(db(), "SELECT UNR FROM Urmarire"), "2;");
     EXPECT_EQ(lastHistory(), "Stergere Instiintare de plata: POP ION=30 lei.;");
     EXPECT_EQ(acts().currentAct()->unr, "2");
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     Click(&acts(), "DelBut");
     EXPECT_FALSE(Find<QPushButton>(&acts(), "EditBut")->isEnabled());
 }

@@ -96,12 +96,12 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
 
     // The first copy brought back: the subscriber added after it is gone.
     remote->backupList()->setCurrentCell(0, 0);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     remote->LoadSBClick();
     EXPECT_TRUE(remote->restored());
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages.back().text,
-              "Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !");
+              "Restaurare incheiata cu succes !\nVa rog sa porniti programul din nou !");
     EXPECT_EQ(subscribers(), withAdded - 1);
     EXPECT_FALSE(fs::exists(t.paths().tempFolder / std::to_string(stored[0].id)));
     EXPECT_FALSE(fs::exists(t.paths().tempFolder / "Stoc.dbf"));
@@ -112,7 +112,7 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
     logIn(*remote);
     remote->LoadButClick();
     remote->backupList()->setCurrentCell(1, 0);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     remote->DelSBClick();
     ASSERT_EQ(remote->storedBackups().size(), 1u);
     EXPECT_EQ(remote->storedBackups().front().id, stored[0].id);

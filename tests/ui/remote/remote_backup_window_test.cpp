@@ -162,7 +162,8 @@ TEST_F(RemoteBackupWindowTest, AnUnconfirmedAccountAsksForTheCodeSentAsSixDigits
     service->answerWith(AnswerOf("/CODCONF NO\r\n"));
     window->CheckCodBClick();
     EXPECT_EQ(lastRequest(), "/CHECKCOD 001234\r\n/INFO\r\n/END\r\n");
-    expectMessages({{"Verificare Cod", "\rCodul introdus este incorect!", kOk, kError}});
+    expectMessages({{"Verificare Cod", "\nCodul introdus este incorect!", MessageButton::Ok,
+                     MessageKind::Error}});
     EXPECT_EQ(visiblePanels(), "01100");
 
     service->answerWith(AnswerOf("/CODCONF DA\r\n"));
@@ -172,8 +173,10 @@ TEST_F(RemoteBackupWindowTest, AnUnconfirmedAccountAsksForTheCodeSentAsSixDigits
 
 TEST_F(RemoteBackupWindowTest, AWrongPasswordOffersTheResetByEmail) {
     logIn("/MSG_DLG Bun venit\r\n/PASS NO\r\n/MSG_DLG ignorat\r\n");
-    expectMessages({{"Mesaj de la Server", "\rBun venit", kOk, kInformation},
-                    {"Conectare la server", "\rParola este incorecta!", kOk, kError}});
+    expectMessages(
+        {{"Mesaj de la Server", "\nBun venit", MessageButton::Ok, MessageKind::Information},
+         {"Conectare la server", "\nParola este incorecta!", MessageButton::Ok,
+          MessageKind::Error}});
     EXPECT_EQ(visiblePanels(), "10000");
     EXPECT_TRUE(Find<QPushButton>(window.get(), "SendPassB")->isVisible());
 
@@ -182,13 +185,15 @@ TEST_F(RemoteBackupWindowTest, AWrongPasswordOffersTheResetByEmail) {
     window->SendPassBClick();
     EXPECT_EQ(lastRequest(), "/EMAIL_PASS\r\n/END\r\n");
     EXPECT_FALSE(Find<QPushButton>(window.get(), "SendPassB")->isVisible());
-    expectMessages({{"Mesaj de la Server", "\rV-am trimis un cod.", kOk, kInformation}});
+    expectMessages({{"Mesaj de la Server", "\nV-am trimis un cod.", MessageButton::Ok,
+                     MessageKind::Information}});
 }
 
 TEST_F(RemoteBackupWindowTest, AFailedRequestSaysWhyAndEnablesTheLoginAgain) {
     service->script(ServiceScript::RefuseLogin);
     logIn("");
-    expectMessages({{"Transmitere date", "\rServerul nu raspunde!", kOk, kError}});
+    expectMessages(
+        {{"Transmitere date", "\nServerul nu raspunde!", MessageButton::Ok, MessageKind::Error}});
     EXPECT_TRUE(Find<QFrame>(window.get(), "LoginPanel")->isEnabled());
     EXPECT_FALSE(Find<QFrame>(window.get(), "ProgressPanel")->isVisible());
 }
@@ -215,8 +220,8 @@ TEST_F(RemoteBackupWindowTest, SendingABackupAttachesAFreshArchiveWithItsNote) {
     EXPECT_TRUE(archive.complete) << archive.problem;
     EXPECT_GE(archive.members.size(), 9u);
     EXPECT_FALSE(fs::exists(t.paths().tempFolder / "Srv"));
-    expectMessages(
-        {{"Mesaj de la Server", "\rSalvarea a fost stocata pe server.", kOk, kInformation}});
+    expectMessages({{"Mesaj de la Server", "\nSalvarea a fost stocata pe server.",
+                     MessageButton::Ok, MessageKind::Information}});
 
     note.reset(); // cancelled: the note is "***"
     window->SaveButClick();
@@ -239,8 +244,9 @@ TEST_F(RemoteBackupWindowTest, NotSentIsSaid) {
     service->script(ServiceScript::CloseMidAnswer);
     service->answerWith(AnswerOf(std::string(1000, ' ') + "\r\n"));
     window->SaveButClick();
-    expectMessages({{"Transmitere date", "\rEroare la transmisie.", kOk, kError},
-                    {"Salvare pe server", "\rSalvarea nu s-a facut!", kOk, kError}});
+    expectMessages(
+        {{"Transmitere date", "\nEroare la transmisie.", MessageButton::Ok, MessageKind::Error},
+         {"Salvare pe server", "\nSalvarea nu s-a facut!", MessageButton::Ok, MessageKind::Error}});
 }
 
 TEST_F(RemoteBackupWindowTest, ListDeleteAndBack) {
@@ -263,7 +269,7 @@ TEST_F(RemoteBackupWindowTest, ListDeleteAndBack) {
     EXPECT_TRUE(Find<QPushButton>(window.get(), "DelSB")->isEnabled());
 
     grid->setCurrentCell(0, 0);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     service->answerWith(AnswerOf("/MSG_DLG Salvarea a fost stearsa.\r\n"));
     window->DelSBClick();
     EXPECT_EQ(lastRequest(), "/DEL 7\r\n/END\r\n");
@@ -272,7 +278,7 @@ TEST_F(RemoteBackupWindowTest, ListDeleteAndBack) {
     EXPECT_EQ(grid->currentRow(), 0);
 
     grid->setCurrentCell(0, 0);
-    prompter.answer(kResultNo);
+    prompter.answer(MessageAnswer::No);
     const int connections = service->connections;
     window->DelSBClick();
     EXPECT_EQ(service->connections, connections) << "Nu sends nothing";
@@ -304,7 +310,8 @@ TEST_F(RemoteBackupWindowTest, ClosingTheWindowEndsAWaitingRequest) {
     poll.start(10ms);
     window->LoadButClick();
     EXPECT_FALSE(window->isVisible());
-    expectMessages({{"Transmitere date", "\rOprire fortata.", kOk, kError}});
+    expectMessages(
+        {{"Transmitere date", "\nOprire fortata.", MessageButton::Ok, MessageKind::Error}});
 }
 
 } // namespace

@@ -59,8 +59,9 @@ TEST_F(ReportMenuTest, TheBordereauAsksForItsPeriod) {
 TEST_F(ReportMenuTest, ASummaryWithoutActsSaysSo) {
     choosePeriod("Centralizator Somatii/Titluri", DayNumber(2024, 1, 1), DayNumber(2024, 3, 1));
     ShowActSummary(ctx, false);
-    expectMessages({{"Centralizator Somatii/Titluri",
-                     "\rNu exista niciun act in perioada selectata!", kOk, kError}});
+    expectMessages(
+        {{"Centralizator Somatii/Titluri", "\nNu exista niciun act in perioada selectata!",
+          MessageButton::Ok, MessageKind::Error}});
     EXPECT_TRUE(desktop.opened.empty());
 
     Subscriber s;

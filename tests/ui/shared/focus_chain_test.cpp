@@ -151,7 +151,11 @@ TEST_F(FocusChainTest, EveryDialogIsWalkedTopToBottomAndLeftToRight) {
         {"TMesaj",
          [] {
              auto m = std::make_unique<TMesaj>(nullptr, [] {});
-             m->prepare("Intrebare", "Continuam?", kYes | kNo | kCancel, kConfirmation);
+             m->prepare({"Intrebare",
+                         {"Continuam?"},
+                         MessageButton::Yes | MessageButton::No | MessageButton::Cancel,
+                         MessageKind::Confirmation,
+                         {}});
              return m;
          }},
     };

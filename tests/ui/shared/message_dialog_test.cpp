@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -13,12 +14,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace brendok {
 namespace {
 
 const char* const kButtonNames[4] = {"DaBut", "NuBut", "RenuntBut", "OkBut"};
-const int kButtonBits[4] = {kYes, kNo, kCancel, kOk};
+const MessageButton kButtonBits[4] = {MessageButton::Yes, MessageButton::No, MessageButton::Cancel,
+                                      MessageButton::Ok};
 
 QPushButton* Button(const QWidget& dialog, const char* name) {
     return dialog.findChild<QPushButton*>(name);
@@ -26,45 +29,43 @@ QPushButton* Button(const QWidget& dialog, const char* name) {
 
 TEST(MessageDialog, ButtonPositionsSpreadEvenly) {
     struct Case {
-        int mask;
+        MessageButtons mask;
         std::vector<int> xs;
     };
     const Case cases[] = {
-        {0, {}},
-        {kYes, {134}},
-        {kOk, {134}},
-        {kCancel, {134}},
+        {{}, {}},
+        {MessageButton::Yes, {134}},
+        {MessageButton::Ok, {134}},
+        {MessageButton::Cancel, {134}},
         {kYesNo, {65, 203}},
-        {kOk | kCancel, {65, 203}},
-        {kYes | kNo | kCancel, {30, 133, 236}},
-        {kYes | kNo | kOk, {30, 133, 236}},
-        {kYes | kNo | kOk | kCancel, {10, 93, 176, 259}},
-        {0x30 | kOk, {134}}, // bits beyond the four buttons count for nothing
+        {MessageButton::Ok | MessageButton::Cancel, {65, 203}},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Cancel, {30, 133, 236}},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Ok, {30, 133, 236}},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Ok | MessageButton::Cancel,
+         {10, 93, 176, 259}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mask);
+        SCOPED_TRACE(c.mask.toInt());
         EXPECT_EQ(ButtonPositions(c.mask), c.xs);
     }
 }
 
 TEST(MessageDialog, KindsSetCaptionIconAndBeep) {
     struct Case {
-        int kind;
+        MessageKind kind;
         const char* caption;
         QStyle::StandardPixmap icon;
         int beeps;
     };
     const Case cases[] = {
-        {kWarning, "Atentie !", QStyle::SP_MessageBoxWarning, 0},
-        {kError, "Eroare", QStyle::SP_MessageBoxCritical, 1},
-        {kInformation, "Informatie", QStyle::SP_MessageBoxInformation, 0},
-        {kConfirmation, "Confirmare", QStyle::SP_MessageBoxQuestion, 0},
-        {7, "Eroare", QStyle::SP_MessageBoxCritical, 1},
-        {-1, "Eroare", QStyle::SP_MessageBoxCritical, 1},
+        {MessageKind::Warning, "Atentie !", QStyle::SP_MessageBoxWarning, 0},
+        {MessageKind::Error, "Eroare", QStyle::SP_MessageBoxCritical, 1},
+        {MessageKind::Information, "Informatie", QStyle::SP_MessageBoxInformation, 0},
+        {MessageKind::Confirmation, "Confirmare", QStyle::SP_MessageBoxQuestion, 0},
     };
     std::vector<QColor> bands;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.caption);
         const MessageStyle style = MessageStyleFor(c.kind);
         EXPECT_EQ(style.icon, c.icon);
         EXPECT_NE(style.light, style.dark);
@@ -72,7 +73,7 @@ TEST(MessageDialog, KindsSetCaptionIconAndBeep) {
 
         int beeps = 0;
         TMesaj dialog(nullptr, [&beeps] { ++beeps; });
-        dialog.prepare("Titlul", "Textul", kOk, c.kind);
+        dialog.prepare({"Titlul", {"Textul"}, MessageButton::Ok, c.kind, {}});
         EXPECT_EQ(dialog.windowTitle(), c.caption);
         EXPECT_EQ(beeps, c.beeps);
         const QLabel* icon = dialog.findChild<QLabel*>("Icon");
@@ -90,17 +91,18 @@ TEST(MessageDialog, KindsSetCaptionIconAndBeep) {
 }
 
 TEST(MessageDialog, ShownButtonsStandWhereTheyShould) {
-    const int masks[] = {kYes,
-                         kOk,
-                         kYesNo,
-                         kOk | kCancel,
-                         kNo | kCancel,
-                         kYes | kNo | kCancel,
-                         kYes | kNo | kOk | kCancel};
-    for (int mask : masks) {
-        SCOPED_TRACE(mask);
+    const MessageButtons masks[] = {MessageButton::Yes,
+                                    MessageButton::Ok,
+                                    kYesNo,
+                                    MessageButton::Ok | MessageButton::Cancel,
+                                    MessageButton::No | MessageButton::Cancel,
+                                    MessageButton::Yes | MessageButton::No | MessageButton::Cancel,
+                                    MessageButton::Yes | MessageButton::No | MessageButton::Ok |
+                                        MessageButton::Cancel};
+    for (MessageButtons mask : masks) {
+        SCOPED_TRACE(mask.toInt());
         TMesaj dialog;
-        dialog.prepare("Titlu", "Un text", mask, kConfirmation);
+        dialog.prepare({"Titlu", {"Un text"}, mask, MessageKind::Confirmation, {}});
         dialog.show();
         EXPECT_EQ(dialog.width(), TMesaj::kClientWidth);
         EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -113,7 +115,7 @@ TEST(MessageDialog, ShownButtonsStandWhereTheyShould) {
             SCOPED_TRACE(kButtonNames[i]);
             QPushButton* button = Button(dialog, kButtonNames[i]);
             ASSERT_NE(button, nullptr);
-            if (!(mask & kButtonBits[i])) {
+            if (!mask.testFlag(kButtonBits[i])) {
                 EXPECT_FALSE(button->isVisible());
                 continue;
             }
@@ -130,25 +132,31 @@ TEST(MessageDialog, ShownButtonsStandWhereTheyShould) {
 
 TEST(MessageDialog, ButtonTextsAndFirstFocus) {
     struct Case {
-        int mask;
+        MessageButtons mask;
         const char* focused;
     };
     const Case cases[] = {
-        {kYes | kNo | kOk | kCancel, "DaBut"},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Ok | MessageButton::Cancel,
+         "DaBut"},
         {kYesNo, "DaBut"},
-        {kOk, "OkBut"},
-        {kOk | kCancel, "OkBut"},
-        {kNo | kCancel, "NuBut"},
+        {MessageButton::Ok, "OkBut"},
+        {MessageButton::Ok | MessageButton::Cancel, "OkBut"},
+        {MessageButton::No | MessageButton::Cancel, "NuBut"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mask);
+        SCOPED_TRACE(c.mask.toInt());
         TMesaj dialog;
-        dialog.prepare("Titlu", "Text", c.mask, kWarning);
+        dialog.prepare({"Titlu", {"Text"}, c.mask, MessageKind::Warning, {}});
         dialog.show();
         EXPECT_EQ(dialog.focusWidget(), Button(dialog, c.focused));
     }
     TMesaj dialog;
-    dialog.prepare("Titlu", "Text", kYes | kNo | kOk | kCancel, kWarning);
+    dialog.prepare(
+        {"Titlu",
+         {"Text"},
+         MessageButton::Yes | MessageButton::No | MessageButton::Ok | MessageButton::Cancel,
+         MessageKind::Warning,
+         {}});
     EXPECT_EQ(Button(dialog, "DaBut")->text(), "&Da");
     EXPECT_EQ(Button(dialog, "NuBut")->text(), "&Nu");
     EXPECT_EQ(Button(dialog, "RenuntBut")->text(), "&Renunt");
@@ -157,25 +165,29 @@ TEST(MessageDialog, ButtonTextsAndFirstFocus) {
 
 TEST(MessageDialog, ClickingOrEscapingGivesTheAnswer) {
     struct Case {
-        int mask;
+        MessageButtons mask;
         const char* press; // a button's name, or "Esc" / "Close"
-        int result;
+        MessageAnswer result;
     };
     const Case cases[] = {
-        {kYes | kNo | kOk | kCancel, "DaBut", kResultYes},
-        {kYes | kNo | kOk | kCancel, "NuBut", kResultNo},
-        {kYes | kNo | kOk | kCancel, "RenuntBut", kResultCancel},
-        {kYes | kNo | kOk | kCancel, "OkBut", kResultOk},
-        {kOk, "OkBut", kResultOk},
-        {kYesNo, "Esc", kResultCancel},
-        {kOk, "Esc", kResultCancel},
-        {kYesNo, "Close", kResultCancel},
-        {kYesNo, "Enter", kResultYes}, // the focused Da
+        {MessageButton::Yes | MessageButton::No | MessageButton::Ok | MessageButton::Cancel,
+         "DaBut", MessageAnswer::Yes},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Ok | MessageButton::Cancel,
+         "NuBut", MessageAnswer::No},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Ok | MessageButton::Cancel,
+         "RenuntBut", MessageAnswer::Cancel},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Ok | MessageButton::Cancel,
+         "OkBut", MessageAnswer::Ok},
+        {MessageButton::Ok, "OkBut", MessageAnswer::Ok},
+        {kYesNo, "Esc", MessageAnswer::Cancel},
+        {MessageButton::Ok, "Esc", MessageAnswer::Cancel},
+        {kYesNo, "Close", MessageAnswer::Cancel},
+        {kYesNo, "Enter", MessageAnswer::Yes}, // the focused Da
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
         TMesaj dialog;
-        dialog.prepare("Titlu", "Text", c.mask, kConfirmation);
+        dialog.prepare({"Titlu", {"Text"}, c.mask, MessageKind::Confirmation, {}});
         dialog.show();
         ASSERT_TRUE(dialog.isVisible());
         const std::string press = c.press;
@@ -188,62 +200,63 @@ TEST(MessageDialog, ClickingOrEscapingGivesTheAnswer) {
         else
             QTest::mouseClick(Button(dialog, c.press), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_EQ(dialog.answer(), c.result);
     }
 }
 
 TEST(MessageDialog, TheUnderlinedLetterAnswersWithOrWithoutAlt) {
     struct Case {
-        int mask;
+        MessageButtons mask;
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-        int result; // 0: the dialog stays open
+        std::optional<MessageAnswer> result; // none: the dialog stays open
     };
     const Case cases[] = {
-        {kYesNo, Qt::Key_D, Qt::NoModifier, kResultYes},
-        {kYesNo, Qt::Key_N, Qt::NoModifier, kResultNo},
-        {kYesNo, Qt::Key_D, Qt::AltModifier, kResultYes},
-        {kYesNo, Qt::Key_N, Qt::AltModifier, kResultNo},
-        {kYes | kNo | kCancel, Qt::Key_R, Qt::NoModifier, kResultCancel},
-        {kOk, Qt::Key_D, Qt::NoModifier, 0}, // no Da to answer with
-        {kYesNo, Qt::Key_X, Qt::NoModifier, 0},
-        {kYesNo, Qt::Key_D, Qt::ControlModifier, 0},
+        {kYesNo, Qt::Key_D, Qt::NoModifier, MessageAnswer::Yes},
+        {kYesNo, Qt::Key_N, Qt::NoModifier, MessageAnswer::No},
+        {kYesNo, Qt::Key_D, Qt::AltModifier, MessageAnswer::Yes},
+        {kYesNo, Qt::Key_N, Qt::AltModifier, MessageAnswer::No},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Cancel, Qt::Key_R, Qt::NoModifier,
+         MessageAnswer::Cancel},
+        {MessageButton::Ok, Qt::Key_D, Qt::NoModifier, std::nullopt}, // no Da to answer with
+        {kYesNo, Qt::Key_X, Qt::NoModifier, std::nullopt},
+        {kYesNo, Qt::Key_D, Qt::ControlModifier, std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mask << " " << c.key << " " << c.mods);
+        SCOPED_TRACE(testing::Message() << c.mask.toInt() << " " << c.key << " " << c.mods);
         TMesaj dialog(nullptr, [] {});
-        dialog.prepare("Titlu", "Salvam?", c.mask, kConfirmation);
+        dialog.prepare({"Titlu", {"Salvam?"}, c.mask, MessageKind::Confirmation, {}});
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QTest::keyClick(dialog.focusWidget(), c.key, c.mods);
         // A button's Alt letter clicks it as a mouse would, a moment later.
-        if (c.result != 0)
+        if (c.result)
             (void)QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000);
         else
             QTest::qWait(200);
-        EXPECT_EQ(dialog.isVisible(), c.result == 0);
-        if (c.result != 0) {
-            EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_EQ(dialog.isVisible(), !c.result);
+        if (c.result) {
+            EXPECT_EQ(dialog.answer(), *c.result);
         }
     }
 }
 
 TEST(MessageDialog, TextLinesTitleAndHeight) {
     struct Case {
-        const char* text;
+        QStringList lines;
         const char* shown;
     };
     const Case cases[] = {
-        {"Un rand", "Un rand"},
-        {"Primul\rAl doilea", "Primul\nAl doilea"},
-        {"Primul\r\nAl doilea\rAl treilea", "Primul\nAl doilea\nAl treilea"},
-        {"\rMai jos", "\nMai jos"},
+        {{"Un rand"}, "Un rand"},
+        {{"Primul", "Al doilea"}, "Primul\nAl doilea"},
+        {{"Primul", "Al doilea", "Al treilea"}, "Primul\nAl doilea\nAl treilea"},
+        {{"", "Mai jos"}, "\nMai jos"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.shown);
         TMesaj dialog;
-        dialog.prepare("Salvare", c.text, kOk, kInformation);
+        dialog.prepare({"Salvare", c.lines, MessageButton::Ok, MessageKind::Information, {}});
         const QLabel* text = dialog.findChild<QLabel*>("Text");
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text(), c.shown);
@@ -257,11 +270,11 @@ TEST(MessageDialog, TextLinesTitleAndHeight) {
     }
 
     TMesaj one;
-    one.prepare("T", "Un rand", kOk, kWarning);
+    one.prepare({"T", {"Un rand"}, MessageButton::Ok, MessageKind::Warning, {}});
     TMesaj two;
-    two.prepare("T", "Un rand\rAl doilea rand", kOk, kWarning);
+    two.prepare({"T", {"Un rand", "Al doilea rand"}, MessageButton::Ok, MessageKind::Warning, {}});
     TMesaj five;
-    five.prepare("T", "1\r2\r3\r4\r5", kOk, kWarning);
+    five.prepare({"T", {"1", "2", "3", "4", "5"}, MessageButton::Ok, MessageKind::Warning, {}});
     EXPECT_GT(two.height(), one.height());
     EXPECT_GT(five.height(), two.height());
 }
@@ -269,12 +282,14 @@ TEST(MessageDialog, TextLinesTitleAndHeight) {
 TEST(MessageDialog, TextIsNeverCutOff) {
     const QString words = QString("Factura nu poate fi emisa pentru acest abonat. ").repeated(12);
     const QString path = "/home/operator/" + QString("directorfoartelung").repeated(10) + ".dbf";
-    const QString texts[] = {"Scurt", words, "Fisierul\r" + path + "\rnu exista.",
-                             QString("rand\r").repeated(15)};
-    for (const QString& t : texts) {
-        SCOPED_TRACE(t.toStdString());
+    const QStringList texts[] = {{"Scurt"},
+                                 {words},
+                                 {"Fisierul", path, "nu exista."},
+                                 QStringList(15, QStringLiteral("rand"))};
+    for (const QStringList& t : texts) {
+        SCOPED_TRACE(t.join('|').toStdString());
         TMesaj dialog;
-        dialog.prepare("Titlu", t, kYesNo, kConfirmation);
+        dialog.prepare({"Titlu", t, kYesNo, MessageKind::Confirmation, {}});
         dialog.show();
         const QLabel* text = dialog.findChild<QLabel*>("Text");
         const QRect box = text->geometry();
@@ -292,25 +307,67 @@ TEST(MessageDialog, TextIsNeverCutOff) {
 
 TEST(MessageDialog, CentredOnTheScreen) {
     TMesaj dialog;
-    dialog.prepare("Titlu", "Text", kOk, kWarning);
+    dialog.prepare({"Titlu", {"Text"}, MessageButton::Ok, MessageKind::Warning, {}});
     dialog.show();
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((dialog.frameGeometry().center() - centre).manhattanLength(), 2);
 }
 
+// The clerk reads what failed and what to do; the engine's own text waits under "Detalii".
+TEST(MessageDialog, TheEngineTextIsFoldedUnderDetails) {
+    const Message failure{"Eroare",
+                          {"Abonatul nu a fost salvat!", "Discul este plin."},
+                          MessageButton::Ok,
+                          MessageKind::Error,
+                          "/date/Abonati.dbf: write: No space left on device"};
+    TMesaj dialog(nullptr, [] {});
+    dialog.prepare(failure);
+    dialog.show();
+    const auto* text = dialog.findChild<QLabel*>("Text");
+    auto* details = dialog.findChild<QPlainTextEdit*>("Detalii");
+    QPushButton* unfold = Button(dialog, "DetaliiBut");
+    ASSERT_NE(details, nullptr);
+    ASSERT_NE(unfold, nullptr);
+    EXPECT_EQ(text->text(), "Abonatul nu a fost salvat!\nDiscul este plin.");
+    EXPECT_TRUE(unfold->isVisible());
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_EQ(dialog.focusWidget(), Button(dialog, "OkBut"));
+    const int folded = dialog.height();
+
+    QTest::mouseClick(unfold, Qt::LeftButton);
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_EQ(details->toPlainText(), failure.details);
+    EXPECT_GT(dialog.height(), folded);
+    EXPECT_GE(details->geometry().top(), text->geometry().bottom());
+    EXPECT_LE(details->geometry().bottom(), dialog.height() - TMesaj::kButtonBandHeight);
+    EXPECT_GE(Button(dialog, "OkBut")->geometry().top(),
+              dialog.height() - TMesaj::kButtonBandHeight);
+
+    QTest::mouseClick(unfold, Qt::LeftButton);
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_EQ(dialog.height(), folded);
+
+    // A message without details shows no such button, and a dialog used again folds them.
+    dialog.prepare({"Salvare", {"Gata."}, MessageButton::Ok, MessageKind::Information, {}});
+    EXPECT_FALSE(unfold->isVisible());
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_LT(dialog.height(), folded);
+}
+
 // The prompter runs the dialog modally; the answer comes from a click made once it is up.
 TEST(DialogPrompter, MesajRunsTheDialogAndReturnsTheClick) {
     struct Case {
-        int buttons;
-        int kind;
+        MessageButtons buttons;
+        MessageKind kind;
         const char* press;
-        int result;
+        MessageAnswer result;
         int beeps;
     };
     const Case cases[] = {
-        {kYesNo, kConfirmation, "NuBut", kResultNo, 0},
-        {kOk, kError, "OkBut", kResultOk, 1},
-        {kYes | kNo | kCancel, kWarning, "RenuntBut", kResultCancel, 0},
+        {kYesNo, MessageKind::Confirmation, "NuBut", MessageAnswer::No, 0},
+        {MessageButton::Ok, MessageKind::Error, "OkBut", MessageAnswer::Ok, 1},
+        {MessageButton::Yes | MessageButton::No | MessageButton::Cancel, MessageKind::Warning,
+         "RenuntBut", MessageAnswer::Cancel, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
@@ -329,16 +386,17 @@ TEST(DialogPrompter, MesajRunsTheDialogAndReturnsTheClick) {
                     dialog->reject(); // never leaves the test hanging
             }
         });
-        EXPECT_EQ(prompter.Mesaj("Titlu", "Text", c.buttons, c.kind), c.result);
+        EXPECT_EQ(prompter.ask("Titlu", {"Text"}, c.buttons, c.kind), c.result);
         EXPECT_TRUE(clicked);
         EXPECT_EQ(beeps, c.beeps);
     }
 }
 
 TEST(DialogPrompter, NoButtonsShowsNothingAndAnswersCancel) {
-    const int kinds[] = {kWarning, kInformation, kConfirmation};
-    for (int kind : kinds) {
-        SCOPED_TRACE(kind);
+    const MessageKind kinds[] = {MessageKind::Warning, MessageKind::Information,
+                                 MessageKind::Confirmation};
+    for (MessageKind kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
         DialogPrompter prompter([] {});
         // Fires only inside a modal loop; closes a dialog that should not be there.
         bool shown = false;
@@ -350,7 +408,7 @@ TEST(DialogPrompter, NoButtonsShowsNothingAndAnswersCancel) {
                 }
             }
         });
-        EXPECT_EQ(prompter.Mesaj("Titlu", "Text", 0, kind), kResultCancel);
+        EXPECT_EQ(prompter.ask("Titlu", {"Text"}, {}, kind), MessageAnswer::Cancel);
         QCoreApplication::processEvents();
         EXPECT_FALSE(shown);
     }
@@ -402,7 +460,7 @@ TEST(ProblemBalloon, PointsAtTheControl) {
         window.setGeometry(QRect(c.windowAt, QSize(150, 60)));
         window.show();
 
-        ProblemBalloon* balloon = ShowProblemBalloon("Valoare gresita\rIncercati din nou", field);
+        ProblemBalloon* balloon = ShowProblemBalloon("Valoare gresita\nIncercati din nou", field);
         ASSERT_TRUE(balloon->isVisible());
         EXPECT_EQ(balloon->objectName(), "ProblemBalloon");
         EXPECT_TRUE(balloon->windowFlags() & Qt::FramelessWindowHint);

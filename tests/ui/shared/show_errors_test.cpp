@@ -1,6 +1,8 @@
 // What the clerk reads when an action fails: the action, what to do about the kind of fault,
 // and the engine's own text beneath.
+#include "engine/data_folder_error.h"
 #include "scripted_prompter.h"
+#include "store/user_message.h"
 #include "ui/show_errors.h"
 
 #include <filesystem>
@@ -31,23 +33,51 @@ TEST(ShowErrors, EachKindOfFaultTellsTheClerkWhatToDo) {
         SCOPED_TRACE(c.advice);
         EXPECT_EQ(ErrorAdvice(c.kind), QString::fromUtf8(c.advice));
         const StoreError error("/date/Debite.dbf: the fault", c.kind);
-        EXPECT_EQ(FailureText("Abonatul nu a fost salvat", error),
-                  QString("Abonatul nu a fost salvat!\r") + c.advice +
-                      "\r\r/date/Debite.dbf: the fault");
+        const Message shown = FailureMessage("Abonatul nu a fost salvat", error);
+        EXPECT_EQ(shown.title, "Eroare");
+        EXPECT_EQ(shown.kind, MessageKind::Error);
+        EXPECT_EQ(shown.lines, (QStringList{"Abonatul nu a fost salvat!", c.advice}));
+        EXPECT_EQ(shown.details, "/date/Debite.dbf: the fault");
     }
     // Nothing to advise: the action and the detail alone.
     EXPECT_EQ(ErrorAdvice(StoreErrorKind::Other), "");
-    EXPECT_EQ(FailureText("Contul nu a fost sters", StoreError("no such table: Debite")),
-              "Contul nu a fost sters!\r\rno such table: Debite");
+    const Message bare =
+        FailureMessage("Contul nu a fost sters", StoreError("no such table: Debite"));
+    EXPECT_EQ(bare.lines, QStringList{"Contul nu a fost sters!"});
+    EXPECT_EQ(bare.details, "no such table: Debite");
+}
+
+// What an operation refuses, and a fault of the data folder, are written for the clerk: they
+// stand among the lines, in Romanian; only the engine's English goes under "Detalii".
+TEST(ShowErrors, TextsForTheClerkAreShownAndOnlyTheEnginesAreFolded) {
+    const Message refused =
+        FailureMessage("Incasarea nu a fost salvata",
+                       UserMessage("Numarul 12 este folosit deja de alt document."));
+    EXPECT_EQ(refused.lines, (QStringList{"Incasarea nu a fost salvata!", QString(),
+                                          "Numarul 12 este folosit deja de alt document."}));
+    EXPECT_TRUE(refused.details.isEmpty());
+
+    const DataFolderError busy(DataFolderError::Reason::GaveUpWaiting, "/date/Brendok.lck",
+                               "PC-2 - ana", StoreErrorKind::Busy);
+    EXPECT_EQ(std::string(busy.what()),
+              "cannot lock the data folder: held by PC-2 - ana; gave up waiting");
+    const Message locked = FailureMessage("Abonatul nu a fost salvat", busy);
+    EXPECT_EQ(
+        locked.lines,
+        (QStringList{"Abonatul nu a fost salvat!", ErrorAdvice(StoreErrorKind::Busy), QString(),
+                     "Nu pot bloca folderul de date: il foloseste PC-2 - ana; am renuntat la "
+                     "asteptare."}));
+    EXPECT_TRUE(locked.details.isEmpty());
 }
 
 TEST(ShowErrors, ErrorsOfTheFileFunctionsAreAdvisedByTheirCode) {
     const std::filesystem::filesystem_error full(
         "cannot create directories", "/home/ion/.config/Ordanix",
         std::make_error_code(std::errc::no_space_on_device));
-    EXPECT_EQ(FailureText("Setarile nu au fost salvate", full),
-              "Setarile nu au fost salvate!\r" + ErrorAdvice(StoreErrorKind::DiskFull) + "\r\r" +
-                  QString::fromUtf8(full.what()));
+    const Message shown = FailureMessage("Setarile nu au fost salvate", full);
+    EXPECT_EQ(shown.lines,
+              (QStringList{"Setarile nu au fost salvate!", ErrorAdvice(StoreErrorKind::DiskFull)}));
+    EXPECT_EQ(shown.details, QString::fromUtf8(full.what()));
 }
 
 TEST(ShowErrors, AFailedActionIsShownOnceAsAnErrorAndTheCallerIsTold) {
@@ -61,11 +91,11 @@ TEST(ShowErrors, AFailedActionIsShownOnceAsAnErrorAndTheCallerIsTold) {
     }));
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Eroare");
-    EXPECT_EQ(prompter.messages[0].kind, kError);
-    EXPECT_EQ(prompter.messages[0].buttons, kOk);
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.messages[0].buttons, MessageButton::Ok);
     EXPECT_EQ(prompter.messages[0].text,
-              "Debitul nu a fost sters!\r" + ErrorAdvice(StoreErrorKind::Busy) +
-                  "\r\r/date/Debite.dbf: cannot lock the data folder: Deadlock");
+              "Debitul nu a fost sters!\n" + ErrorAdvice(StoreErrorKind::Busy) +
+                  "\n\n/date/Debite.dbf: cannot lock the data folder: Deadlock");
 }
 
 } // namespace

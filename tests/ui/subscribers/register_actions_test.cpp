@@ -149,19 +149,19 @@ TEST_F(RegisterActionsTest, DeletingASubscriberWithDocumentsAsksTwice) {
     w->ShowRegister();
     ASSERT_TRUE(w->selectSubscriber(RecordId(1)));
 
-    prompter.answer(kResultYes);
-    prompter.answer(kResultNo); // not when documents go too
+    prompter.answer(MessageAnswer::Yes);
+    prompter.answer(MessageAnswer::No); // not when documents go too
     Click(w.get(), "DelAbonB");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Abonat"), "2;");
 
-    prompter.answer(kResultYes);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
+    prompter.answer(MessageAnswer::Yes);
     Click(w.get(), "DelAbonB");
     ASSERT_EQ(prompter.messages.size(), 4u);
-    EXPECT_EQ(prompter.messages[0].text, "\rDoriti sa stergeti pe POP ION?");
+    EXPECT_EQ(prompter.messages[0].text, "\nDoriti sa stergeti pe POP ION?");
     EXPECT_EQ(
         prompter.messages[1].text,
-        "!! ATENTIE !!\rSe vor sterge si chitantele!\rSunteti sigur ca doriti sa continuati?");
+        "!! ATENTIE !!\nSe vor sterge si chitantele!\nSunteti sigur ca doriti sa continuati?");
     EXPECT_EQ(Rows(db(), "SELECT IDAB FROM Abonat"), "7;");
     for (const char* table : {"AbOm", "Debite", "Chitante", "DetChit"})
         EXPECT_EQ(Rows(db(), std::string("SELECT COUNT(*) FROM ") + table), "0;") << table;
@@ -197,14 +197,14 @@ TEST_F(RegisterActionsTest, ManualDebitIsAddedFromAOneOffChargeAndDeletedAgain) 
     Click(w.get(), "DelDebB");
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Stergere Debit");
-    EXPECT_EQ(prompter.messages[0].kind, kError);
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::Error);
 
     const int manual = w->debitsGrid()->model()->rowCount() - 2; // dated 1 March, before the 10th
     w->debitsGrid()->setCurrentIndex(w->debitsGrid()->model()->index(manual, 0));
     ASSERT_EQ(w->currentDebit()->denum, "Container");
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     Click(w.get(), "DelDebB");
-    EXPECT_EQ(prompter.messages[1].text, "\rDoriti sa stergeti debitul Container ?");
+    EXPECT_EQ(prompter.messages[1].text, "\nDoriti sa stergeti debitul Container ?");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Debite WHERE IDSERV = -1"), "0;");
     EXPECT_EQ(label("RestL"), "60.00");
 }

@@ -63,11 +63,11 @@ TEST_F(RegisterCollectionsTest, ACollectionIsRecordedAndCancelledThroughTheWindo
     EXPECT_EQ(w->documentsGrid()->model()->rowCount(), 1);
     EXPECT_TRUE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
 
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     Click(w.get(), "AnulChitB");
     EXPECT_EQ(Rows(db(), "SELECT ANULAT FROM Chitante"), "X;"); // a receipt stays, marked
     EXPECT_EQ(Rows(db(), "SELECT * FROM Debite"), debitsBefore);
-    EXPECT_EQ(prompter.messages.back().text, "\rIncasarea/plata a fost anulata!");
+    EXPECT_EQ(prompter.messages.back().text, "\nIncasarea/plata a fost anulata!");
     EXPECT_EQ(label("RestL"), "30.00");
     EXPECT_FALSE(Find<QPushButton>(w.get(), "AnulChitB")->isEnabled());
 }
@@ -101,13 +101,13 @@ TEST_F(RegisterCollectionsTest, AFullDiskStopsACollectionAndACancellationAndSays
     Click(w.get(), "AddChitB");
     const std::string debitsPaid = Rows(db(), "SELECT * FROM Debite");
     prompter.messages.clear();
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     full.emplace();
     Click(w.get(), "AnulChitB");
     ASSERT_TRUE(full->fired());
     full.reset();
     ASSERT_EQ(prompter.messages.size(), 2u) << "the question and the failure, no success";
-    EXPECT_EQ(prompter.messages[0].kind, kWarning);
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::Warning);
     test::ExpectFailure(prompter.messages[1], "Anularea nu a fost facuta", StoreErrorKind::DiskFull,
                         "No space left on device");
     EXPECT_EQ(Rows(db(), "SELECT ANULAT FROM Chitante"), ";");
@@ -123,7 +123,7 @@ TEST_F(RegisterCollectionsTest, OnlyTheMostRecentValidDocumentCanBeCancelled) {
     Click(w.get(), "AnulChitB");
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Anulare incasare");
-    EXPECT_EQ(prompter.messages[0].kind, kError);
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(Rows(db(), "SELECT ANULAT FROM Chitante ORDER BY IDCHIT"), ";;");
 }
 
@@ -146,7 +146,7 @@ TEST_F(RegisterCollectionsTest, AReceiptIsPrintedAtOnceAndOnDemand) {
     EXPECT_TRUE(desktop.opened[0].contains("XLSTmp")) << desktop.opened[0].toStdString();
     EXPECT_TRUE(Find<QPushButton>(w.get(), "ListChitB")->isEnabled());
 
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     Click(w.get(), "AnulChitB");
     prompter.messages.clear();
     Click(w.get(), "ListChitB");
@@ -174,7 +174,7 @@ TEST_F(RegisterCollectionsTest, APdfThatCannotBeMadeIsSaidAndTheWorkbookShown) {
     Click(w.get(), "AddChitB");
     qunsetenv("BRENDOK_SOFFICE");
     ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].kind, kWarning);
+    EXPECT_EQ(prompter.messages[0].kind, MessageKind::Warning);
     EXPECT_TRUE(prompter.messages[0].text.contains("LibreOffice nu este instalat"))
         << prompter.messages[0].text.toStdString();
     ASSERT_EQ(desktop.opened.size(), 1u);

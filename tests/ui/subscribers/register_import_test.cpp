@@ -39,8 +39,8 @@ const char* const kBackup = R"({
 })";
 
 const ShownMessage kOffer{"Preluare date din Reg.Agr.",
-                          "\rDoriti preluarea datelor dintr-o salvare din Registrul Agricol?",
-                          kYesNo, kConfirmation};
+                          "\nDoriti preluarea datelor dintr-o salvare din Registrul Agricol?",
+                          kYesNo, MessageKind::Confirmation};
 
 // Acts on the date dialog once it is the modal window. It polls: the progress pop-up before it
 // lets events through, which would run a zero timer before the dialog is up.
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(RegisterImportTest, FillsTheEmptyRegisterFromTheChosenBackupBeforeShowing) {
     test::MakeRegisterBackup(archive, kBackup);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     desktop.nextFile = QString::fromStdString(archive.string());
     const int start = DayNumber(2024, 1, 10);
     OnDateDialog date([&](QWidget* d) { ChooseDay(d, start); });
@@ -113,8 +113,8 @@ TEST_F(RegisterImportTest, FillsTheEmptyRegisterFromTheChosenBackupBeforeShowing
 
     EXPECT_TRUE(date.shown());
     expectMessages({kOffer,
-                    {"Preluare date Reg.Agricol", "\rAbonatii au fost adaugati cu succes!", kOk,
-                     kInformation}});
+                    {"Preluare date Reg.Agricol", "\nAbonatii au fost adaugati cu succes!",
+                     MessageButton::Ok, MessageKind::Information}});
     ASSERT_EQ(desktop.fileChoices.size(), 1u);
     EXPECT_EQ(desktop.fileChoices[0].title, "Alegeti o salvare din Reg.Agricol");
     EXPECT_EQ(desktop.fileChoices[0].filter, "Salvare Reg.Agricol (*.rg3)");
@@ -139,7 +139,7 @@ TEST_F(RegisterImportTest, FillsTheEmptyRegisterFromTheChosenBackupBeforeShowing
 
 TEST_F(RegisterImportTest, AFailedImportIsShownAndLeavesTheRegisterEmpty) {
     test::MakeRegisterBackup(archive, kBackup);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::Yes);
     desktop.nextFile = QString::fromStdString(archive.string());
     std::optional<test::FullDiskOnNextWrite> fullDisk;
     OnDateDialog date([&](QWidget* d) {
@@ -160,30 +160,32 @@ TEST_F(RegisterImportTest, AFailedImportIsShownAndLeavesTheRegisterEmpty) {
 }
 
 TEST_F(RegisterImportTest, EachWayOutLeavesTheRegisterEmpty) {
-    const ShownMessage unreadable{"Dezarhivare date R.A.", "\rSalvarea nu poate fi deschisa!", kOk,
-                                  kError};
+    const ShownMessage unreadable{"Dezarhivare date R.A.", "\nSalvarea nu poate fi deschisa!",
+                                  MessageButton::Ok, MessageKind::Error};
     const ShownMessage notRegister{"Verificare salvare R.A.",
-                                   "\rSalvarea nu contine datele din Reg.Agricol!", kOk, kError};
+                                   "\nSalvarea nu contine datele din Reg.Agricol!",
+                                   MessageButton::Ok, MessageKind::Error};
     const ShownMessage noHouseholds{"Preluare date Reg.Agr.",
-                                    "\rNu exista gospodarii pe Tip 1 in anul 2024 !", kOk, kError};
+                                    "\nNu exista gospodarii pe Tip 1 in anul 2024 !",
+                                    MessageButton::Ok, MessageKind::Error};
     const struct {
         const char* name;
-        int answer;
+        MessageAnswer answer;
         const char* backup; // null: no file chosen; "": a file that is no archive
         bool chooseDate;
         std::vector<ShownMessage> messages;
     } cases[] = {
-        {"declined", kResultNo, kBackup, true, {kOffer}},
-        {"no file chosen", kResultYes, nullptr, true, {kOffer}},
-        {"not an archive", kResultYes, "", true, {kOffer, unreadable}},
+        {"declined", MessageAnswer::No, kBackup, true, {kOffer}},
+        {"no file chosen", MessageAnswer::Yes, nullptr, true, {kOffer}},
+        {"not an archive", MessageAnswer::Yes, "", true, {kOffer, unreadable}},
         {"no Cap1",
-         kResultYes,
+         MessageAnswer::Yes,
          R"({"volumes": [], "households": []})",
          true,
          {kOffer, notRegister}},
-        {"date dialog closed", kResultYes, kBackup, false, {kOffer}},
+        {"date dialog closed", MessageAnswer::Yes, kBackup, false, {kOffer}},
         {"no household this year",
-         kResultYes,
+         MessageAnswer::Yes,
          R"({"volumes": [{"IDVOL": 1, "LOCALIT": "SAT", "TIPRA": 1}],
              "households": [{"IDID": 1, "IDVOL": 1, "NR1": "1"}],
              "members": [{"IDID": 1, "ANUL": 2023, "RAND": 1, "NUME": "Vechi"}]})",

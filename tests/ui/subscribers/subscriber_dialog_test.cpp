@@ -308,8 +308,8 @@ TEST_F(SubscriberDialogTest, ANewSubscriberIsSavedWithTheTypedValues) {
 }
 
 TEST_F(SubscriberDialogTest, ManyPersonsAreSavedOnlyAfterDa) {
-    prompter.answer(kResultNo);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::No);
+    prompter.answer(MessageAnswer::Yes);
     WhenModal([this](QWidget* dialog) {
         Type(dialog, "Nume", "ene ana");
         Type(dialog, "Loc", "arad");
@@ -321,7 +321,7 @@ TEST_F(SubscriberDialogTest, ManyPersonsAreSavedOnlyAfterDa) {
         ASSERT_EQ(prompter.messages.size(), 1u);
         test::ExpectMessage(prompter.messages[0], "Abonati",
                             "Numarul de persoane (260) pare prea mare. Salvam?", kYesNo,
-                            kConfirmation);
+                            MessageKind::Confirmation);
         Click(dialog, "MemoBut");
     });
     ASSERT_TRUE(d->ExecuteSubscriberDialog(true));
@@ -331,7 +331,7 @@ TEST_F(SubscriberDialogTest, ManyPersonsAreSavedOnlyAfterDa) {
 }
 
 TEST_F(SubscriberDialogTest, NuToManyPersonsLeavesNothingToSave) {
-    prompter.answer(kResultNo);
+    prompter.answer(MessageAnswer::No);
     WhenModal([](QWidget* dialog) {
         Type(dialog, "Nume", "ene ana");
         Type(dialog, "Loc", "arad");
@@ -351,8 +351,8 @@ TEST_F(SubscriberDialogTest, ACodeOfAnotherActiveSubscriberIsSavedOnlyAfterDa) {
               {DayNumber(2020, 1, 1)});
     const QString asked = "CNP/CUI RO18547290 este deja al abonatului activ POP ION (ARAD, "
                           "UNIRII 5). Salvam?";
-    prompter.answer(kResultNo);
-    prompter.answer(kResultYes);
+    prompter.answer(MessageAnswer::No);
+    prompter.answer(MessageAnswer::Yes);
     d->ClearSubscriberDialog();
     d->fill(Stored());
     WhenModal([&](QWidget* dialog) {
@@ -360,7 +360,8 @@ TEST_F(SubscriberDialogTest, ACodeOfAnotherActiveSubscriberIsSavedOnlyAfterDa) {
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->focusWidget(), Find<QWidget>(dialog, "CNPCUI"));
         ASSERT_EQ(prompter.messages.size(), 1u);
-        test::ExpectMessage(prompter.messages[0], "Abonati", asked, kYesNo, kConfirmation);
+        test::ExpectMessage(prompter.messages[0], "Abonati", asked, kYesNo,
+                            MessageKind::Confirmation);
         Click(dialog, "MemoBut");
     });
     ASSERT_TRUE(d->ExecuteSubscriberDialog(false));

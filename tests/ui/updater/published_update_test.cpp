@@ -90,8 +90,8 @@ TEST_F(PublishedUpdate, ATamperedFileIsNeverStarted) {
     EXPECT_EQ(RunProgram(env), 0);
     EXPECT_TRUE(mainWindowSeen);
     ASSERT_FALSE(prompter.messages.empty());
-    bt::ExpectMessage(prompter.messages.back(), "Actualizare program", "\rEroare la actualizare!",
-                      kOk, kError);
+    bt::ExpectMessage(prompter.messages.back(), "Actualizare program", "\nEroare la actualizare!",
+                      MessageButton::Ok, MessageKind::Error);
     EXPECT_FALSE(std::filesystem::exists(fresh));
     QTest::qWait(300);
     EXPECT_FALSE(std::filesystem::exists(program / "handed-over.txt"));

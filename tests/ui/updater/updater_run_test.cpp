@@ -139,7 +139,8 @@ TEST_F(UpdaterRunTest, ANewerSignedVersionIsFetchedWhenTheUserAgrees) {
     EXPECT_EQ(VerifyManifest(*ReadUpdateStamp(fetched), key.publicKey)->version, 10050);
     ASSERT_EQ(prompter.messages.size(), 1u);
     brendok::test::ExpectMessage(prompter.messages[0], "Actualizare program",
-                                 "Redeschideti programul pentru a fi actualizat!", kOk, kWarning);
+                                 "Redeschideti programul pentru a fi actualizat!",
+                                 MessageButton::Ok, MessageKind::Warning);
     EXPECT_FALSE(std::filesystem::exists(self));
 }
 
@@ -151,7 +152,7 @@ TEST_F(UpdaterRunTest, ATamperedDownloadIsDeletedAndTheUpdaterStaysInTheNotifica
     EXPECT_FALSE(popupShown);
     ASSERT_EQ(prompter.messages.size(), 1u);
     brendok::test::ExpectMessage(prompter.messages[0], "Actualizare program",
-                                 "\rEroare la actualizare!", kOk, kError);
+                                 "\nEroare la actualizare!", MessageButton::Ok, MessageKind::Error);
     EXPECT_TRUE(std::filesystem::exists(self));
 }
 
@@ -185,7 +186,11 @@ TEST_F(UpdaterRunTest, ClosingFromTheMenuDuringTheDownloadDeletesThePartialFile)
 TEST(UpdaterMessage, TheUpdatersDialogShowsItsTextAsCentredRichText) {
     TMesaj dialog(nullptr, [] {});
     dialog.setRichText(true);
-    dialog.prepare("Actualizare program", "\rEroare la actualizare!", kOk, kError);
+    dialog.prepare({"Actualizare program",
+                    {QString(), "Eroare la actualizare!"},
+                    MessageButton::Ok,
+                    MessageKind::Error,
+                    {}});
     auto* text = dialog.findChild<QLabel*>("Text");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->textFormat(), Qt::RichText);

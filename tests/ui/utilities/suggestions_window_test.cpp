@@ -19,9 +19,9 @@ using test::Click;
 using test::Find;
 using test::Type;
 
-const QString kSent = "Mesajul a fost transmis!\rRaspunsul il veti primi in curand in emailul "
-                      "dvs. sau la telefon.\rVa multumim!";
-const QString kNotSent = "Mesajul nu poate fi transmis!\rVerificati daca aveti internet sau daca "
+const QString kSent = "Mesajul a fost transmis!\nRaspunsul il veti primi in curand in emailul "
+                      "dvs. sau la telefon.\nVa multumim!";
+const QString kNotSent = "Mesajul nu poate fi transmis!\nVerificati daca aveti internet sau daca "
                          "nu ati restrictionat accesul la internet al programului!";
 
 class SuggestionsWindowTest : public test::WindowTest {
@@ -130,7 +130,7 @@ TEST_F(SuggestionsWindowTest, AnAcceptedSuggestionStoresTheDetailsAndEmptiesTheT
               "&mail=ion.pop%40mail.ro&produs=Ordanix:+Cum+listez%0D%0Achitanta?%0D%0A HTTP/1.1");
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.suggestionAccepted());
-    expectMessages({{"Transmitere Sugestie", kSent, kOk, kInformation}});
+    expectMessages({{"Transmitere Sugestie", kSent, MessageButton::Ok, MessageKind::Information}});
     EXPECT_EQ(text()->toPlainText(), "");
     EXPECT_EQ(ReadMachineSetting(t.ws(), "SugestieNume"), "Ion Pop");
     EXPECT_EQ(ReadMachineSetting(t.ws(), "SugestieComuna"), "AGAPIA / NEAMT");
@@ -154,7 +154,7 @@ TEST_F(SuggestionsWindowTest, ASuggestionNotAcceptedKeepsItsTextAndStoresNothing
         Click(&window, "MemoBut");
         EXPECT_FALSE(window.isVisible());
         EXPECT_FALSE(window.suggestionAccepted());
-        expectMessages({{"Transmitere Sugestie", kNotSent, kOk, kError}});
+        expectMessages({{"Transmitere Sugestie", kNotSent, MessageButton::Ok, MessageKind::Error}});
         EXPECT_EQ(text()->toPlainText(), "Merge bine");
         EXPECT_EQ(ReadMachineSetting(t.ws(), "SugestieNume"), "");
         EXPECT_EQ(ReadMachineSetting(t.ws(), "Mail"), "");
