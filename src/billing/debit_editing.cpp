@@ -7,6 +7,7 @@
 #include "store/calendar.h"
 #include "store/column_values.h"
 #include "store/counters.h"
+#include "store/debit_row.h"
 #include "store/history.h"
 #include "store/workspace.h"
 
@@ -114,14 +115,24 @@ RecordId AddManualDebit(Workspace& ws, RecordId idab, const std::string& subscri
     Database& db = ws.db();
     const RecordId iddeb = TakeNextRecordId(ws, "IDDEB");
     const bool penalty = charge.penalPercent() != Money();
-    const std::string rata = amount.text();
     Transaction tx(db);
-    db.exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
-            "PENAL, PENALPE, PENALDATA, MAXSOLD) VALUES (?, -1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {iddeb, idab, charge.idcon, day, MonthKey(day), charge.denum, rata, rata,
-             charge.penalPercent().text(), penalty ? charge.penalpe : "",
-             penalty ? PenaltyStartDay(day, charge.penaldela, charge.penaldelap) : 0,
-             penalty ? charge.maxsold : ""});
+    DebitRow debit;
+    debit.id = iddeb;
+    debit.subscription = RecordId(-1);
+    debit.subscriber = idab;
+    debit.charge = charge.idcon;
+    debit.day = day;
+    debit.month = MonthKey(day);
+    debit.name = charge.denum;
+    debit.amount = amount;
+    debit.balance = amount;
+    debit.penaltyPercent = charge.penalPercent();
+    if (penalty) {
+        debit.penaltyPer = charge.penalpe;
+        debit.penaltyFrom = PenaltyStartDay(day, charge.penaldela, charge.penaldelap);
+        debit.penaltyCapped = charge.maxsold;
+    }
+    InsertDebit(db, debit);
     WriteHistory(ws, "Adaugare debit: " + subscriberName + " - " + charge.denum);
     tx.commit();
     return iddeb;

@@ -7,7 +7,9 @@
 #include "store/calendar.h"
 #include "store/column_values.h"
 #include "store/counters.h"
+#include "store/debit_row.h"
 #include "store/money.h"
+#include "store/row_sql.h"
 #include "store/workspace.h"
 
 #include <algorithm>
@@ -25,12 +27,12 @@ constexpr std::int64_t kCounterOne = kSettingsScale; // counters are settings nu
 
 // A subscription with the dates of its subscriber, as both operations read it.
 struct Subscription : BillingTerms {
-    RecordId idserv;
-    RecordId idab;
-    int lunaadd = 0;
-    int datain = 0;
-    int dataout = 0;
-    int datascut = 0;
+    RecordId id;              // IDSERV
+    RecordId subscriber;      // IDAB
+    int lastBilledMonth = 0;  // LUNAADD, yyyymm
+    int entryDay = 0;         // the subscriber's DATAIN
+    int leavingDay = 0;       // DATAOUT
+    int exemptUntil = 0;      // DATASCUT
     std::int64_t record = -1; // rowid in AbOm, when read by the run
 };
 
@@ -50,17 +52,17 @@ std::string SubscriptionsWithDates(std::string_view where) {
 // The columns of AbOm, without the subscriber's dates.
 void ReadSubscriptionTerms(const Statement& s, Subscription& r) {
     ReadBillingTerms(s, r);
-    r.idserv = IdAt(s, kBillingTermsColumnCount);
-    r.idab = IdAt(s, kIdabColumn);
-    r.lunaadd = WholeAt(s, kBillingTermsColumnCount + 2);
+    r.id = IdAt(s, kBillingTermsColumnCount);
+    r.subscriber = IdAt(s, kIdabColumn);
+    r.lastBilledMonth = WholeAt(s, kBillingTermsColumnCount + 2);
 }
 
 Subscription ReadSubscription(const Statement& s) {
     Subscription r;
     ReadSubscriptionTerms(s, r);
-    r.datain = WholeAt(s, kAfterSubscription);
-    r.dataout = WholeAt(s, kAfterSubscription + 1);
-    r.datascut = WholeAt(s, kAfterSubscription + 2);
+    r.entryDay = WholeAt(s, kAfterSubscription);
+    r.leavingDay = WholeAt(s, kAfterSubscription + 1);
+    r.exemptUntil = WholeAt(s, kAfterSubscription + 2);
     return r;
 }
 
@@ -82,41 +84,45 @@ int LaterMonth(int month, int months) {
 // bound once for all its debits; a run writes tens of thousands of them.
 class DebitWriter {
 public:
-    explicit DebitWriter(Database& db)
-        : m_insert(db.prepare("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, "
-                              "DENUM, RATA, SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {}
+    explicit DebitWriter(Database& db) : m_insert(db.prepare(DebitInsertSql())) {}
 
-    // `iddeb` is a counter value (a settings number, x kSettingsScale).
-    void write(std::int64_t iddeb, const Subscription& sub, int day) {
+    // `id` is a counter value (a settings number, x kSettingsScale).
+    void write(std::int64_t id, const Subscription& sub, int day) {
         if (&sub != m_bound) {
-            const std::string rata = sub.rata.text();
-            m_insert.bind(2, sub.idserv).bind(3, sub.idab).bind(4, sub.idcon);
-            m_insert.bindText(8, rata).bindText(9, rata);
+            const std::string amount = sub.rata.text();
+            m_insert.bind(At(DebitColumn::Subscription), sub.id)
+                .bind(At(DebitColumn::Subscriber), sub.subscriber)
+                .bind(At(DebitColumn::Charge), sub.idcon);
+            m_insert.bindText(At(DebitColumn::Amount), amount)
+                .bindText(At(DebitColumn::Balance), amount);
             // As a decimal text: the column takes it without a detour through binary.
             if (sub.penal)
-                m_insert.bindText(10, sub.penal->text());
+                m_insert.bindText(At(DebitColumn::PenaltyPercent), sub.penal->text());
             else
-                m_insert.bind(10, SqlValue());
-            m_insert.bindText(11, sub.penalpe).bindText(13, sub.maxsold);
+                m_insert.bind(At(DebitColumn::PenaltyPercent), SqlValue());
+            m_insert.bindText(At(DebitColumn::PenaltyPer), sub.penalpe)
+                .bindText(At(DebitColumn::PenaltyCapped), sub.maxsold);
             m_bound = &sub;
         }
-        if (iddeb % kCounterOne == 0)
-            m_insert.bindInteger(1, iddeb / kCounterOne);
+        if (id % kCounterOne == 0)
+            m_insert.bindInteger(At(DebitColumn::Id), id / kCounterOne);
         else
-            m_insert.bindText(1, FormatSettingsNumber(iddeb));
+            m_insert.bindText(At(DebitColumn::Id), FormatSettingsNumber(id));
         const int month = MonthKey(day);
-        m_insert.bindInteger(5, day).bindInteger(6, month);
-        m_denum.assign(sub.denum).append(" - ").append(MonthText(month));
-        m_insert.bindText(7, m_denum);
-        m_insert.bindInteger(12, PenaltyStartDay(day, sub.penaldela, sub.penaldelap));
+        m_insert.bindInteger(At(DebitColumn::Day), day).bindInteger(At(DebitColumn::Month), month);
+        m_name.assign(sub.denum).append(" - ").append(MonthText(month));
+        m_insert.bindText(At(DebitColumn::Name), m_name);
+        m_insert.bindInteger(At(DebitColumn::PenaltyFrom),
+                             PenaltyStartDay(day, sub.penaldela, sub.penaldelap));
         m_insert.run();
     }
 
 private:
+    static constexpr int At(DebitColumn column) { return ParameterOf(column); }
+
     Statement m_insert;
     const Subscription* m_bound = nullptr;
-    std::string m_denum; // reused: most names are too long for a string's own buffer
+    std::string m_name; // reused: most names are too long for a string's own buffer
 };
 
 // The months the run bills for one subscription, in order, into `months`; empty when it is not
@@ -126,15 +132,15 @@ void MonthsDue(const Subscription& sub, int current, std::vector<int>& months) {
     // A period of 0 (one-off terms in old data) would never advance.
     if (sub.perluni < 1)
         return;
-    const int last = sub.lunaadd < 10000 ? 190001 : sub.lunaadd;
+    const int last = sub.lastBilledMonth < 10000 ? 190001 : sub.lastBilledMonth;
     if (DueDate(last, 1) == 0)
         return; // not a month: billing from it could only guess
     int first = LaterMonth(last, sub.perluni);
-    first = std::max(first, MonthKey(sub.datain));
+    first = std::max(first, MonthKey(sub.entryDay));
     // Months before the one the exemption ends in are skipped with it; a first month that is
     // that month itself stays billed.
-    if (first < MonthKey(sub.datascut))
-        first = MonthKey(AddMonths(sub.datascut, 1));
+    if (first < MonthKey(sub.exemptUntil))
+        first = MonthKey(AddMonths(sub.exemptUntil, 1));
     first = std::max(first, MonthKey(sub.datastart));
     for (int m = first; m != 0 && m <= current;) {
         months.push_back(m);
@@ -146,8 +152,8 @@ void MonthsDue(const Subscription& sub, int current, std::vector<int>& months) {
 }
 
 struct SubscriberDates {
-    int datain = 0;
-    int datascut = 0;
+    int entryDay = 0;    // DATAIN
+    int exemptUntil = 0; // DATASCUT
 };
 
 // The subscribers billed today: not gone, and not exempt or exempt only up to before today.
@@ -190,8 +196,8 @@ std::vector<Subscription> DueSubscriptions(Database& db, int today, int current)
         Subscription sub;
         ReadSubscriptionTerms(s, sub);
         sub.record = s.integer(kAfterSubscription);
-        sub.datain = subscriber->second.datain;
-        sub.datascut = subscriber->second.datascut;
+        sub.entryDay = subscriber->second.entryDay;
+        sub.exemptUntil = subscriber->second.exemptUntil;
         due.push_back(std::move(sub));
     }
     return due;
@@ -264,17 +270,17 @@ int AddSubscriptionDebits(Workspace& ws, RecordId idserv) {
             return 0;
         sub = ReadSubscription(s);
     }
-    if (sub.datain == 0 || sub.perluni < 1)
+    if (sub.entryDay == 0 || sub.perluni < 1)
         return 0;
 
-    int start = std::max(sub.datain, sub.datastart);
-    if (start < sub.datascut)
-        start = sub.datascut + 1;
+    int start = std::max(sub.entryDay, sub.datastart);
+    if (start < sub.exemptUntil)
+        start = sub.exemptUntil + 1;
     int end = today;
     if (HasDate(sub.datastop) && sub.datastop < end)
         end = sub.datastop;
-    if (HasDate(sub.dataout) && sub.dataout < end)
-        end = sub.dataout;
+    if (HasDate(sub.leavingDay) && sub.leavingDay < end)
+        end = sub.leavingDay;
 
     DebitWriter writer(db);
     int written = 0;
@@ -293,7 +299,7 @@ int AddSubscriptionDebits(Workspace& ws, RecordId idserv) {
         month = next;
     }
     if (written > 0)
-        db.exec("UPDATE AbOm SET LUNAADD = ? WHERE IDSERV = ?", {lastMonth, sub.idserv});
+        db.exec("UPDATE AbOm SET LUNAADD = ? WHERE IDSERV = ?", {lastMonth, sub.id});
     tx.commit();
     return written;
 }

@@ -6,6 +6,7 @@
 #include "store/column_values.h"
 #include "store/column_widths.h"
 #include "store/counters.h"
+#include "store/debit_row.h"
 #include "store/settings.h"
 #include "store/workspace.h"
 
@@ -97,16 +98,21 @@ SettlementResult SettlePenalties2023(Workspace& ws, const std::filesystem::path&
     const auto frozen = FrozenPenalties(ws, progress);
     if (progress.begin)
         progress.begin("Adaug Penalitatile...", static_cast<int>(frozen.size()) / 10);
-    Statement add = ws.db().prepare(
-        "INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
-        "PENAL, PENALPE, PENALDATA, MAXSOLD) VALUES (?, -1, ?, ?, ?, 202401, ?, ?, ?, 0, '', 0, "
-        "'-')");
+    Statement add = ws.db().prepare(DebitInsertSql());
+    DebitRow debit;
+    debit.subscription = RecordId(-1);
+    debit.charge = result.idcon;
+    debit.day = ws.clock().today();
+    debit.month = 202401;
+    debit.name = kSettlement2023Name;
+    debit.penaltyPercent = Money();
+    debit.penaltyCapped = "-";
     for (const auto& [idab, f] : frozen) {
-        const std::string amount = Money::FromCents(f.cents).text();
+        debit.id = TakeNextRecordId(ws, "IDDEB");
+        debit.subscriber = RecordId(idab);
+        debit.amount = debit.balance = Money::FromCents(f.cents);
         add.reset();
-        add.bindAll({TakeNextRecordId(ws, "IDDEB"), idab, result.idcon, ws.clock().today(),
-                     kSettlement2023Name, amount, amount})
-            .run();
+        add.bindAll(DebitValues(debit)).run();
         if (++result.settlementDebits % 10 == 0 && progress.step)
             progress.step();
     }

@@ -11,6 +11,7 @@
 #include "store/calendar.h"
 #include "store/column_values.h"
 #include "store/counters.h"
+#include "store/debit_row.h"
 #include "store/history.h"
 #include "store/workspace.h"
 
@@ -32,10 +33,10 @@ struct ChargeInForce : BillingTerms {
 };
 
 struct ImportedSubscription {
-    std::int64_t idserv = 0;
-    std::int64_t idab = 0;
+    std::int64_t id = 0;         // IDSERV
+    std::int64_t subscriber = 0; // IDAB
     const ChargeInForce* charge = nullptr;
-    Money rata;
+    Money amount; // RATA: the charge's, times the persons for a per-person charge
 };
 
 bool RegisterHasRows(Database& db) {
@@ -103,7 +104,7 @@ std::vector<ImportedSubscription> GiveCharges(Database& db,
             const ImportedSubscription sub{static_cast<std::int64_t>(given.size()) + 1, s.idab, &c,
                                            perPerson ? Money::FromCents(c.rata.cents() * s.persons)
                                                      : c.rata};
-            insert.bindAll({sub.idserv, sub.idab, c.idcon, c.denum, sub.rata.text(), c.ziuaimp,
+            insert.bindAll({sub.id, sub.subscriber, c.idcon, c.denum, sub.amount.text(), c.ziuaimp,
                             c.perluni, c.penal ? SqlValue(c.penal->text()) : SqlValue(), c.penalpe,
                             c.penaldela, c.penaldelap, c.maxsold, startDay,
                             c.debitDays.empty() ? 0 : MonthKey(c.debitDays.back())});
@@ -118,23 +119,30 @@ std::vector<ImportedSubscription> GiveCharges(Database& db,
 std::int64_t InsertDebits(Database& db, const std::vector<ImportedSubscription>& subscriptions,
                           const PassProgress* progress) {
     BeginPass(progress, "Adaug Debitele...", static_cast<int>(subscriptions.size()));
-    Statement insert =
-        db.prepare("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, "
-                   "RATA, SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    std::int64_t iddeb = 0;
+    Statement insert = db.prepare(DebitInsertSql());
+    std::int64_t lastId = 0;
     for (const ImportedSubscription& sub : subscriptions) {
         const ChargeInForce& c = *sub.charge;
-        const std::string rata = sub.rata.text();
+        DebitRow debit;
+        debit.subscription = RecordId(sub.id);
+        debit.subscriber = RecordId(sub.subscriber);
+        debit.charge = c.idcon;
+        debit.name = c.denum;
+        debit.amount = debit.balance = sub.amount;
+        debit.penaltyPercent = c.penal;
+        debit.penaltyPer = c.penalpe;
+        debit.penaltyCapped = c.maxsold;
         for (const int day : c.debitDays) {
-            insert.bindAll({++iddeb, sub.idserv, sub.idab, c.idcon, day, MonthKey(day), c.denum,
-                            rata, rata, c.penal ? SqlValue(c.penal->text()) : SqlValue(), c.penalpe,
-                            PenaltyStartDay(day, c.penaldela, c.penaldelap), c.maxsold});
+            debit.id = RecordId(++lastId);
+            debit.day = day;
+            debit.month = MonthKey(day);
+            debit.penaltyFrom = PenaltyStartDay(day, c.penaldela, c.penaldelap);
+            insert.bindAll(DebitValues(debit));
             insert.run();
         }
         StepPass(progress);
     }
-    return iddeb;
+    return lastId;
 }
 
 } // namespace
