@@ -21,6 +21,7 @@ struct ArchivedBalanceRow {
     RecordId subscriber; // IDAB; 0 for a debit the collection created
     Money balance;       // SOLD before the collection
 
+    friend bool operator==(const ArchivedBalanceRow&, const ArchivedBalanceRow&) = default;
     bool createdByCollection() const { return subscriber.isBlank() || subscriber.value() == 0; }
 };
 

@@ -31,6 +31,8 @@ struct DebitRow {
     std::string penaltyPer;              // PENALPE: "luna" per started month, "zi" per day
     int penaltyFrom = 0;                 // PENALDATA: the day after which it bears penalties
     std::string penaltyCapped;           // MAXSOLD: "X" the penalty never exceeds the balance
+
+    friend bool operator==(const DebitRow&, const DebitRow&) = default;
 };
 
 // The columns, in the order of the list below and of the table.

@@ -26,6 +26,8 @@ struct DocumentLineRow {
     Money arrears;         // RESTANTA
     Money penalty;         // PENAL: the penalty paid, in lei (not a percent here)
     Money current;         // CURENT
+
+    friend bool operator==(const DocumentLineRow&, const DocumentLineRow&) = default;
 };
 
 enum class DocumentLineColumn {

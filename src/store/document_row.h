@@ -33,6 +33,8 @@ struct DocumentRow {
     std::string representative; // REPREZ
     Money collected;            // INCASAT
     Money paid;                 // PLATIT: paid out of the desk
+
+    friend bool operator==(const DocumentRow&, const DocumentRow&) = default;
 };
 
 enum class DocumentColumn {

@@ -13,6 +13,7 @@
 #include "store/counters.h"
 #include "store/debit_row.h"
 #include "store/history.h"
+#include "store/subscriber_row.h"
 #include "store/workspace.h"
 
 #include <algorithm>
@@ -73,12 +74,20 @@ std::vector<ChargeInForce> ChargesInForce(Database& db, int startDay, int today)
 void InsertSubscribers(Database& db, const std::vector<ImportedSubscriber>& subscribers,
                        const PassProgress* progress) {
     BeginPass(progress, "Numerotare Abonati...", static_cast<int>(subscribers.size()));
-    Statement insert = db.prepare(
-        "INSERT INTO Abonat (IDAB, NUME, ROL, CNP, LOC, STRADA, NR, DATAIN, DATAOUT, DATASCUT, "
-        "NRPERS, OBS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)");
+    Statement insert = db.prepare(SubscriberInsertSql());
     for (const ImportedSubscriber& s : subscribers) {
-        insert.bindAll(
-            {s.idab, s.nume, s.rol, s.cnp, s.loc, s.strada, s.nr, s.datain, s.persons, s.obs});
+        SubscriberRow row;
+        row.id = RecordId(s.idab);
+        row.name = s.nume;
+        row.roll = s.rol;
+        row.personalCode = s.cnp;
+        row.locality = s.loc;
+        row.street = s.strada;
+        row.streetNumber = s.nr;
+        row.entryDay = s.datain;
+        row.persons = s.persons;
+        row.notes = s.obs;
+        insert.bindAll(SubscriberValues(row));
         insert.run();
         StepPass(progress);
     }

@@ -7,6 +7,7 @@
 #include "store/column_values.h"
 #include "store/history.h"
 #include "store/money.h"
+#include "store/subscriber_row.h"
 #include "store/workspace.h"
 #include "subscribers/subscriber_records.h"
 
@@ -102,11 +103,7 @@ void EditSubscriber(Workspace& ws, const Subscriber& v) {
     ApplyLeavingDay(db, v.idab, v.dataout, stored->dataout);
     if (v.nrpers != stored->nrpers)
         ApplyPersons(ws, *stored, v.nrpers);
-    db.exec("UPDATE Abonat SET NUME = ?, TIPPF = ?, CNP = ?, ROL = ?, LOC = ?, STRADA = ?, "
-            "NR = ?, DATASCUT = ?, DATAOUT = ?, NRPERS = ?, NRCON = ?, DATACON = ?, OBS = ?, "
-            "OBS2 = ? WHERE IDAB = ?",
-            {v.nume, v.tippf, v.cnp, v.rol, v.loc, v.strada, v.nr, v.datascut, v.dataout, v.nrpers,
-             v.nrcon, v.datacon, v.obs, v.obs2, v.idab});
+    UpdateSubscriber(db, SubscriberRowOf(v));
     WriteHistory(ws, "Modificare Abonat: " + v.nume);
     tx.commit();
 }
