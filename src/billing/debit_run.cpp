@@ -1,7 +1,6 @@
 // The debit run and the immediate billing of a new subscription.
 #include "billing/debit_run.h"
 
-#include "billing/billing_terms.h"
 #include "engine/database.h"
 #include "engine/ini_file.h"
 #include "store/calendar.h"
@@ -10,6 +9,7 @@
 #include "store/debit_row.h"
 #include "store/money.h"
 #include "store/row_sql.h"
+#include "store/subscription_row.h"
 #include "store/workspace.h"
 
 #include <algorithm>
@@ -26,40 +26,25 @@ namespace {
 constexpr std::int64_t kCounterOne = kSettingsScale; // counters are settings numbers
 
 // A subscription with the dates of its subscriber, as both operations read it.
-struct Subscription : BillingTerms {
-    RecordId id;              // IDSERV
-    RecordId subscriber;      // IDAB
-    int lastBilledMonth = 0;  // LUNAADD, yyyymm
+struct Subscription : SubscriptionRow {
     int entryDay = 0;         // the subscriber's DATAIN
     int leavingDay = 0;       // DATAOUT
     int exemptUntil = 0;      // DATASCUT
     std::int64_t record = -1; // rowid in AbOm, when read by the run
 };
 
-// A subscription's columns of AbOm (named o): its terms, then these.
-std::string SubscriptionColumns() {
-    return BillingTermsColumns("o.") + ", o.IDSERV, o.IDAB, o.LUNAADD";
-}
-constexpr int kIdabColumn = kBillingTermsColumnCount + 1;
-constexpr int kAfterSubscription = kBillingTermsColumnCount + 3; // what a query adds
+// What a query of AbOm (named o) selects after the subscription's own columns.
+constexpr int kAfterSubscription = static_cast<int>(kSubscriptionColumns.size());
 
 std::string SubscriptionsWithDates(std::string_view where) {
-    return "SELECT " + SubscriptionColumns() +
+    return "SELECT " + SubscriptionColumns("o.") +
            ", a.DATAIN, a.DATAOUT, a.DATASCUT FROM AbOm o JOIN Abonat a ON a.IDAB = o.IDAB " +
            std::string(where);
 }
 
-// The columns of AbOm, without the subscriber's dates.
-void ReadSubscriptionTerms(const Statement& s, Subscription& r) {
-    ReadBillingTerms(s, r);
-    r.id = IdAt(s, kBillingTermsColumnCount);
-    r.subscriber = IdAt(s, kIdabColumn);
-    r.lastBilledMonth = WholeAt(s, kBillingTermsColumnCount + 2);
-}
-
 Subscription ReadSubscription(const Statement& s) {
     Subscription r;
-    ReadSubscriptionTerms(s, r);
+    static_cast<SubscriptionRow&>(r) = ReadSubscriptionRow(s);
     r.entryDay = WholeAt(s, kAfterSubscription);
     r.leavingDay = WholeAt(s, kAfterSubscription + 1);
     r.exemptUntil = WholeAt(s, kAfterSubscription + 2);
@@ -89,19 +74,20 @@ public:
     // `id` is a counter value (a settings number, x kSettingsScale).
     void write(std::int64_t id, const Subscription& sub, int day) {
         if (&sub != m_bound) {
-            const std::string amount = sub.rata.text();
+            const std::string amount = sub.terms.amount.text();
             m_insert.bind(At(DebitColumn::Subscription), sub.id)
                 .bind(At(DebitColumn::Subscriber), sub.subscriber)
-                .bind(At(DebitColumn::Charge), sub.idcon);
+                .bind(At(DebitColumn::Charge), sub.terms.charge);
             m_insert.bindText(At(DebitColumn::Amount), amount)
                 .bindText(At(DebitColumn::Balance), amount);
             // As a decimal text: the column takes it without a detour through binary.
-            if (sub.penal)
-                m_insert.bindText(At(DebitColumn::PenaltyPercent), sub.penal->text());
+            if (sub.terms.penaltyPercent)
+                m_insert.bindText(At(DebitColumn::PenaltyPercent),
+                                  sub.terms.penaltyPercent->text());
             else
                 m_insert.bind(At(DebitColumn::PenaltyPercent), SqlValue());
-            m_insert.bindText(At(DebitColumn::PenaltyPer), sub.penalpe)
-                .bindText(At(DebitColumn::PenaltyCapped), sub.maxsold);
+            m_insert.bindText(At(DebitColumn::PenaltyPer), sub.terms.penaltyPer)
+                .bindText(At(DebitColumn::PenaltyCapped), sub.terms.penaltyCapped);
             m_bound = &sub;
         }
         if (id % kCounterOne == 0)
@@ -110,10 +96,11 @@ public:
             m_insert.bindText(At(DebitColumn::Id), FormatSettingsNumber(id));
         const int month = MonthKey(day);
         m_insert.bindInteger(At(DebitColumn::Day), day).bindInteger(At(DebitColumn::Month), month);
-        m_name.assign(sub.denum).append(" - ").append(MonthText(month));
+        m_name.assign(sub.terms.name).append(" - ").append(MonthText(month));
         m_insert.bindText(At(DebitColumn::Name), m_name);
-        m_insert.bindInteger(At(DebitColumn::PenaltyFrom),
-                             PenaltyStartDay(day, sub.penaldela, sub.penaldelap));
+        m_insert.bindInteger(
+            At(DebitColumn::PenaltyFrom),
+            PenaltyStartDay(day, sub.terms.penaltyDelay, sub.terms.penaltyDelayUnit));
         m_insert.run();
     }
 
@@ -130,21 +117,21 @@ private:
 void MonthsDue(const Subscription& sub, int current, std::vector<int>& months) {
     months.clear();
     // A period of 0 (one-off terms in old data) would never advance.
-    if (sub.perluni < 1)
+    if (sub.terms.periodMonths < 1)
         return;
     const int last = sub.lastBilledMonth < 10000 ? 190001 : sub.lastBilledMonth;
     if (DueDate(last, 1) == 0)
         return; // not a month: billing from it could only guess
-    int first = LaterMonth(last, sub.perluni);
+    int first = LaterMonth(last, sub.terms.periodMonths);
     first = std::max(first, MonthKey(sub.entryDay));
     // Months before the one the exemption ends in are skipped with it; a first month that is
     // that month itself stays billed.
     if (first < MonthKey(sub.exemptUntil))
         first = MonthKey(AddMonths(sub.exemptUntil, 1));
-    first = std::max(first, MonthKey(sub.datastart));
+    first = std::max(first, MonthKey(sub.terms.startDay));
     for (int m = first; m != 0 && m <= current;) {
         months.push_back(m);
-        const int next = LaterMonth(m, sub.perluni);
+        const int next = LaterMonth(m, sub.terms.periodMonths);
         if (next <= m)
             break; // past the calendar's end
         m = next;
@@ -181,7 +168,7 @@ std::vector<Subscription> DueSubscriptions(Database& db, int today, int current)
         if (count.step())
             due.reserve(static_cast<std::size_t>(count.integer(0)));
     }
-    Statement s = db.prepare("SELECT " + SubscriptionColumns() +
+    Statement s = db.prepare("SELECT " + SubscriptionColumns("o.") +
                              ", o.rowid FROM AbOm o "
                              "WHERE (IFNULL(o.DATASTOP, 0) = 0 OR o.DATASTOP > ?1) "
                              "AND IFNULL(o.LUNAADD, 0) < ?2 "
@@ -190,11 +177,13 @@ std::vector<Subscription> DueSubscriptions(Database& db, int today, int current)
                              "AND o.IDSERV IS NOT NULL AND o.IDAB IS NOT NULL");
     s.bindAll({today, current});
     while (s.step()) {
-        const auto subscriber = subscribers.find(s.integer(kIdabColumn));
+        // Looked up before the row is read: a subscription not billed today costs no more.
+        const auto subscriber =
+            subscribers.find(s.integer(ResultOf(SubscriptionColumn::Subscriber)));
         if (subscriber == subscribers.end())
             continue;
         Subscription sub;
-        ReadSubscriptionTerms(s, sub);
+        static_cast<SubscriptionRow&>(sub) = ReadSubscriptionRow(s);
         sub.record = s.integer(kAfterSubscription);
         sub.entryDay = subscriber->second.entryDay;
         sub.exemptUntil = subscriber->second.exemptUntil;
@@ -231,7 +220,7 @@ DebitRunResult RunMonthlyDebits(Workspace& ws, const ProgressCallback& progress)
         const Subscription& sub = due[static_cast<std::size_t>(i)];
         MonthsDue(sub, current, months);
         for (int month : months) {
-            writer.write(next, sub, BillingDay(month, sub.ziuaimp));
+            writer.write(next, sub, BillingDay(month, sub.terms.billingDay));
             next += kCounterOne;
         }
         if (!months.empty()) {
@@ -270,15 +259,15 @@ int AddSubscriptionDebits(Workspace& ws, RecordId idserv) {
             return 0;
         sub = ReadSubscription(s);
     }
-    if (sub.entryDay == 0 || sub.perluni < 1)
+    if (sub.entryDay == 0 || sub.terms.periodMonths < 1)
         return 0;
 
-    int start = std::max(sub.entryDay, sub.datastart);
+    int start = std::max(sub.entryDay, sub.terms.startDay);
     if (start < sub.exemptUntil)
         start = sub.exemptUntil + 1;
     int end = today;
-    if (HasDate(sub.datastop) && sub.datastop < end)
-        end = sub.datastop;
+    if (HasDate(sub.terms.stopDay) && sub.terms.stopDay < end)
+        end = sub.terms.stopDay;
     if (HasDate(sub.leavingDay) && sub.leavingDay < end)
         end = sub.leavingDay;
 
@@ -287,13 +276,13 @@ int AddSubscriptionDebits(Workspace& ws, RecordId idserv) {
     int lastMonth = 0;
     // The month of the start is billed whole, even when its billing day lies before the start.
     for (int month = MonthKey(start); month != 0;) {
-        const int day = BillingDay(month, sub.ziuaimp);
+        const int day = BillingDay(month, sub.terms.billingDay);
         if (day == 0 || day >= end)
             break;
         writer.write(TakeNextId(ws, "IDDEB"), sub, day);
         ++written;
         lastMonth = month;
-        const int next = LaterMonth(month, sub.perluni);
+        const int next = LaterMonth(month, sub.terms.periodMonths);
         if (next <= month)
             break;
         month = next;

@@ -3,6 +3,7 @@
 
 #include "billing/penalties.h"
 #include "store/calendar.h"
+#include "store/charge_definition_row.h"
 #include "store/column_values.h"
 #include "store/column_widths.h"
 #include "store/counters.h"
@@ -26,11 +27,18 @@ RecordId ChargeId(Workspace& ws) {
     if (find.step())
         return IdAt(find, 0);
     const RecordId id = TakeNextRecordId(ws, "IDCON");
-    ws.db().exec(
-        "INSERT INTO DefCont (IDCON, DENUM, RATA, PRETFIX, PEPERS, ZIUAIMP, PERLUNI, "
-        "MINPERS, MAXPERS, PENAL, PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, "
-        "DATASTOP) VALUES (?, ?, 1, 'X', '-', 0, 0, 0, 0, 0, 'luna', 0, 'ziua', '-', ?, 0)",
-        {id, kSettlement2023Name, ws.clock().today()});
+    ChargeDefinitionRow row;
+    row.terms.charge = id;
+    row.terms.name = kSettlement2023Name;
+    row.terms.amount = Money::FromLei(1);
+    row.terms.penaltyPercent = Money();
+    row.terms.penaltyPer = "luna";
+    row.terms.penaltyDelayUnit = "ziua";
+    row.terms.penaltyCapped = "-";
+    row.terms.startDay = ws.clock().today();
+    row.fixedPrice = "X";
+    row.personsBandSet = "-";
+    InsertChargeDefinition(ws.db(), row);
     return id;
 }
 
@@ -49,17 +57,17 @@ std::map<std::int64_t, Frozen> FrozenPenalties(Workspace& ws, const PassProgress
     const int rows = count.step() ? static_cast<int>(count.integer(0)) : 0;
     if (progress.begin)
         progress.begin("Calculez...", rows / 200);
-    Statement debits = ws.db().prepare("SELECT a.NUME, d.IDAB, d.PENALPE, d.PENALDATA, d.PENAL, "
-                                       "d.SOLD" +
-                                       where + " ORDER BY d.IDAB, d.DATADEB");
+    Statement debits = ws.db().prepare("SELECT a.NUME, " + DebitColumns("d.") + where +
+                                       " ORDER BY d.IDAB, d.DATADEB");
     debits.bind(1, DayNumber(2024, 1, 1));
     std::map<std::int64_t, Frozen> frozen;
     for (int row = 1; debits.step(); ++row) {
-        Frozen& f = frozen[debits.integer(1)];
-        f.name = debits.text(0);
-        f.cents += 100 * PenaltyAmount(debits.text(2), "X", static_cast<int>(debits.integer(3)),
-                                       Money::FromSqlReal(debits.real(4)).cents(),
-                                       Money::FromSqlReal(debits.real(5)), lastOf2023);
+        const DebitRow debit = ReadDebitRow(debits, 1);
+        Frozen& f = frozen[debit.subscriber.value()];
+        f.name = debits.text(0); // the subscriber's name, before the debit's columns
+        f.cents += 100 * PenaltyAmount(debit.penaltyPer, "X", debit.penaltyFrom,
+                                       debit.penaltyPercent.value_or(Money()).cents(),
+                                       debit.balance, lastOf2023);
         if (row % 200 == 0 && progress.step)
             progress.step();
     }

@@ -9,14 +9,6 @@ namespace brendok {
 
 static_assert(kDebitColumns.size() == static_cast<std::size_t>(DebitColumn::PenaltyCapped) + 1);
 
-namespace {
-
-SqlValue MoneyValue(const std::optional<Money>& amount) {
-    return amount ? SqlValue(amount->text()) : SqlValue();
-}
-
-} // namespace
-
 std::string DebitColumns(std::string_view table) {
     return ColumnList(kDebitColumns, table);
 }
@@ -54,7 +46,7 @@ std::vector<SqlValue> DebitValues(const DebitRow& r) {
             r.name,
             r.amount.text(),
             r.balance.text(),
-            MoneyValue(r.penaltyPercent),
+            OptionalMoneyValue(r.penaltyPercent),
             r.penaltyPer,
             r.penaltyFrom,
             r.penaltyCapped};

@@ -1,6 +1,8 @@
 // Column lists and INSERT statements of the row types.
 #include "store/row_sql.h"
 
+#include "engine/database.h"
+
 namespace brendok {
 
 std::string ColumnList(std::span<const char* const> columns, std::string_view table) {
@@ -19,6 +21,10 @@ std::string InsertSql(std::string_view table, std::span<const char* const> colum
     for (std::size_t i = 0; i < columns.size(); ++i)
         sql.append(i == 0 ? "?" : ", ?");
     return sql + ")";
+}
+
+SqlValue OptionalMoneyValue(const std::optional<Money>& amount) {
+    return amount ? SqlValue(amount->text()) : SqlValue();
 }
 
 } // namespace brendok

@@ -3,9 +3,9 @@
 
 #include "engine/database.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
 #include "store/debit_row.h"
 #include "store/document_row.h"
+#include "store/subscription_row.h"
 #include "store/workspace.h"
 #include "text/romanian_collation.h"
 
@@ -133,14 +133,15 @@ bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field) {
 }
 
 std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab) {
-    const std::string sql = "SELECT " + BillingTermsColumns() +
-                            ", IDSERV, LUNAADD FROM AbOm WHERE IDAB = ? "
-                            "ORDER BY IFNULL(DATASTOP, 0), DENUM COLLATE RO";
+    const std::string sql =
+        "SELECT " + SubscriptionColumns() +
+        " FROM AbOm WHERE IDAB = ? ORDER BY IFNULL(DATASTOP, 0), DENUM COLLATE RO";
     return ReadRows<RegisterSubscription>(ws, sql, idab, [](const Statement& s) {
+        const SubscriptionRow row = ReadSubscriptionRow(s);
         RegisterSubscription r;
-        ReadBillingTerms(s, r);
-        r.idserv = IdAt(s, kBillingTermsColumnCount);
-        r.lunaadd = WholeAt(s, kBillingTermsColumnCount + 1);
+        SetBillingTerms(r, row.terms);
+        r.idserv = row.id;
+        r.lunaadd = row.lastBilledMonth;
         return r;
     });
 }
