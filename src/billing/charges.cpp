@@ -28,7 +28,7 @@ ChargeRow ChargeRowOf(const ChargeDefinitionRow& row) {
 // The charges `rest` (a WHERE and ORDER BY clause) chooses, with its parameters.
 std::vector<ChargeRow> QueryCharges(Workspace& ws, std::string_view rest,
                                     const std::vector<SqlValue>& params) {
-    Statement s = ws.db().prepare("SELECT " + ChargeDefinitionColumns() + " FROM DefCont " +
+    Statement s = ws.db().prepare("SELECT " + ChargeDefinitionColumnList() + " FROM DefCont " +
                                   std::string(rest));
     s.bindAll(params);
     std::vector<ChargeRow> rows;

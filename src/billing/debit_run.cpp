@@ -37,7 +37,7 @@ struct Subscription : SubscriptionRow {
 constexpr int kAfterSubscription = static_cast<int>(kSubscriptionColumns.size());
 
 std::string SubscriptionsWithDates(std::string_view where) {
-    return "SELECT " + SubscriptionColumns("o.") +
+    return "SELECT " + SubscriptionColumnList("o.") +
            ", a.DATAIN, a.DATAOUT, a.DATASCUT FROM AbOm o JOIN Abonat a ON a.IDAB = o.IDAB " +
            std::string(where);
 }
@@ -168,7 +168,7 @@ std::vector<Subscription> DueSubscriptions(Database& db, int today, int current)
         if (count.step())
             due.reserve(static_cast<std::size_t>(count.integer(0)));
     }
-    Statement s = db.prepare("SELECT " + SubscriptionColumns("o.") +
+    Statement s = db.prepare("SELECT " + SubscriptionColumnList("o.") +
                              ", o.rowid FROM AbOm o "
                              "WHERE (IFNULL(o.DATASTOP, 0) = 0 OR o.DATASTOP > ?1) "
                              "AND IFNULL(o.LUNAADD, 0) < ?2 "

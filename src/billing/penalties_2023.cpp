@@ -57,7 +57,7 @@ std::map<std::int64_t, Frozen> FrozenPenalties(Workspace& ws, const PassProgress
     const int rows = count.step() ? static_cast<int>(count.integer(0)) : 0;
     if (progress.begin)
         progress.begin("Calculez...", rows / 200);
-    Statement debits = ws.db().prepare("SELECT a.NUME, " + DebitColumns("d.") + where +
+    Statement debits = ws.db().prepare("SELECT a.NUME, " + DebitColumnList("d.") + where +
                                        " ORDER BY d.IDAB, d.DATADEB");
     debits.bind(1, DayNumber(2024, 1, 1));
     std::map<std::int64_t, Frozen> frozen;

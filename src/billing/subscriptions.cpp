@@ -60,7 +60,7 @@ int DistributeCharge(Workspace& ws, RecordId idcon, const ProgressCallback& prog
     };
     std::vector<Subscriber> subscribers;
     {
-        std::string sql = "SELECT " + SubscriberColumns() +
+        std::string sql = "SELECT " + SubscriberColumnList() +
                           " FROM Abonat WHERE (DATAOUT IS NULL OR DATAOUT = 0 OR DATAOUT > ?1)";
         if (charge.pepers == "X")
             sql += " AND IFNULL(NRPERS, 0) BETWEEN ?2 AND ?3";
@@ -105,7 +105,8 @@ RecordId AssignCharges(Workspace& ws, RecordId idab, int persons, int date) {
     };
     std::vector<Existing> existing;
     {
-        Statement s = db.prepare("SELECT " + SubscriptionColumns() + " FROM AbOm WHERE IDAB = ?");
+        Statement s =
+            db.prepare("SELECT " + SubscriptionColumnList() + " FROM AbOm WHERE IDAB = ?");
         s.bind(1, idab);
         while (s.step()) {
             const SubscriptionRow row = ReadSubscriptionRow(s);

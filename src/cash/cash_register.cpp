@@ -5,8 +5,6 @@
 #include "store/document_row.h"
 #include "store/workspace.h"
 
-#include <charconv>
-
 namespace brendok {
 
 namespace {
@@ -18,20 +16,13 @@ constexpr const char* kPreviousBalance =
     "WHERE DOCDATA < ? AND (DOCJUS = 'CHITANTA' OR PLATIT > 0) "
     "AND (ANULAT IS NULL OR ANULAT <> 'X')";
 
-// The digits of a document number; 0 for a blank one.
-std::int64_t NumberOf(const std::string& digits) {
-    std::int64_t number = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    return number;
-}
-
 CashRow CashRowOf(const DocumentRow& d) {
     CashRow r;
     r.idchit = d.id.isBlank() ? RecordId(0) : d.id;
     r.idab = d.subscriber.isBlank() ? RecordId(0) : d.subscriber;
     r.docjus = d.kind;
     r.docseria = d.series;
-    r.docnr = NumberOf(d.number);
+    r.docnr = d.numberValue();
     r.docdata = d.day;
     r.nume = d.name;
     r.incasat = d.collected;
@@ -51,7 +42,7 @@ Money CashPreviousBalance(Workspace& ws, int day) {
 }
 
 std::vector<CashRow> CashRowsOfDay(Workspace& ws, int day) {
-    Statement s = ws.db().prepare("SELECT " + DocumentColumns() + " FROM Chitante WHERE " +
+    Statement s = ws.db().prepare("SELECT " + DocumentColumnList() + " FROM Chitante WHERE " +
                                   kCashRegisterRows + " AND DOCDATA = ? ORDER BY IDCHIT");
     s.bindInteger(1, day);
     std::vector<CashRow> rows;

@@ -22,7 +22,7 @@ struct StoredDocument {
 
 std::optional<StoredDocument> FindDocument(Database& db, RecordId idchit) {
     Statement s =
-        db.prepare("SELECT rowid, " + DocumentColumns() + " FROM Chitante WHERE IDCHIT = ?");
+        db.prepare("SELECT rowid, " + DocumentColumnList() + " FROM Chitante WHERE IDCHIT = ?");
     s.bind(1, idchit);
     if (!s.step())
         return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<std::int64_t> MostRecentValid(Database& db, RecordId idab) {
 
 void RestoreBalances(Database& db, RecordId idchit) {
     Statement archived =
-        db.prepare("SELECT " + ArchivedBalanceColumns() + " FROM DebiteArh WHERE IDCHIT = ?");
+        db.prepare("SELECT " + ArchivedBalanceColumnList() + " FROM DebiteArh WHERE IDCHIT = ?");
     archived.bind(1, idchit);
     Statement restore = db.prepare("UPDATE Debite SET SOLD = ? WHERE IDDEB = ?");
     Statement remove = db.prepare("DELETE FROM Debite WHERE IDDEB = ?");

@@ -6,7 +6,6 @@
 #include "engine/store_error.h"
 #include "store/archived_balance_row.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
 #include "store/counters.h"
 #include "store/debit_row.h"
 #include "store/document_line_row.h"
@@ -32,11 +31,12 @@ bool Reached(const BreakdownRow& r) {
 }
 
 void ArchiveAndUpdate(Database& db, RecordId idchit, const BreakdownRow& r) {
-    Statement old = db.prepare("SELECT IDAB, SOLD FROM Debite WHERE IDDEB = ?");
+    Statement old = db.prepare("SELECT " + DebitColumnList() + " FROM Debite WHERE IDDEB = ?");
     old.bind(1, r.iddeb);
     if (!old.step())
         throw StoreError("debit " + r.iddeb.text() + " disappeared during the collection");
-    const ArchivedBalanceRow archived{idchit, r.iddeb, IdAt(old, 0), MoneyAt(old, 1)};
+    const DebitRow debit = ReadDebitRow(old);
+    const ArchivedBalanceRow archived{idchit, r.iddeb, debit.subscriber, debit.balance};
     db.exec(ArchivedBalanceInsertSql(), ArchivedBalanceValues(archived));
     db.exec("UPDATE Debite SET SOLD = ? WHERE IDDEB = ?", {r.sold.text(), r.iddeb});
 }

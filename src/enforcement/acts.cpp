@@ -13,7 +13,7 @@ namespace brendok {
 namespace {
 
 std::string SelectActs() {
-    return "SELECT " + ActColumns() + " FROM Urmarire ";
+    return "SELECT " + ActColumnList() + " FROM Urmarire ";
 }
 
 Act ActAt(const Statement& s) {

@@ -10,7 +10,7 @@ namespace brendok {
 
 static_assert(kActColumns.size() == static_cast<std::size_t>(ActColumn::Total) + 1);
 
-std::string ActColumns(std::string_view table) {
+std::string ActColumnList(std::string_view table) {
     return ColumnList(kActColumns, table);
 }
 

@@ -60,9 +60,9 @@ inline constexpr std::array<const char*, 16> kActColumns = {
     "IDURM", "IDAB", "TIPACT", "UNR",   "UDATA",   "NUME",  "LOC",   "STRADA",
     "NR",    "ROL",  "CNP",    "NRCON", "DATACON", "DEBIT", "PENAL", "TOTAL"};
 
-std::string ActColumns(std::string_view table = {});
+std::string ActColumnList(std::string_view table = {});
 
-// The row at the statement's current step, selected with ActColumns from `first` on.
+// The row at the statement's current step, selected with ActColumnList from `first` on.
 // Blank numbers read as 0, a blank date as day 0, and blank identifiers stay blank.
 ActRow ReadActRow(const Statement& s, int first = 0);
 

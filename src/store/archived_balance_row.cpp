@@ -10,7 +10,7 @@ namespace brendok {
 static_assert(kArchivedBalanceColumns.size() ==
               static_cast<std::size_t>(ArchivedBalanceColumn::Balance) + 1);
 
-std::string ArchivedBalanceColumns() {
+std::string ArchivedBalanceColumnList() {
     return ColumnList(kArchivedBalanceColumns);
 }
 

@@ -30,9 +30,9 @@ enum class ArchivedBalanceColumn { Document, Debit, Subscriber, Balance };
 inline constexpr std::array<const char*, 4> kArchivedBalanceColumns = {"IDCHIT", "IDDEB", "IDAB",
                                                                        "SOLD"};
 
-std::string ArchivedBalanceColumns();
+std::string ArchivedBalanceColumnList();
 
-// The row at the statement's current step, selected with ArchivedBalanceColumns.
+// The row at the statement's current step, selected with ArchivedBalanceColumnList.
 ArchivedBalanceRow ReadArchivedBalanceRow(const Statement& s);
 
 // The INSERT of a whole row; its parameters follow ArchivedBalanceColumn.

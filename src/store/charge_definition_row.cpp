@@ -10,7 +10,7 @@ namespace brendok {
 static_assert(kChargeDefinitionColumns.size() ==
               static_cast<std::size_t>(ChargeDefinitionColumn::StopDay) + 1);
 
-std::string ChargeDefinitionColumns(std::string_view table) {
+std::string ChargeDefinitionColumnList(std::string_view table) {
     return ColumnList(kChargeDefinitionColumns, table);
 }
 

@@ -46,9 +46,9 @@ inline constexpr std::array<const char*, 16> kChargeDefinitionColumns = {
     "IDCON",   "DENUM", "RATA",    "PRETFIX",   "PEPERS",     "ZIUAIMP", "PERLUNI",   "MINPERS",
     "MAXPERS", "PENAL", "PENALPE", "PENALDELA", "PENALDELAP", "MAXSOLD", "DATASTART", "DATASTOP"};
 
-std::string ChargeDefinitionColumns(std::string_view table = {});
+std::string ChargeDefinitionColumnList(std::string_view table = {});
 
-// The row at the statement's current step, selected with ChargeDefinitionColumns from `first`
+// The row at the statement's current step, selected with ChargeDefinitionColumnList from `first`
 // on. Blank numbers read as 0, except IDCON and PENAL, which stay blank.
 ChargeDefinitionRow ReadChargeDefinitionRow(const Statement& s, int first = 0);
 

@@ -9,7 +9,7 @@ namespace brendok {
 
 static_assert(kDebitColumns.size() == static_cast<std::size_t>(DebitColumn::PenaltyCapped) + 1);
 
-std::string DebitColumns(std::string_view table) {
+std::string DebitColumnList(std::string_view table) {
     return ColumnList(kDebitColumns, table);
 }
 

@@ -57,9 +57,9 @@ inline constexpr std::array<const char*, 13> kDebitColumns = {
     "RATA",  "SOLD",   "PENAL", "PENALPE", "PENALDATA", "MAXSOLD"};
 
 // The SELECT list of a whole row ("IDDEB, IDSERV, ..."), each name after `table` ("d.").
-std::string DebitColumns(std::string_view table = {});
+std::string DebitColumnList(std::string_view table = {});
 
-// The row at the statement's current step, selected with DebitColumns from result column
+// The row at the statement's current step, selected with DebitColumnList from result column
 // `first` on. Blank numbers read as 0, except the identifiers and PENAL, which stay blank.
 DebitRow ReadDebitRow(const Statement& s, int first = 0);
 

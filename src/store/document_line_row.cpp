@@ -10,7 +10,7 @@ namespace brendok {
 static_assert(kDocumentLineColumns.size() ==
               static_cast<std::size_t>(DocumentLineColumn::Current) + 1);
 
-std::string DocumentLineColumns(std::string_view table) {
+std::string DocumentLineColumnList(std::string_view table) {
     return ColumnList(kDocumentLineColumns, table);
 }
 

@@ -45,9 +45,9 @@ enum class DocumentLineColumn {
 inline constexpr std::array<const char*, 9> kDocumentLineColumns = {
     "IDDCHIT", "IDCHIT", "IDDEB", "IDSERV", "IDAB", "DENUM", "RESTANTA", "PENAL", "CURENT"};
 
-std::string DocumentLineColumns(std::string_view table = {});
+std::string DocumentLineColumnList(std::string_view table = {});
 
-// The row at the statement's current step, selected with DocumentLineColumns from `first` on.
+// The row at the statement's current step, selected with DocumentLineColumnList from `first` on.
 DocumentLineRow ReadDocumentLineRow(const Statement& s, int first = 0);
 
 // The INSERT of a whole row; its parameters follow DocumentLineColumn.

@@ -5,11 +5,19 @@
 #include "store/column_values.h"
 #include "store/row_sql.h"
 
+#include <charconv>
+
 namespace brendok {
 
 static_assert(kDocumentColumns.size() == static_cast<std::size_t>(DocumentColumn::Paid) + 1);
 
-std::string DocumentColumns(std::string_view table) {
+std::int64_t DocumentRow::numberValue() const {
+    std::int64_t value = 0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    return value;
+}
+
+std::string DocumentColumnList(std::string_view table) {
     return ColumnList(kDocumentColumns, table);
 }
 

@@ -6,6 +6,7 @@
 #include "store/record_id.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ struct DocumentRow {
     Money collected;            // INCASAT
     Money paid;                 // PLATIT: paid out of the desk
 
+    // DOCNR as a number; 0 when blank.
+    std::int64_t numberValue() const;
+
     friend bool operator==(const DocumentRow&, const DocumentRow&) = default;
 };
 
@@ -61,9 +65,9 @@ inline constexpr std::array<const char*, 16> kDocumentColumns = {
     "CNP",    "ROL",  "STRADA", "NR",     "NUMEPLAT", "REPREZ", "INCASAT", "PLATIT"};
 
 // The SELECT list of a whole row, each name after `table` ("c.").
-std::string DocumentColumns(std::string_view table = {});
+std::string DocumentColumnList(std::string_view table = {});
 
-// The row at the statement's current step, selected with DocumentColumns from result column
+// The row at the statement's current step, selected with DocumentColumnList from result column
 // `first` on. Blank numbers read as 0 and blank identifiers stay blank.
 DocumentRow ReadDocumentRow(const Statement& s, int first = 0);
 

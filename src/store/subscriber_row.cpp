@@ -26,7 +26,7 @@ constexpr SubscriberColumn kEdited[] = {
 
 } // namespace
 
-std::string SubscriberColumns(std::string_view table) {
+std::string SubscriberColumnList(std::string_view table) {
     return ColumnList(kSubscriberColumns, table);
 }
 

@@ -60,9 +60,9 @@ inline constexpr std::array<const char*, 16> kSubscriberColumns = {
     "IDAB",   "TIPPF",   "NUME",     "ROL",    "CNP",   "LOC",     "STRADA", "NR",
     "DATAIN", "DATAOUT", "DATASCUT", "NRPERS", "NRCON", "DATACON", "OBS",    "OBS2"};
 
-std::string SubscriberColumns(std::string_view table = {});
+std::string SubscriberColumnList(std::string_view table = {});
 
-// The row at the statement's current step, selected with SubscriberColumns from `first` on.
+// The row at the statement's current step, selected with SubscriberColumnList from `first` on.
 // Blank numbers read as 0, except IDAB and DATACON, which stay blank.
 SubscriberRow ReadSubscriberRow(const Statement& s, int first = 0);
 

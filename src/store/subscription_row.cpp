@@ -10,7 +10,7 @@ namespace brendok {
 static_assert(kSubscriptionColumns.size() ==
               static_cast<std::size_t>(SubscriptionColumn::LastBilledMonth) + 1);
 
-std::string SubscriptionColumns(std::string_view table) {
+std::string SubscriptionColumnList(std::string_view table) {
     return ColumnList(kSubscriptionColumns, table);
 }
 

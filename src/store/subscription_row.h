@@ -45,9 +45,9 @@ inline constexpr std::array<const char*, 15> kSubscriptionColumns = {
     "IDSERV",  "IDAB",      "IDCON",      "DENUM",   "RATA",      "ZIUAIMP",  "PERLUNI", "PENAL",
     "PENALPE", "PENALDELA", "PENALDELAP", "MAXSOLD", "DATASTART", "DATASTOP", "LUNAADD"};
 
-std::string SubscriptionColumns(std::string_view table = {});
+std::string SubscriptionColumnList(std::string_view table = {});
 
-// The row at the statement's current step, selected with SubscriptionColumns from `first` on.
+// The row at the statement's current step, selected with SubscriptionColumnList from `first` on.
 // Blank numbers read as 0, except the identifiers and PENAL, which stay blank.
 SubscriptionRow ReadSubscriptionRow(const Statement& s, int first = 0);
 

@@ -46,7 +46,7 @@ bool RegisterHasRows(Database& db) {
 
 // The periodic charges not stopped by `startDay`, in the table's order.
 std::vector<ChargeInForce> ChargesInForce(Database& db, int startDay, int today) {
-    Statement s = db.prepare("SELECT " + ChargeDefinitionColumns() +
+    Statement s = db.prepare("SELECT " + ChargeDefinitionColumnList() +
                              " FROM DefCont WHERE PERLUNI > 0 "
                              "AND (IFNULL(DATASTOP, 0) = 0 OR DATASTOP > ?1)");
     s.bind(1, startDay);

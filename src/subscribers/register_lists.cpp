@@ -134,7 +134,7 @@ bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field) {
 
 std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab) {
     const std::string sql =
-        "SELECT " + SubscriptionColumns() +
+        "SELECT " + SubscriptionColumnList() +
         " FROM AbOm WHERE IDAB = ? ORDER BY IFNULL(DATASTOP, 0), DENUM COLLATE RO";
     return ReadRows<RegisterSubscription>(ws, sql, idab, [](const Statement& s) {
         const SubscriptionRow row = ReadSubscriptionRow(s);
@@ -149,7 +149,7 @@ std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId id
 std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterDebit>(
         ws,
-        "SELECT " + DebitColumns() +
+        "SELECT " + DebitColumnList() +
             " FROM Debite WHERE IDAB = ? AND SOLD <> 0 ORDER BY DATADEB, IDDEB",
         idab, [](const Statement& s) {
             const DebitRow debit = ReadDebitRow(s);
@@ -168,7 +168,7 @@ std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab) {
 std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterDocument>(
         ws,
-        "SELECT " + DocumentColumns() +
+        "SELECT " + DocumentColumnList() +
             " FROM Chitante WHERE IDAB = ? ORDER BY DOCDATA DESC, IDCHIT DESC",
         idab, [](const Statement& s) {
             const DocumentRow document = ReadDocumentRow(s);

@@ -44,7 +44,7 @@ struct FirstActive {
 };
 
 std::optional<FirstActive> FindFirstActive(Database& db, RecordId idab) {
-    Statement s = db.prepare("SELECT o.rowid, " + ChargeDefinitionColumns("c.") +
+    Statement s = db.prepare("SELECT o.rowid, " + ChargeDefinitionColumnList("c.") +
                              " FROM AbOm o LEFT JOIN DefCont c ON c.IDCON = o.IDCON "
                              "WHERE o.IDAB = ? AND IFNULL(o.DATASTOP, 0) = 0 "
                              "ORDER BY o.DENUM COLLATE RO, o.rowid LIMIT 1");

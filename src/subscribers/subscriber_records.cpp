@@ -38,7 +38,7 @@ std::vector<RecordId> SubscriptionsOf(Database& db, RecordId idab) {
 }
 
 std::string SelectSubscribers() {
-    return "SELECT " + SubscriberColumns() + " FROM Abonat ";
+    return "SELECT " + SubscriberColumnList() + " FROM Abonat ";
 }
 
 Subscriber SubscriberOf(const Statement& s) {

@@ -4,11 +4,14 @@
 #include "store/act_row.h"
 #include "store/archived_balance_row.h"
 #include "store/calendar.h"
+#include "store/charge_definition_row.h"
 #include "store/debit_row.h"
 #include "store/document_line_row.h"
 #include "store/document_row.h"
+#include "store/log_row.h"
 #include "store/schema.h"
 #include "store/subscriber_row.h"
+#include "store/subscription_row.h"
 #include "support/test_workspace.h"
 
 #include <functional>
@@ -106,6 +109,21 @@ ActRow FullAct() {
             Money::FromCents(100002)};
 }
 
+ChargeTerms FullTerms() {
+    return {RecordId(11),
+            "SALUBRIZARE ÎNTREŢINERE",
+            Money::FromCents(999999999),
+            28,
+            12,
+            Money::FromCents(250),
+            "zi",
+            15,
+            "luna",
+            "X",
+            DayNumber(2024, 1, 1),
+            DayNumber(2024, 12, 31)};
+}
+
 struct RoundTripCase {
     const char* name;
     std::function<void(Database&)> check;
@@ -117,7 +135,7 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
          [](Database& db) {
              const DebitRow row = FullDebit();
              EXPECT_EQ(WrittenAndRead<DebitRow>(db, "Debite", DebitInsertSql(), DebitValues(row),
-                                                DebitColumns(),
+                                                DebitColumnList(),
                                                 [](const Statement& s) { return ReadDebitRow(s); }),
                        row);
          }},
@@ -126,7 +144,7 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
              // Blank identifiers and a blank penalty percent stay blank; numbers are 0.
              const DebitRow row;
              EXPECT_EQ(WrittenAndRead<DebitRow>(db, "Debite", DebitInsertSql(), DebitValues(row),
-                                                DebitColumns(),
+                                                DebitColumnList(),
                                                 [](const Statement& s) { return ReadDebitRow(s); }),
                        row);
          }},
@@ -135,7 +153,7 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
              const DocumentRow row = FullDocument();
              EXPECT_EQ(
                  WrittenAndRead<DocumentRow>(db, "Chitante", DocumentInsertSql(),
-                                             DocumentValues(row), DocumentColumns(),
+                                             DocumentValues(row), DocumentColumnList(),
                                              [](const Statement& s) { return ReadDocumentRow(s); }),
                  row);
          }},
@@ -144,7 +162,7 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
              const DocumentRow row;
              EXPECT_EQ(
                  WrittenAndRead<DocumentRow>(db, "Chitante", DocumentInsertSql(),
-                                             DocumentValues(row), DocumentColumns(),
+                                             DocumentValues(row), DocumentColumnList(),
                                              [](const Statement& s) { return ReadDocumentRow(s); }),
                  row);
          }},
@@ -161,7 +179,7 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
                                        Money::FromCents(999999999)};
              EXPECT_EQ(WrittenAndRead<DocumentLineRow>(
                            db, "DetChit", DocumentLineInsertSql(), DocumentLineValues(row),
-                           DocumentLineColumns(),
+                           DocumentLineColumnList(),
                            [](const Statement& s) { return ReadDocumentLineRow(s); }),
                        row);
          }},
@@ -172,7 +190,7 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
                    ArchivedBalanceRow{RecordId(1), RecordId(2), RecordId(0), Money()}}) {
                  const ArchivedBalanceRow back = WrittenAndRead<ArchivedBalanceRow>(
                      db, "DebiteArh", ArchivedBalanceInsertSql(), ArchivedBalanceValues(row),
-                     ArchivedBalanceColumns(), ReadArchivedBalanceRow);
+                     ArchivedBalanceColumnList(), ReadArchivedBalanceRow);
                  EXPECT_EQ(back, row);
                  EXPECT_EQ(back.createdByCollection(), row.subscriber == RecordId(0));
              }
@@ -182,7 +200,7 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
              const SubscriberRow row = FullSubscriber();
              EXPECT_EQ(WrittenAndRead<SubscriberRow>(
                            db, "Abonat", SubscriberInsertSql(), SubscriberValues(row),
-                           SubscriberColumns(),
+                           SubscriberColumnList(),
                            [](const Statement& s) { return ReadSubscriberRow(s); }),
                        row);
          }},
@@ -192,7 +210,7 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
              const SubscriberRow row;
              EXPECT_EQ(WrittenAndRead<SubscriberRow>(
                            db, "Abonat", SubscriberInsertSql(), SubscriberValues(row),
-                           SubscriberColumns(),
+                           SubscriberColumnList(),
                            [](const Statement& s) { return ReadSubscriberRow(s); }),
                        row);
          }},
@@ -200,7 +218,7 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
          [](Database& db) {
              const ActRow row = FullAct();
              EXPECT_EQ(WrittenAndRead<ActRow>(db, "Urmarire", ActInsertSql(), ActValues(row),
-                                              ActColumns(),
+                                              ActColumnList(),
                                               [](const Statement& s) { return ReadActRow(s); }),
                        row);
          }},
@@ -209,9 +227,56 @@ TEST(RowTypes, EachRowComesBackAsItsInsertWroteIt) {
              // No date is a blank date field, and reads as day 0.
              const ActRow row;
              EXPECT_EQ(WrittenAndRead<ActRow>(db, "Urmarire", ActInsertSql(), ActValues(row),
-                                              ActColumns(),
+                                              ActColumnList(),
                                               [](const Statement& s) { return ReadActRow(s); }),
                        row);
+         }},
+        {"AbOm, every field",
+         [](Database& db) {
+             const SubscriptionRow row{RecordId(4), RecordId(5), FullTerms(), 202412};
+             EXPECT_EQ(WrittenAndRead<SubscriptionRow>(
+                           db, "AbOm", SubscriptionInsertSql(), SubscriptionValues(row),
+                           SubscriptionColumnList(),
+                           [](const Statement& s) { return ReadSubscriptionRow(s); }),
+                       row);
+         }},
+        {"AbOm, empty",
+         [](Database& db) {
+             // A blank IDCON and a blank PENAL are copied blank from the charge.
+             const SubscriptionRow row;
+             EXPECT_EQ(WrittenAndRead<SubscriptionRow>(
+                           db, "AbOm", SubscriptionInsertSql(), SubscriptionValues(row),
+                           SubscriptionColumnList(),
+                           [](const Statement& s) { return ReadSubscriptionRow(s); }),
+                       row);
+         }},
+        {"DefCont, every field",
+         [](Database& db) {
+             const ChargeDefinitionRow row{FullTerms(), "X", "X", 1, 99};
+             EXPECT_EQ(WrittenAndRead<ChargeDefinitionRow>(
+                           db, "DefCont", ChargeDefinitionInsertSql(), ChargeDefinitionValues(row),
+                           ChargeDefinitionColumnList(),
+                           [](const Statement& s) { return ReadChargeDefinitionRow(s); }),
+                       row);
+         }},
+        {"DefCont, empty",
+         [](Database& db) {
+             const ChargeDefinitionRow row;
+             EXPECT_EQ(WrittenAndRead<ChargeDefinitionRow>(
+                           db, "DefCont", ChargeDefinitionInsertSql(), ChargeDefinitionValues(row),
+                           ChargeDefinitionColumnList(),
+                           [](const Statement& s) { return ReadChargeDefinitionRow(s); }),
+                       row);
+         }},
+        {"Log",
+         [](Database& db) {
+             for (const LogRow& row : {LogRow{RecordId(1000), DayNumber(2024, 3, 15), "23:59:59",
+                                              "Adaugare Abonat: POPESCU ŞTEFAN", "PC1\\ana"},
+                                       LogRow{}}) {
+                 EXPECT_EQ(WrittenAndRead<LogRow>(db, "Log", LogInsertSql(), LogValues(row),
+                                                  LogColumnList(), ReadLogRow),
+                           row);
+             }
          }},
     };
     TestWorkspace t;
@@ -229,7 +294,7 @@ TEST(RowTypes, AReaderStartsAtTheColumnItIsGiven) {
     Database& db = t.ws().db();
     const DebitRow row = FullDebit();
     InsertDebit(db, row);
-    Statement s = db.prepare("SELECT rowid, 'x', " + DebitColumns("d.") + " FROM Debite d");
+    Statement s = db.prepare("SELECT rowid, 'x', " + DebitColumnList("d.") + " FROM Debite d");
     ASSERT_TRUE(s.step());
     EXPECT_EQ(ReadDebitRow(s, 2), row);
 }
