@@ -2,33 +2,37 @@
 #include "billing/billing_terms.h"
 
 #include "engine/database.h"
-#include "store/column_values.h"
+#include "store/row_sql.h"
 
 namespace brendok {
 
 std::string BillingTermsColumns(std::string_view table) {
-    std::string list;
-    for (const char* column : kBillingTermsColumns) {
-        if (!list.empty())
-            list += ", ";
-        list.append(table).append(column);
-    }
-    return list;
+    return ColumnList(kBillingTermsColumns, table);
+}
+
+void SetBillingTerms(BillingTerms& t, const ChargeTerms& from) {
+    t.idcon = from.charge;
+    t.denum = from.name;
+    t.rata = from.amount;
+    t.ziuaimp = from.billingDay;
+    t.perluni = from.periodMonths;
+    t.penal = from.penaltyPercent;
+    t.penalpe = from.penaltyPer;
+    t.penaldela = from.penaltyDelay;
+    t.penaldelap = from.penaltyDelayUnit;
+    t.maxsold = from.penaltyCapped;
+    t.datastart = from.startDay;
+    t.datastop = from.stopDay;
+}
+
+ChargeTerms ChargeTermsOf(const BillingTerms& t) {
+    return {t.idcon,   t.denum,     t.rata,       t.ziuaimp, t.perluni,   t.penal,
+            t.penalpe, t.penaldela, t.penaldelap, t.maxsold, t.datastart, t.datastop};
 }
 
 void ReadBillingTerms(const Statement& s, BillingTerms& t) {
-    t.idcon = IdAt(s, 0);
-    t.denum = s.text(1);
-    t.rata = MoneyAt(s, 2);
-    t.ziuaimp = WholeAt(s, 3);
-    t.perluni = WholeAt(s, 4);
-    t.penal = s.isNull(5) ? std::nullopt : std::optional(Money::FromSqlReal(s.real(5)));
-    t.penalpe = s.text(6);
-    t.penaldela = WholeAt(s, 7);
-    t.penaldelap = s.text(8);
-    t.maxsold = s.text(9);
-    t.datastart = WholeAt(s, 10);
-    t.datastop = WholeAt(s, 11);
+    // The list above declares the terms in ChargeTerms' order.
+    SetBillingTerms(t, ReadChargeTerms(s, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 } // namespace brendok

@@ -4,6 +4,7 @@
 // reader serve both; a record that needs more reads its own columns after these.
 #pragma once
 
+#include "store/charge_terms_row.h"
 #include "store/money.h"
 #include "store/record_id.h"
 
@@ -47,6 +48,10 @@ inline constexpr int kBillingTermsColumnCount = static_cast<int>(kBillingTermsCo
 // The terms' columns as the start of a SELECT list ("IDCON, DENUM, ..."), each name after
 // `table` ("o." in a query that names AbOm o).
 std::string BillingTermsColumns(std::string_view table = {});
+
+// The same terms under the names of the table's row types, and back.
+void SetBillingTerms(BillingTerms& terms, const ChargeTerms& from);
+ChargeTerms ChargeTermsOf(const BillingTerms& terms);
 
 // Reads the terms of the statement's current row, selected with BillingTermsColumns first, into
 // `terms` (the part of a record that holds them). Blank numbers read as 0, except IDCON and

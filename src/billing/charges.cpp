@@ -4,7 +4,7 @@
 #include "billing/subscriptions.h"
 #include "engine/database.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
+#include "store/charge_definition_row.h"
 #include "store/counters.h"
 #include "store/history.h"
 #include "store/workspace.h"
@@ -15,24 +15,25 @@ namespace brendok {
 
 namespace {
 
+ChargeRow ChargeRowOf(const ChargeDefinitionRow& row) {
+    ChargeRow c;
+    SetBillingTerms(c, row.terms);
+    c.pretfix = row.fixedPrice;
+    c.pepers = row.personsBandSet;
+    c.minpers = row.minPersons;
+    c.maxpers = row.maxPersons;
+    return c;
+}
+
 // The charges `rest` (a WHERE and ORDER BY clause) chooses, with its parameters.
 std::vector<ChargeRow> QueryCharges(Workspace& ws, std::string_view rest,
                                     const std::vector<SqlValue>& params) {
-    Statement s =
-        ws.db().prepare("SELECT " + BillingTermsColumns() +
-                        ", PRETFIX, PEPERS, MINPERS, MAXPERS FROM DefCont " + std::string(rest));
+    Statement s = ws.db().prepare("SELECT " + ChargeDefinitionColumnList() + " FROM DefCont " +
+                                  std::string(rest));
     s.bindAll(params);
     std::vector<ChargeRow> rows;
-    while (s.step()) {
-        ChargeRow c;
-        ReadBillingTerms(s, c);
-        int i = kBillingTermsColumnCount;
-        c.pretfix = s.text(i++);
-        c.pepers = s.text(i++);
-        c.minpers = WholeAt(s, i++);
-        c.maxpers = WholeAt(s, i);
-        rows.push_back(std::move(c));
-    }
+    while (s.step())
+        rows.push_back(ChargeRowOf(ReadChargeDefinitionRow(s)));
     return rows;
 }
 
@@ -102,15 +103,24 @@ AddedCharge AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback&
     const RecordId idcon = TakeNextRecordId(ws, "IDCON");
     Transaction tx(db);
     const bool penalty = c.penaltyPercent != 0;
-    db.exec("INSERT INTO DefCont (IDCON, DENUM, RATA, PRETFIX, PEPERS, MINPERS, MAXPERS, "
-            "PERLUNI, ZIUAIMP, PENAL, PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, "
-            "DATASTOP) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
-            {idcon, c.name, c.rate.text(), c.fixedPrice ? "X" : "", c.personsBand ? "X" : "-",
-             c.personsBand ? c.minPersons : 0, c.personsBand ? c.maxPersons : 0,
-             c.periodic ? c.periodMonths : 0, c.periodic ? c.billingDay : 0,
-             penalty ? c.penaltyPercent : 0, penalty ? c.penaltyPer : "luna",
-             penalty ? c.penaltyDelay : 0, penalty ? c.penaltyDelayUnit : "ziua",
-             penalty && c.penaltyCapped ? "X" : "-", c.startDay});
+    ChargeDefinitionRow row;
+    ChargeTerms& terms = row.terms;
+    terms.charge = idcon;
+    terms.name = c.name;
+    terms.amount = c.rate;
+    terms.billingDay = c.periodic ? c.billingDay : 0;
+    terms.periodMonths = c.periodic ? c.periodMonths : 0;
+    terms.penaltyPercent = Money::FromLei(penalty ? c.penaltyPercent : 0);
+    terms.penaltyPer = penalty ? c.penaltyPer : "luna";
+    terms.penaltyDelay = penalty ? c.penaltyDelay : 0;
+    terms.penaltyDelayUnit = penalty ? c.penaltyDelayUnit : "ziua";
+    terms.penaltyCapped = penalty && c.penaltyCapped ? "X" : "-";
+    terms.startDay = c.startDay;
+    row.fixedPrice = c.fixedPrice ? "X" : "";
+    row.personsBandSet = c.personsBand ? "X" : "-";
+    row.minPersons = c.personsBand ? c.minPersons : 0;
+    row.maxPersons = c.personsBand ? c.maxPersons : 0;
+    InsertChargeDefinition(db, row);
     WriteHistory(ws, "Adaugare Cont " + c.name);
     const int subscribers = c.periodic ? DistributeCharge(ws, idcon, progress) : 0;
     tx.commit();

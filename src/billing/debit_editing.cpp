@@ -5,9 +5,10 @@
 #include "billing/penalties_2023.h"
 #include "engine/database.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
 #include "store/counters.h"
+#include "store/debit_row.h"
 #include "store/history.h"
+#include "store/subscription_row.h"
 #include "store/workspace.h"
 
 #include <optional>
@@ -19,55 +20,44 @@ namespace {
 
 struct StoredDebit {
     std::int64_t record = 0; // rowid in Debite, valid inside the transaction that read it
-    bool fromSubscription = true;
-    RecordId idab;
-    RecordId idcon;
-    std::string denum;
-    Money rata;
-    Money sold;
+    DebitRow row;
+
+    // Billed from a subscription; a debit added by hand has IDSERV -1.
+    bool fromSubscription() const { return row.subscription != RecordId(-1); }
 };
 
 std::optional<StoredDebit> FindDebit(Database& db, RecordId iddeb) {
-    Statement s = db.prepare(
-        "SELECT rowid, IDSERV, IDAB, IDCON, DENUM, RATA, SOLD FROM Debite WHERE IDDEB = ?");
+    Statement s = db.prepare("SELECT rowid, " + DebitColumnList() + " FROM Debite WHERE IDDEB = ?");
     s.bind(1, iddeb);
     if (!s.step())
         return std::nullopt;
-    StoredDebit d;
-    d.record = s.integer(0);
-    d.fromSubscription = s.isNull(1) || s.integer(1) != -1;
-    d.idab = IdAt(s, 2);
-    d.idcon = IdAt(s, 3);
-    d.denum = s.text(4);
-    d.rata = MoneyAt(s, 5);
-    d.sold = MoneyAt(s, 6);
-    return d;
+    return StoredDebit{s.integer(0), ReadDebitRow(s, 1)};
 }
 
 DebitDeletion Check(const std::optional<StoredDebit>& debit) {
     if (!debit)
         return DebitDeletion::Missing;
-    if (debit->fromSubscription)
+    if (debit->fromSubscription())
         return DebitDeletion::FromSubscription;
-    if (debit->sold != debit->rata)
+    if (debit->row.balance != debit->row.amount)
         return DebitDeletion::Collected;
     // The settlement debit is removed by the start-up upkeep on its own date; deleting it by
     // hand would lose the frozen penalties before that.
-    if (debit->denum == kSettlement2023Name)
+    if (debit->row.name == kSettlement2023Name)
         return DebitDeletion::Settlement2023;
     return DebitDeletion::Allowed;
 }
 
 // The history text of an amount change, with both amounts in their shortest form.
 std::string AmountChangeText(const std::string& action, const std::string& subscriberName,
-                             const std::string& denum, Money from, Money to) {
-    return action + subscriberName + " - " + denum + " de la " + from.text() + " la " + to.text() +
+                             const std::string& name, Money from, Money to) {
+    return action + subscriberName + " - " + name + " de la " + from.text() + " la " + to.text() +
            " lei.";
 }
 
 // The new amount of a debit, keeping collected what was collected on it.
 void SetDebitAmount(Statement& update, const StoredDebit& debit, Money amount) {
-    const Money paid = debit.rata - debit.sold;
+    const Money paid = debit.row.amount - debit.row.balance;
     update.reset();
     update.bindText(1, amount.text()).bindText(2, (amount - paid).text());
     update.bindInteger(3, debit.record).run();
@@ -81,22 +71,21 @@ Statement PrepareAmountUpdate(Database& db) {
 // first of another charge.
 std::vector<StoredDebit> DebitsDown(Database& db, const StoredDebit& chosen) {
     // The chosen debit is listed whatever its balance, so the run starts at its place.
-    Statement s = db.prepare("SELECT rowid, IDCON, RATA, SOLD FROM Debite WHERE IDAB = ? AND "
-                             "(SOLD <> 0 OR rowid = ?) ORDER BY DATADEB, IDDEB");
-    s.bind(1, chosen.idab).bindInteger(2, chosen.record);
+    Statement s = db.prepare("SELECT rowid, " + DebitColumnList() +
+                             " FROM Debite WHERE IDAB = ? AND (SOLD <> 0 OR rowid = ?) "
+                             "ORDER BY DATADEB, IDDEB");
+    s.bind(1, chosen.row.subscriber).bindInteger(2, chosen.record);
     std::vector<StoredDebit> run;
     bool started = false;
     while (s.step()) {
-        started = started || s.integer(0) == chosen.record;
+        const std::int64_t record = s.integer(0);
+        started = started || record == chosen.record;
         if (!started)
             continue;
-        if (IdAt(s, 1) != chosen.idcon)
+        StoredDebit d{record, ReadDebitRow(s, 1)};
+        if (d.row.charge != chosen.row.charge)
             break;
-        StoredDebit d;
-        d.record = s.integer(0);
-        d.rata = MoneyAt(s, 2);
-        d.sold = MoneyAt(s, 3);
-        run.push_back(d);
+        run.push_back(std::move(d));
     }
     return run;
 }
@@ -114,14 +103,24 @@ RecordId AddManualDebit(Workspace& ws, RecordId idab, const std::string& subscri
     Database& db = ws.db();
     const RecordId iddeb = TakeNextRecordId(ws, "IDDEB");
     const bool penalty = charge.penalPercent() != Money();
-    const std::string rata = amount.text();
     Transaction tx(db);
-    db.exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
-            "PENAL, PENALPE, PENALDATA, MAXSOLD) VALUES (?, -1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {iddeb, idab, charge.idcon, day, MonthKey(day), charge.denum, rata, rata,
-             charge.penalPercent().text(), penalty ? charge.penalpe : "",
-             penalty ? PenaltyStartDay(day, charge.penaldela, charge.penaldelap) : 0,
-             penalty ? charge.maxsold : ""});
+    DebitRow debit;
+    debit.id = iddeb;
+    debit.subscription = RecordId(-1);
+    debit.subscriber = idab;
+    debit.charge = charge.idcon;
+    debit.day = day;
+    debit.month = MonthKey(day);
+    debit.name = charge.denum;
+    debit.amount = amount;
+    debit.balance = amount;
+    debit.penaltyPercent = charge.penalPercent();
+    if (penalty) {
+        debit.penaltyPer = charge.penalpe;
+        debit.penaltyFrom = PenaltyStartDay(day, charge.penaldela, charge.penaldelap);
+        debit.penaltyCapped = charge.maxsold;
+    }
+    InsertDebit(db, debit);
     WriteHistory(ws, "Adaugare debit: " + subscriberName + " - " + charge.denum);
     tx.commit();
     return iddeb;
@@ -155,8 +154,8 @@ DebitDeletion DeleteManualDebit(Workspace& ws, RecordId iddeb, const std::string
     const DebitDeletion outcome = Check(debit);
     if (outcome != DebitDeletion::Allowed)
         return outcome;
-    WriteHistory(ws, "Stergere debit: " + subscriberName + " - " + debit->denum + "=" +
-                         debit->sold.text());
+    WriteHistory(ws, "Stergere debit: " + subscriberName + " - " + debit->row.name + "=" +
+                         debit->row.balance.text());
     db.exec("DELETE FROM Debite WHERE rowid = ?", {debit->record});
     tx.commit();
     return outcome;
@@ -166,13 +165,15 @@ void ChangeSubscriptionAmount(Workspace& ws, RecordId idserv, const std::string&
                               Money amount) {
     Database& db = ws.db();
     Transaction tx(db);
-    Statement s = db.prepare("SELECT rowid, DENUM, RATA FROM AbOm WHERE IDSERV = ?");
+    Statement s =
+        db.prepare("SELECT rowid, " + SubscriptionColumnList() + " FROM AbOm WHERE IDSERV = ?");
     s.bind(1, idserv);
     if (!s.step())
         return;
     const std::int64_t record = s.integer(0);
-    WriteHistory(ws, AmountChangeText("Modificare suma abonament: ", subscriberName, s.text(1),
-                                      MoneyAt(s, 2), amount));
+    const SubscriptionRow subscription = ReadSubscriptionRow(s, 1);
+    WriteHistory(ws, AmountChangeText("Modificare suma abonament: ", subscriberName,
+                                      subscription.terms.name, subscription.terms.amount, amount));
     db.exec("UPDATE AbOm SET RATA = ? WHERE rowid = ?", {amount.text(), record});
     tx.commit();
 }
@@ -184,8 +185,8 @@ void ChangeDebitAmount(Workspace& ws, RecordId iddeb, const std::string& subscri
     const std::optional<StoredDebit> debit = FindDebit(db, iddeb);
     if (!debit)
         return;
-    WriteHistory(ws, AmountChangeText("Modificare debit: ", subscriberName, debit->denum,
-                                      debit->rata, amount));
+    WriteHistory(ws, AmountChangeText("Modificare debit: ", subscriberName, debit->row.name,
+                                      debit->row.amount, amount));
     Statement update = PrepareAmountUpdate(db);
     SetDebitAmount(update, *debit, amount);
     tx.commit();
@@ -198,8 +199,8 @@ int ChangeDebitAmountsDown(Workspace& ws, RecordId iddeb, const std::string& sub
     const std::optional<StoredDebit> chosen = FindDebit(db, iddeb);
     if (!chosen)
         return 0;
-    WriteHistory(ws, AmountChangeText("Modificare debite: ", subscriberName, chosen->denum,
-                                      chosen->rata, amount));
+    WriteHistory(ws, AmountChangeText("Modificare debite: ", subscriberName, chosen->row.name,
+                                      chosen->row.amount, amount));
     // Read whole before the first write: the list is chosen by SOLD, which the run changes.
     const std::vector<StoredDebit> run = DebitsDown(db, *chosen);
     Statement update = PrepareAmountUpdate(db);

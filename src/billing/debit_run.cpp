@@ -1,13 +1,15 @@
 // The debit run and the immediate billing of a new subscription.
 #include "billing/debit_run.h"
 
-#include "billing/billing_terms.h"
 #include "engine/database.h"
 #include "engine/ini_file.h"
 #include "store/calendar.h"
 #include "store/column_values.h"
 #include "store/counters.h"
+#include "store/debit_row.h"
 #include "store/money.h"
+#include "store/row_sql.h"
+#include "store/subscription_row.h"
 #include "store/workspace.h"
 
 #include <algorithm>
@@ -24,43 +26,28 @@ namespace {
 constexpr std::int64_t kCounterOne = kSettingsScale; // counters are settings numbers
 
 // A subscription with the dates of its subscriber, as both operations read it.
-struct Subscription : BillingTerms {
-    RecordId idserv;
-    RecordId idab;
-    int lunaadd = 0;
-    int datain = 0;
-    int dataout = 0;
-    int datascut = 0;
+struct Subscription : SubscriptionRow {
+    int entryDay = 0;         // the subscriber's DATAIN
+    int leavingDay = 0;       // DATAOUT
+    int exemptUntil = 0;      // DATASCUT
     std::int64_t record = -1; // rowid in AbOm, when read by the run
 };
 
-// A subscription's columns of AbOm (named o): its terms, then these.
-std::string SubscriptionColumns() {
-    return BillingTermsColumns("o.") + ", o.IDSERV, o.IDAB, o.LUNAADD";
-}
-constexpr int kIdabColumn = kBillingTermsColumnCount + 1;
-constexpr int kAfterSubscription = kBillingTermsColumnCount + 3; // what a query adds
+// What a query of AbOm (named o) selects after the subscription's own columns.
+constexpr int kAfterSubscription = static_cast<int>(kSubscriptionColumns.size());
 
 std::string SubscriptionsWithDates(std::string_view where) {
-    return "SELECT " + SubscriptionColumns() +
+    return "SELECT " + SubscriptionColumnList("o.") +
            ", a.DATAIN, a.DATAOUT, a.DATASCUT FROM AbOm o JOIN Abonat a ON a.IDAB = o.IDAB " +
            std::string(where);
 }
 
-// The columns of AbOm, without the subscriber's dates.
-void ReadSubscriptionTerms(const Statement& s, Subscription& r) {
-    ReadBillingTerms(s, r);
-    r.idserv = IdAt(s, kBillingTermsColumnCount);
-    r.idab = IdAt(s, kIdabColumn);
-    r.lunaadd = WholeAt(s, kBillingTermsColumnCount + 2);
-}
-
 Subscription ReadSubscription(const Statement& s) {
     Subscription r;
-    ReadSubscriptionTerms(s, r);
-    r.datain = WholeAt(s, kAfterSubscription);
-    r.dataout = WholeAt(s, kAfterSubscription + 1);
-    r.datascut = WholeAt(s, kAfterSubscription + 2);
+    static_cast<SubscriptionRow&>(r) = ReadSubscriptionRow(s);
+    r.entryDay = WholeAt(s, kAfterSubscription);
+    r.leavingDay = WholeAt(s, kAfterSubscription + 1);
+    r.exemptUntil = WholeAt(s, kAfterSubscription + 2);
     return r;
 }
 
@@ -82,41 +69,47 @@ int LaterMonth(int month, int months) {
 // bound once for all its debits; a run writes tens of thousands of them.
 class DebitWriter {
 public:
-    explicit DebitWriter(Database& db)
-        : m_insert(db.prepare("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, "
-                              "DENUM, RATA, SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {}
+    explicit DebitWriter(Database& db) : m_insert(db.prepare(DebitInsertSql())) {}
 
-    // `iddeb` is a counter value (a settings number, x kSettingsScale).
-    void write(std::int64_t iddeb, const Subscription& sub, int day) {
+    // `id` is a counter value (a settings number, x kSettingsScale).
+    void write(std::int64_t id, const Subscription& sub, int day) {
         if (&sub != m_bound) {
-            const std::string rata = sub.rata.text();
-            m_insert.bind(2, sub.idserv).bind(3, sub.idab).bind(4, sub.idcon);
-            m_insert.bindText(8, rata).bindText(9, rata);
+            const std::string amount = sub.terms.amount.text();
+            m_insert.bind(At(DebitColumn::Subscription), sub.id)
+                .bind(At(DebitColumn::Subscriber), sub.subscriber)
+                .bind(At(DebitColumn::Charge), sub.terms.charge);
+            m_insert.bindText(At(DebitColumn::Amount), amount)
+                .bindText(At(DebitColumn::Balance), amount);
             // As a decimal text: the column takes it without a detour through binary.
-            if (sub.penal)
-                m_insert.bindText(10, sub.penal->text());
+            if (sub.terms.penaltyPercent)
+                m_insert.bindText(At(DebitColumn::PenaltyPercent),
+                                  sub.terms.penaltyPercent->text());
             else
-                m_insert.bind(10, SqlValue());
-            m_insert.bindText(11, sub.penalpe).bindText(13, sub.maxsold);
+                m_insert.bind(At(DebitColumn::PenaltyPercent), SqlValue());
+            m_insert.bindText(At(DebitColumn::PenaltyPer), sub.terms.penaltyPer)
+                .bindText(At(DebitColumn::PenaltyCapped), sub.terms.penaltyCapped);
             m_bound = &sub;
         }
-        if (iddeb % kCounterOne == 0)
-            m_insert.bindInteger(1, iddeb / kCounterOne);
+        if (id % kCounterOne == 0)
+            m_insert.bindInteger(At(DebitColumn::Id), id / kCounterOne);
         else
-            m_insert.bindText(1, FormatSettingsNumber(iddeb));
+            m_insert.bindText(At(DebitColumn::Id), FormatSettingsNumber(id));
         const int month = MonthKey(day);
-        m_insert.bindInteger(5, day).bindInteger(6, month);
-        m_denum.assign(sub.denum).append(" - ").append(MonthText(month));
-        m_insert.bindText(7, m_denum);
-        m_insert.bindInteger(12, PenaltyStartDay(day, sub.penaldela, sub.penaldelap));
+        m_insert.bindInteger(At(DebitColumn::Day), day).bindInteger(At(DebitColumn::Month), month);
+        m_name.assign(sub.terms.name).append(" - ").append(MonthText(month));
+        m_insert.bindText(At(DebitColumn::Name), m_name);
+        m_insert.bindInteger(
+            At(DebitColumn::PenaltyFrom),
+            PenaltyStartDay(day, sub.terms.penaltyDelay, sub.terms.penaltyDelayUnit));
         m_insert.run();
     }
 
 private:
+    static constexpr int At(DebitColumn column) { return ParameterOf(column); }
+
     Statement m_insert;
     const Subscription* m_bound = nullptr;
-    std::string m_denum; // reused: most names are too long for a string's own buffer
+    std::string m_name; // reused: most names are too long for a string's own buffer
 };
 
 // The months the run bills for one subscription, in order, into `months`; empty when it is not
@@ -124,21 +117,21 @@ private:
 void MonthsDue(const Subscription& sub, int current, std::vector<int>& months) {
     months.clear();
     // A period of 0 (one-off terms in old data) would never advance.
-    if (sub.perluni < 1)
+    if (sub.terms.periodMonths < 1)
         return;
-    const int last = sub.lunaadd < 10000 ? 190001 : sub.lunaadd;
+    const int last = sub.lastBilledMonth < 10000 ? 190001 : sub.lastBilledMonth;
     if (DueDate(last, 1) == 0)
         return; // not a month: billing from it could only guess
-    int first = LaterMonth(last, sub.perluni);
-    first = std::max(first, MonthKey(sub.datain));
+    int first = LaterMonth(last, sub.terms.periodMonths);
+    first = std::max(first, MonthKey(sub.entryDay));
     // Months before the one the exemption ends in are skipped with it; a first month that is
     // that month itself stays billed.
-    if (first < MonthKey(sub.datascut))
-        first = MonthKey(AddMonths(sub.datascut, 1));
-    first = std::max(first, MonthKey(sub.datastart));
+    if (first < MonthKey(sub.exemptUntil))
+        first = MonthKey(AddMonths(sub.exemptUntil, 1));
+    first = std::max(first, MonthKey(sub.terms.startDay));
     for (int m = first; m != 0 && m <= current;) {
         months.push_back(m);
-        const int next = LaterMonth(m, sub.perluni);
+        const int next = LaterMonth(m, sub.terms.periodMonths);
         if (next <= m)
             break; // past the calendar's end
         m = next;
@@ -146,8 +139,8 @@ void MonthsDue(const Subscription& sub, int current, std::vector<int>& months) {
 }
 
 struct SubscriberDates {
-    int datain = 0;
-    int datascut = 0;
+    int entryDay = 0;    // DATAIN
+    int exemptUntil = 0; // DATASCUT
 };
 
 // The subscribers billed today: not gone, and not exempt or exempt only up to before today.
@@ -175,7 +168,7 @@ std::vector<Subscription> DueSubscriptions(Database& db, int today, int current)
         if (count.step())
             due.reserve(static_cast<std::size_t>(count.integer(0)));
     }
-    Statement s = db.prepare("SELECT " + SubscriptionColumns() +
+    Statement s = db.prepare("SELECT " + SubscriptionColumnList("o.") +
                              ", o.rowid FROM AbOm o "
                              "WHERE (IFNULL(o.DATASTOP, 0) = 0 OR o.DATASTOP > ?1) "
                              "AND IFNULL(o.LUNAADD, 0) < ?2 "
@@ -184,14 +177,16 @@ std::vector<Subscription> DueSubscriptions(Database& db, int today, int current)
                              "AND o.IDSERV IS NOT NULL AND o.IDAB IS NOT NULL");
     s.bindAll({today, current});
     while (s.step()) {
-        const auto subscriber = subscribers.find(s.integer(kIdabColumn));
+        // Looked up before the row is read: a subscription not billed today costs no more.
+        const auto subscriber =
+            subscribers.find(s.integer(ResultOf(SubscriptionColumn::Subscriber)));
         if (subscriber == subscribers.end())
             continue;
         Subscription sub;
-        ReadSubscriptionTerms(s, sub);
+        static_cast<SubscriptionRow&>(sub) = ReadSubscriptionRow(s);
         sub.record = s.integer(kAfterSubscription);
-        sub.datain = subscriber->second.datain;
-        sub.datascut = subscriber->second.datascut;
+        sub.entryDay = subscriber->second.entryDay;
+        sub.exemptUntil = subscriber->second.exemptUntil;
         due.push_back(std::move(sub));
     }
     return due;
@@ -225,7 +220,7 @@ DebitRunResult RunMonthlyDebits(Workspace& ws, const ProgressCallback& progress)
         const Subscription& sub = due[static_cast<std::size_t>(i)];
         MonthsDue(sub, current, months);
         for (int month : months) {
-            writer.write(next, sub, BillingDay(month, sub.ziuaimp));
+            writer.write(next, sub, BillingDay(month, sub.terms.billingDay));
             next += kCounterOne;
         }
         if (!months.empty()) {
@@ -264,36 +259,36 @@ int AddSubscriptionDebits(Workspace& ws, RecordId idserv) {
             return 0;
         sub = ReadSubscription(s);
     }
-    if (sub.datain == 0 || sub.perluni < 1)
+    if (sub.entryDay == 0 || sub.terms.periodMonths < 1)
         return 0;
 
-    int start = std::max(sub.datain, sub.datastart);
-    if (start < sub.datascut)
-        start = sub.datascut + 1;
+    int start = std::max(sub.entryDay, sub.terms.startDay);
+    if (start < sub.exemptUntil)
+        start = sub.exemptUntil + 1;
     int end = today;
-    if (HasDate(sub.datastop) && sub.datastop < end)
-        end = sub.datastop;
-    if (HasDate(sub.dataout) && sub.dataout < end)
-        end = sub.dataout;
+    if (HasDate(sub.terms.stopDay) && sub.terms.stopDay < end)
+        end = sub.terms.stopDay;
+    if (HasDate(sub.leavingDay) && sub.leavingDay < end)
+        end = sub.leavingDay;
 
     DebitWriter writer(db);
     int written = 0;
     int lastMonth = 0;
     // The month of the start is billed whole, even when its billing day lies before the start.
     for (int month = MonthKey(start); month != 0;) {
-        const int day = BillingDay(month, sub.ziuaimp);
+        const int day = BillingDay(month, sub.terms.billingDay);
         if (day == 0 || day >= end)
             break;
         writer.write(TakeNextId(ws, "IDDEB"), sub, day);
         ++written;
         lastMonth = month;
-        const int next = LaterMonth(month, sub.perluni);
+        const int next = LaterMonth(month, sub.terms.periodMonths);
         if (next <= month)
             break;
         month = next;
     }
     if (written > 0)
-        db.exec("UPDATE AbOm SET LUNAADD = ? WHERE IDSERV = ?", {lastMonth, sub.idserv});
+        db.exec("UPDATE AbOm SET LUNAADD = ? WHERE IDSERV = ?", {lastMonth, sub.id});
     tx.commit();
     return written;
 }

@@ -1,6 +1,8 @@
 // Penalty arithmetic in integers: the rate in hundredths of a percent, amounts in cents.
 #include "billing/penalties.h"
 
+#include "engine/database.h"
+#include "store/debit_row.h"
 #include "store/workspace.h"
 
 #include <cstdlib>
@@ -41,23 +43,23 @@ std::int64_t PenaltyAmount(std::string_view penaltyUnit, std::string_view capped
 }
 
 Totals ComputeTotals(Workspace& ws, RecordId idab, int day) {
-    Statement debits = ws.db().prepare(
-        "SELECT SOLD, PENALPE, MAXSOLD, PENALDATA, PENAL FROM Debite WHERE IDAB = ? AND "
-        "SOLD <> 0 ORDER BY DATADEB, IDDEB");
+    Statement debits = ws.db().prepare("SELECT " + DebitColumnList() +
+                                       " FROM Debite WHERE IDAB = ? AND SOLD <> 0 "
+                                       "ORDER BY DATADEB, IDDEB");
     debits.bind(1, idab);
     Totals t;
     while (debits.step()) {
-        const Money sold = Money::FromSqlReal(debits.real(0));
-        if (sold.cents() < 0) {
-            t.advance -= sold;
-        } else if (sold <= t.advance) {
-            t.advance -= sold;
+        const DebitRow debit = ReadDebitRow(debits);
+        const Money balance = debit.balance;
+        if (balance.cents() < 0) {
+            t.advance -= balance;
+        } else if (balance <= t.advance) {
+            t.advance -= balance;
         } else {
-            const Money rest = sold - t.advance;
+            const Money rest = balance - t.advance;
             t.debt += rest;
-            t.penalties +=
-                PenaltyAmount(debits.text(1), debits.text(2), static_cast<int>(debits.integer(3)),
-                              Money::FromSqlReal(debits.real(4)).cents(), rest, day);
+            t.penalties += PenaltyAmount(debit.penaltyPer, debit.penaltyCapped, debit.penaltyFrom,
+                                         debit.penaltyPercent.value_or(Money()).cents(), rest, day);
             t.advance = Money();
         }
     }

@@ -3,9 +3,11 @@
 
 #include "billing/penalties.h"
 #include "store/calendar.h"
+#include "store/charge_definition_row.h"
 #include "store/column_values.h"
 #include "store/column_widths.h"
 #include "store/counters.h"
+#include "store/debit_row.h"
 #include "store/settings.h"
 #include "store/workspace.h"
 
@@ -25,11 +27,18 @@ RecordId ChargeId(Workspace& ws) {
     if (find.step())
         return IdAt(find, 0);
     const RecordId id = TakeNextRecordId(ws, "IDCON");
-    ws.db().exec(
-        "INSERT INTO DefCont (IDCON, DENUM, RATA, PRETFIX, PEPERS, ZIUAIMP, PERLUNI, "
-        "MINPERS, MAXPERS, PENAL, PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, "
-        "DATASTOP) VALUES (?, ?, 1, 'X', '-', 0, 0, 0, 0, 0, 'luna', 0, 'ziua', '-', ?, 0)",
-        {id, kSettlement2023Name, ws.clock().today()});
+    ChargeDefinitionRow row;
+    row.terms.charge = id;
+    row.terms.name = kSettlement2023Name;
+    row.terms.amount = Money::FromLei(1);
+    row.terms.penaltyPercent = Money();
+    row.terms.penaltyPer = "luna";
+    row.terms.penaltyDelayUnit = "ziua";
+    row.terms.penaltyCapped = "-";
+    row.terms.startDay = ws.clock().today();
+    row.fixedPrice = "X";
+    row.personsBandSet = "-";
+    InsertChargeDefinition(ws.db(), row);
     return id;
 }
 
@@ -48,17 +57,17 @@ std::map<std::int64_t, Frozen> FrozenPenalties(Workspace& ws, const PassProgress
     const int rows = count.step() ? static_cast<int>(count.integer(0)) : 0;
     if (progress.begin)
         progress.begin("Calculez...", rows / 200);
-    Statement debits = ws.db().prepare("SELECT a.NUME, d.IDAB, d.PENALPE, d.PENALDATA, d.PENAL, "
-                                       "d.SOLD" +
-                                       where + " ORDER BY d.IDAB, d.DATADEB");
+    Statement debits = ws.db().prepare("SELECT a.NUME, " + DebitColumnList("d.") + where +
+                                       " ORDER BY d.IDAB, d.DATADEB");
     debits.bind(1, DayNumber(2024, 1, 1));
     std::map<std::int64_t, Frozen> frozen;
     for (int row = 1; debits.step(); ++row) {
-        Frozen& f = frozen[debits.integer(1)];
-        f.name = debits.text(0);
-        f.cents += 100 * PenaltyAmount(debits.text(2), "X", static_cast<int>(debits.integer(3)),
-                                       Money::FromSqlReal(debits.real(4)).cents(),
-                                       Money::FromSqlReal(debits.real(5)), lastOf2023);
+        const DebitRow debit = ReadDebitRow(debits, 1);
+        Frozen& f = frozen[debit.subscriber.value()];
+        f.name = debits.text(0); // the subscriber's name, before the debit's columns
+        f.cents += 100 * PenaltyAmount(debit.penaltyPer, "X", debit.penaltyFrom,
+                                       debit.penaltyPercent.value_or(Money()).cents(),
+                                       debit.balance, lastOf2023);
         if (row % 200 == 0 && progress.step)
             progress.step();
     }
@@ -97,16 +106,21 @@ SettlementResult SettlePenalties2023(Workspace& ws, const std::filesystem::path&
     const auto frozen = FrozenPenalties(ws, progress);
     if (progress.begin)
         progress.begin("Adaug Penalitatile...", static_cast<int>(frozen.size()) / 10);
-    Statement add = ws.db().prepare(
-        "INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
-        "PENAL, PENALPE, PENALDATA, MAXSOLD) VALUES (?, -1, ?, ?, ?, 202401, ?, ?, ?, 0, '', 0, "
-        "'-')");
+    Statement add = ws.db().prepare(DebitInsertSql());
+    DebitRow debit;
+    debit.subscription = RecordId(-1);
+    debit.charge = result.idcon;
+    debit.day = ws.clock().today();
+    debit.month = 202401;
+    debit.name = kSettlement2023Name;
+    debit.penaltyPercent = Money();
+    debit.penaltyCapped = "-";
     for (const auto& [idab, f] : frozen) {
-        const std::string amount = Money::FromCents(f.cents).text();
+        debit.id = TakeNextRecordId(ws, "IDDEB");
+        debit.subscriber = RecordId(idab);
+        debit.amount = debit.balance = Money::FromCents(f.cents);
         add.reset();
-        add.bindAll({TakeNextRecordId(ws, "IDDEB"), idab, result.idcon, ws.clock().today(),
-                     kSettlement2023Name, amount, amount})
-            .run();
+        add.bindAll(DebitValues(debit)).run();
         if (++result.settlementDebits % 10 == 0 && progress.step)
             progress.step();
     }

@@ -4,8 +4,9 @@
 #include "billing/charges.h"
 #include "engine/database.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
 #include "store/counters.h"
+#include "store/subscriber_row.h"
+#include "store/subscription_row.h"
 #include "store/workspace.h"
 
 #include <algorithm>
@@ -16,16 +17,22 @@ namespace brendok {
 namespace {
 
 // A new subscription with the charge's terms; the penalty terms only when it has a penalty.
-void InsertSubscription(Database& db, RecordId idserv, RecordId idab, const ChargeRow& c,
-                        Money rata, int datastart, int datastop) {
+void AddSubscription(Database& db, RecordId id, RecordId subscriber, const ChargeRow& c,
+                     Money amount, int startDay, int stopDay) {
     const bool penalty = c.penalPercent() != Money();
-    db.exec("INSERT INTO AbOm (IDSERV, IDAB, IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, PENAL, "
-            "PENALPE, PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP, LUNAADD) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
-            {idserv, idab, c.idcon, c.denum, rata.text(), c.ziuaimp, c.perluni,
-             c.penal ? SqlValue(c.penal->text()) : SqlValue(), penalty ? c.penalpe : "",
-             penalty ? c.penaldela : 0, penalty ? c.penaldelap : "", c.maxsold, datastart,
-             datastop});
+    SubscriptionRow row;
+    row.id = id;
+    row.subscriber = subscriber;
+    row.terms = ChargeTermsOf(c);
+    row.terms.amount = amount;
+    if (!penalty) {
+        row.terms.penaltyPer.clear();
+        row.terms.penaltyDelay = 0;
+        row.terms.penaltyDelayUnit.clear();
+    }
+    row.terms.startDay = startDay;
+    row.terms.stopDay = stopDay;
+    InsertSubscription(db, row);
 }
 
 } // namespace
@@ -53,16 +60,19 @@ int DistributeCharge(Workspace& ws, RecordId idcon, const ProgressCallback& prog
     };
     std::vector<Subscriber> subscribers;
     {
-        std::string sql = "SELECT IDAB, NRPERS, DATAIN FROM Abonat "
-                          "WHERE (DATAOUT IS NULL OR DATAOUT = 0 OR DATAOUT > ?1)";
+        std::string sql = "SELECT " + SubscriberColumnList() +
+                          " FROM Abonat WHERE (DATAOUT IS NULL OR DATAOUT = 0 OR DATAOUT > ?1)";
         if (charge.pepers == "X")
             sql += " AND IFNULL(NRPERS, 0) BETWEEN ?2 AND ?3";
         Statement s = db.prepare(sql);
         s.bind(1, charge.datastart);
         if (charge.pepers == "X")
             s.bind(2, charge.minpers).bind(3, charge.maxpers);
-        while (s.step())
-            subscribers.push_back({IdOrZeroAt(s, 0), WholeAt(s, 1), WholeAt(s, 2)});
+        while (s.step()) {
+            const SubscriberRow row = ReadSubscriberRow(s);
+            subscribers.push_back(
+                {row.id.isBlank() ? RecordId(0) : row.id, row.persons, row.entryDay});
+        }
     }
 
     const int count = static_cast<int>(subscribers.size());
@@ -73,9 +83,9 @@ int DistributeCharge(Workspace& ws, RecordId idcon, const ProgressCallback& prog
     for (int i = 0; i < count; ++i) {
         const Subscriber& sub = subscribers[static_cast<std::size_t>(i)];
         const RecordId idserv = TakeNextRecordId(ws, "IDSERV");
-        InsertSubscription(db, idserv, sub.idab, charge,
-                           NewSubscriptionAmount(charge.rata, charge.pretfix, sub.persons),
-                           std::max(charge.datastart, sub.datain), datastop);
+        AddSubscription(db, idserv, sub.idab, charge,
+                        NewSubscriptionAmount(charge.rata, charge.pretfix, sub.persons),
+                        std::max(charge.datastart, sub.datain), datastop);
         AddSubscriptionDebits(ws, idserv);
         if (progress && (i + 1) % 100 == 0)
             progress((i + 1) / 100, count / 100);
@@ -95,11 +105,13 @@ RecordId AssignCharges(Workspace& ws, RecordId idab, int persons, int date) {
     };
     std::vector<Existing> existing;
     {
-        Statement s = db.prepare("SELECT IDCON, IDSERV FROM AbOm WHERE IDAB = ?");
+        Statement s =
+            db.prepare("SELECT " + SubscriptionColumnList() + " FROM AbOm WHERE IDAB = ?");
         s.bind(1, idab);
         while (s.step()) {
-            if (!s.isNull(0))
-                existing.push_back({IdAt(s, 0), IdOrZeroAt(s, 1)});
+            const SubscriptionRow row = ReadSubscriptionRow(s);
+            if (!row.terms.charge.isBlank())
+                existing.push_back({row.terms.charge, row.id.isBlank() ? RecordId(0) : row.id});
         }
     }
     std::vector<ChargeRow> charges = ListPeriodicChargesAt(ws, persons, date);
@@ -111,8 +123,8 @@ RecordId AssignCharges(Workspace& ws, RecordId idab, int persons, int date) {
     RecordId created;
     const auto create = [&](const ChargeRow& c) {
         created = TakeNextRecordId(ws, "IDSERV");
-        InsertSubscription(db, created, idab, c, NewSubscriptionAmount(c.rata, c.pretfix, persons),
-                           std::max(date, c.datastart), c.datastop);
+        AddSubscription(db, created, idab, c, NewSubscriptionAmount(c.rata, c.pretfix, persons),
+                        std::max(date, c.datastart), c.datastop);
     };
     for (const ChargeRow& c : charges) {
         bool found = false;

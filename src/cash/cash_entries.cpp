@@ -6,6 +6,7 @@
 #include "engine/store_error.h"
 #include "store/counters.h"
 #include "store/document_number_use.h"
+#include "store/document_row.h"
 #include "store/user_message.h"
 #include "store/workspace.h"
 #include "text/clean_text.h"
@@ -50,7 +51,6 @@ RecordId AddCashEntry(Workspace& ws, const CashEntry& e) {
     Database& db = ws.db();
     const RecordId idchit = TakeNextRecordId(ws, "IDCHIT");
     const bool payment = e.kind == CashEntryKind::Payment;
-    const std::string amount = e.amount.text();
     const std::string docjus = CleanText(e.docjus);
     const std::string docseria = CleanText(e.docseria);
     Transaction tx(db);
@@ -62,11 +62,16 @@ RecordId AddCashEntry(Workspace& ws, const CashEntry& e) {
             throw UserMessage(NumberInUseRefusal(holder));
         MoveNumberingPast(ws, docjus, docseria, e.docnr);
     }
-    db.exec("INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, "
-            "CNP, ROL, STRADA, NR, NUMEPLAT, INCASAT, PLATIT, REPREZ) "
-            "VALUES (?, ?, '', ?, ?, ?, ?, '', '', '', '', '', '', ?, ?, ?)",
-            {idchit, kCashEntryIdab, docjus, docseria, e.docnr, e.docdata, payment ? "0" : amount,
-             payment ? amount : "0", CleanText(e.reprez)});
+    DocumentRow entry;
+    entry.id = idchit;
+    entry.subscriber = kCashEntryIdab;
+    entry.kind = docjus;
+    entry.series = docseria;
+    entry.number = std::to_string(e.docnr);
+    entry.day = e.docdata;
+    (payment ? entry.paid : entry.collected) = e.amount;
+    entry.representative = CleanText(e.reprez);
+    InsertDocument(db, entry);
     tx.commit();
     return idchit;
 }

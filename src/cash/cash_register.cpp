@@ -2,7 +2,7 @@
 #include "cash/cash_register.h"
 
 #include "engine/database.h"
-#include "store/column_values.h"
+#include "store/document_row.h"
 #include "store/workspace.h"
 
 namespace brendok {
@@ -16,22 +16,18 @@ constexpr const char* kPreviousBalance =
     "WHERE DOCDATA < ? AND (DOCJUS = 'CHITANTA' OR PLATIT > 0) "
     "AND (ANULAT IS NULL OR ANULAT <> 'X')";
 
-std::int64_t WholeNumberAt(const Statement& s, int i) {
-    return s.isNull(i) ? 0 : s.integer(i);
-}
-
-CashRow ReadCashRow(const Statement& s) {
+CashRow CashRowOf(const DocumentRow& d) {
     CashRow r;
-    r.idchit = IdOrZeroAt(s, 0);
-    r.idab = IdOrZeroAt(s, 1);
-    r.docjus = s.text(2);
-    r.docseria = s.text(3);
-    r.docnr = WholeNumberAt(s, 4);
-    r.docdata = WholeAt(s, 5);
-    r.nume = s.text(6);
-    r.incasat = MoneyAt(s, 7);
-    r.platit = MoneyAt(s, 8);
-    r.reprez = s.text(9);
+    r.idchit = d.id.isBlank() ? RecordId(0) : d.id;
+    r.idab = d.subscriber.isBlank() ? RecordId(0) : d.subscriber;
+    r.docjus = d.kind;
+    r.docseria = d.series;
+    r.docnr = d.numberValue();
+    r.docdata = d.day;
+    r.nume = d.name;
+    r.incasat = d.collected;
+    r.platit = d.paid;
+    r.reprez = d.representative;
     return r;
 }
 
@@ -46,14 +42,12 @@ Money CashPreviousBalance(Workspace& ws, int day) {
 }
 
 std::vector<CashRow> CashRowsOfDay(Workspace& ws, int day) {
-    Statement s = ws.db().prepare(
-        std::string("SELECT IDCHIT, IDAB, DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, INCASAT, "
-                    "PLATIT, REPREZ FROM Chitante WHERE ") +
-        kCashRegisterRows + " AND DOCDATA = ? ORDER BY IDCHIT");
+    Statement s = ws.db().prepare("SELECT " + DocumentColumnList() + " FROM Chitante WHERE " +
+                                  kCashRegisterRows + " AND DOCDATA = ? ORDER BY IDCHIT");
     s.bindInteger(1, day);
     std::vector<CashRow> rows;
     while (s.step())
-        rows.push_back(ReadCashRow(s));
+        rows.push_back(CashRowOf(ReadDocumentRow(s)));
     return rows;
 }
 

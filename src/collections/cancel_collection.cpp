@@ -3,8 +3,9 @@
 // collection has already changed.
 #include "collections/collection_documents.h"
 #include "engine/database.h"
+#include "store/archived_balance_row.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
+#include "store/document_row.h"
 #include "store/history.h"
 #include "store/workspace.h"
 
@@ -16,26 +17,21 @@ namespace {
 
 struct StoredDocument {
     std::int64_t record = 0; // rowid in Chitante, valid inside the transaction that read it
-    RecordId idab{0};
-    RecordId idchit;
-    std::string docjus, docnr, nume;
-    int docdata = 0;
+    DocumentRow row;
 };
 
 std::optional<StoredDocument> FindDocument(Database& db, RecordId idchit) {
-    Statement s = db.prepare(
-        "SELECT rowid, IDAB, IDCHIT, DOCJUS, DOCNR, DOCDATA, NUME FROM Chitante WHERE IDCHIT = ?");
+    Statement s =
+        db.prepare("SELECT rowid, " + DocumentColumnList() + " FROM Chitante WHERE IDCHIT = ?");
     s.bind(1, idchit);
     if (!s.step())
         return std::nullopt;
     StoredDocument d;
     d.record = s.integer(0);
-    d.idab = IdOrZeroAt(s, 1);
-    d.idchit = IdAt(s, 2);
-    d.docjus = s.text(3);
-    d.docnr = s.text(4);
-    d.docdata = WholeAt(s, 5);
-    d.nume = s.text(6);
+    d.row = ReadDocumentRow(s, 1);
+    // A blank subscriber is no subscriber: the document is refused as the cashier's own.
+    if (d.row.subscriber.isBlank())
+        d.row.subscriber = RecordId(0);
     return d;
 }
 
@@ -50,18 +46,19 @@ std::optional<std::int64_t> MostRecentValid(Database& db, RecordId idab) {
 }
 
 void RestoreBalances(Database& db, RecordId idchit) {
-    Statement archived = db.prepare("SELECT IDDEB, IDAB, SOLD FROM DebiteArh WHERE IDCHIT = ?");
+    Statement archived =
+        db.prepare("SELECT " + ArchivedBalanceColumnList() + " FROM DebiteArh WHERE IDCHIT = ?");
     archived.bind(1, idchit);
     Statement restore = db.prepare("UPDATE Debite SET SOLD = ? WHERE IDDEB = ?");
     Statement remove = db.prepare("DELETE FROM Debite WHERE IDDEB = ?");
     while (archived.step()) {
-        const RecordId iddeb = IdAt(archived, 0);
-        if (WholeAt(archived, 1) == 0) {
+        const ArchivedBalanceRow old = ReadArchivedBalanceRow(archived);
+        if (old.createdByCollection()) {
             remove.reset();
-            remove.bind(1, iddeb).run();
+            remove.bind(1, old.debit).run();
         } else {
             restore.reset();
-            restore.bindText(1, MoneyAt(archived, 2).text()).bind(2, iddeb).run();
+            restore.bindText(1, old.balance.text()).bind(2, old.debit).run();
         }
     }
 }
@@ -74,14 +71,14 @@ void Undo(Workspace& ws, const StoredDocument& d, const std::function<void()>& s
     };
     db.exec("UPDATE Chitante SET ANULAT = 'X' WHERE rowid = ?", {d.record});
     stepped();
-    RestoreBalances(db, d.idchit);
+    RestoreBalances(db, d.row.id);
     stepped();
-    db.exec("DELETE FROM DebiteArh WHERE IDCHIT = ?", {d.idchit});
+    db.exec("DELETE FROM DebiteArh WHERE IDCHIT = ?", {d.row.id});
     stepped();
     // A cancelled receipt stays on record, marked; the other kinds leave no document behind.
-    if (d.docjus != KindText(DocumentKind::Receipt)) {
+    if (d.row.kind != KindText(DocumentKind::Receipt)) {
         db.exec("DELETE FROM Chitante WHERE rowid = ?", {d.record});
-        db.exec("DELETE FROM DetChit WHERE IDCHIT = ?", {d.idchit});
+        db.exec("DELETE FROM DetChit WHERE IDCHIT = ?", {d.row.id});
     }
 }
 
@@ -93,12 +90,13 @@ Cancellation CancelCollection(Workspace& ws, RecordId idchit, const std::functio
     const std::optional<StoredDocument> document = FindDocument(db, idchit);
     if (!document)
         return Cancellation::Missing;
-    if (document->idab.value() <= 0)
+    const DocumentRow& row = document->row;
+    if (row.subscriber.value() <= 0)
         return Cancellation::NoSubscriber;
-    if (MostRecentValid(db, document->idab) != document->record)
+    if (MostRecentValid(db, row.subscriber) != document->record)
         return Cancellation::NotMostRecent;
-    WriteHistory(ws, "Anulare " + document->docjus + " nr." + document->docnr + "/" +
-                         DateText(document->docdata) + " - " + document->nume);
+    WriteHistory(ws, "Anulare " + row.kind + " nr." + row.number + "/" + DateText(row.day) + " - " +
+                         row.name);
     Undo(ws, *document, step);
     tx.commit();
     return Cancellation::Cancelled;

@@ -4,29 +4,29 @@
 #include "billing/penalties.h"
 #include "engine/database.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
+#include "store/debit_row.h"
 #include "store/workspace.h"
 
 namespace brendok {
 
 namespace {
 
-// A row of the breakdown as read from an open debit; a credit moves into the running credit.
-BreakdownRow ReadRow(const Statement& s, Money& credit) {
+// A row of the breakdown from an open debit; a credit moves into the running credit.
+BreakdownRow BreakdownRowOf(const DebitRow& debit, Money& credit) {
     BreakdownRow r;
-    r.iddeb = IdAt(s, 0);
-    r.idserv = IdAt(s, 1);
-    r.idab = IdOrZeroAt(s, 2);
-    r.idcon = IdAt(s, 3);
-    r.datadeb = WholeAt(s, 4);
-    r.lunadeb = WholeAt(s, 5);
-    r.denum = s.text(6);
-    r.rata = MoneyAt(s, 7);
-    r.sold = MoneyAt(s, 8);
-    r.penal = MoneyAt(s, 9);
-    r.penalpe = s.text(10);
-    r.penaldata = WholeAt(s, 11);
-    r.maxsold = s.text(12);
+    r.iddeb = debit.id;
+    r.idserv = debit.subscription;
+    r.idab = debit.subscriber.isBlank() ? RecordId(0) : debit.subscriber;
+    r.idcon = debit.charge;
+    r.datadeb = debit.day;
+    r.lunadeb = debit.month;
+    r.denum = debit.name;
+    r.rata = debit.amount;
+    r.sold = debit.balance;
+    r.penal = debit.penaltyPercent.value_or(Money());
+    r.penalpe = debit.penaltyPer;
+    r.penaldata = debit.penaltyFrom;
+    r.maxsold = debit.penaltyCapped;
     if (r.sold.cents() < 0) {
         credit -= r.sold;
         r.credit = true;
@@ -38,13 +38,12 @@ BreakdownRow ReadRow(const Statement& s, Money& credit) {
 }
 
 std::vector<BreakdownRow> ReadOpenDebits(Database& db, RecordId idab, Money& credit) {
-    Statement s = db.prepare("SELECT IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, "
-                             "SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD FROM Debite WHERE IDAB = ? "
-                             "AND SOLD <> 0 ORDER BY DATADEB, IDDEB");
+    Statement s = db.prepare("SELECT " + DebitColumnList() +
+                             " FROM Debite WHERE IDAB = ? AND SOLD <> 0 ORDER BY DATADEB, IDDEB");
     s.bind(1, idab);
     std::vector<BreakdownRow> rows;
     while (s.step())
-        rows.push_back(ReadRow(s, credit));
+        rows.push_back(BreakdownRowOf(ReadDebitRow(s), credit));
     return rows;
 }
 

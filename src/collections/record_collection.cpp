@@ -4,10 +4,13 @@
 #include "collections/collection_documents.h"
 #include "engine/database.h"
 #include "engine/store_error.h"
+#include "store/archived_balance_row.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
 #include "store/counters.h"
+#include "store/debit_row.h"
+#include "store/document_line_row.h"
 #include "store/document_number_use.h"
+#include "store/document_row.h"
 #include "store/history.h"
 #include "store/user_message.h"
 #include "store/workspace.h"
@@ -29,12 +32,13 @@ bool Reached(const BreakdownRow& r) {
 }
 
 void ArchiveAndUpdate(Database& db, RecordId idchit, const BreakdownRow& r) {
-    Statement old = db.prepare("SELECT IDAB, SOLD FROM Debite WHERE IDDEB = ?");
+    Statement old = db.prepare("SELECT " + DebitColumnList() + " FROM Debite WHERE IDDEB = ?");
     old.bind(1, r.iddeb);
     if (!old.step())
         throw StoreError("debit " + r.iddeb.text() + " disappeared during the collection");
-    db.exec("INSERT INTO DebiteArh (IDCHIT, IDDEB, IDAB, SOLD) VALUES (?, ?, ?, ?)",
-            {idchit, r.iddeb, old.value(0), MoneyAt(old, 1).text()});
+    const DebitRow debit = ReadDebitRow(old);
+    const ArchivedBalanceRow archived{idchit, r.iddeb, debit.subscriber, debit.balance};
+    db.exec(ArchivedBalanceInsertSql(), ArchivedBalanceValues(archived));
     db.exec("UPDATE Debite SET SOLD = ? WHERE IDDEB = ?", {r.sold.text(), r.iddeb});
 }
 
@@ -42,22 +46,41 @@ void ArchiveAndUpdate(Database& db, RecordId idchit, const BreakdownRow& r) {
 void AddAdvanceDebit(Workspace& ws, RecordId idchit, BreakdownRow& r) {
     Database& db = ws.db();
     r.iddeb = TakeNextRecordId(ws, "IDDEB");
-    db.exec("INSERT INTO DebiteArh (IDCHIT, IDDEB, IDAB, SOLD) VALUES (?, ?, 0, 0)",
-            {idchit, r.iddeb});
-    db.exec(
-        "INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, RATA, SOLD, "
-        "PENAL, PENALPE, PENALDATA, MAXSOLD) VALUES (?, -1, ?, -1, ?, ?, ?, ?, ?, 0, '-', 0, "
-        "'')",
-        {r.iddeb, r.idab, r.datadeb, r.lunadeb, kAdvancePaymentName, r.rata.text(), r.sold.text()});
+    const ArchivedBalanceRow created{idchit, r.iddeb, RecordId(0), Money()};
+    db.exec(ArchivedBalanceInsertSql(), ArchivedBalanceValues(created));
+    DebitRow debit;
+    debit.id = r.iddeb;
+    debit.subscription = RecordId(-1);
+    debit.subscriber = r.idab;
+    debit.charge = RecordId(-1);
+    debit.day = r.datadeb;
+    debit.month = r.lunadeb;
+    debit.name = kAdvancePaymentName;
+    debit.amount = r.rata;
+    debit.balance = r.sold;
+    debit.penaltyPercent = Money();
+    debit.penaltyPer = "-";
+    InsertDebit(db, debit);
 }
 
-void InsertDocument(Database& db, RecordId idchit, const Subscriber& s, const CollectionInput& in) {
-    db.exec(
-        "INSERT INTO Chitante (IDCHIT, IDAB, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, NUME, "
-        "CNP, ROL, STRADA, NR, NUMEPLAT, INCASAT, PLATIT, REPREZ) VALUES (?, ?, '', ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?, ?, 0, ?)",
-        {idchit, s.idab, KindText(in.kind), in.series, in.number, in.day, s.nume, s.cnp, s.rol,
-         s.strada, s.nr, in.payer, in.amount.text(), in.reprez});
+void InsertCollectionDocument(Database& db, RecordId idchit, const Subscriber& s,
+                              const CollectionInput& in) {
+    DocumentRow document;
+    document.id = idchit;
+    document.subscriber = s.idab;
+    document.kind = KindText(in.kind);
+    document.series = in.series;
+    document.number = in.number;
+    document.day = in.day;
+    document.name = s.nume;
+    document.personalCode = s.cnp;
+    document.roll = s.rol;
+    document.street = s.strada;
+    document.streetNumber = s.nr;
+    document.payer = in.payer;
+    document.representative = in.reprez;
+    document.collected = in.amount;
+    InsertDocument(db, document);
 }
 
 // Credit and advance lines first, then the debits oldest first.
@@ -67,16 +90,26 @@ void InsertLines(Workspace& ws, RecordId idchit, RecordId idab, std::vector<Brea
             return a.credit;
         return a.datadeb < b.datadeb;
     });
-    Statement insert = ws.db().prepare(
-        "INSERT INTO DetChit (IDCHIT, IDAB, IDDCHIT, IDDEB, IDSERV, DENUM, RESTANTA, PENAL, "
-        "CURENT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement insert = ws.db().prepare(DocumentLineInsertSql());
     // One change of the settings file for all the lines' numbers.
     const std::vector<std::string> ids = TakeNextIdTexts(ws, "IDDCHIT", lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const BreakdownRow& r = lines[i];
+        DocumentLineRow line;
+        line.document = idchit;
+        line.debit = r.iddeb;
+        line.subscription = r.idserv;
+        line.subscriber = idab;
+        line.name = r.denum;
+        line.arrears = r.resti;
+        line.penalty = r.penali;
+        line.current = r.curenti;
+        std::vector<SqlValue> values = DocumentLineValues(line);
+        // As the counter hands it out, which a settings number typed by hand may leave
+        // fractional.
+        values[static_cast<std::size_t>(DocumentLineColumn::Id)] = ids[i];
         insert.reset();
-        insert.bindAll({idchit, idab, ids[i], r.iddeb, r.idserv, r.denum, r.resti.text(),
-                        r.penali.text(), r.curenti.text()});
+        insert.bindAll(values);
         insert.run();
     }
 }
@@ -102,7 +135,7 @@ RecordedCollection RecordCollection(Workspace& ws, RecordId idab, const Collecti
         else
             ArchiveAndUpdate(db, done.idchit, r);
     }
-    InsertDocument(db, done.idchit, *subscriber, in);
+    InsertCollectionDocument(db, done.idchit, *subscriber, in);
     InsertLines(ws, done.idchit, idab, rows);
     WriteHistory(ws, std::string("Eliberat ") + KindText(in.kind) + " nr." + in.number + " = " +
                          in.amountText + " lei, " + subscriber->nume + " C.N.P. " +

@@ -4,6 +4,7 @@
 #include "engine/database.h"
 #include "engine/store_error.h"
 #include "store/calendar.h"
+#include "store/document_row.h"
 #include "store/user_message.h"
 #include "store/workspace.h"
 #include "text/street_words.h"
@@ -27,20 +28,27 @@ struct ReceiptDocument {
 
 ReceiptDocument ReadDocument(Workspace& ws, std::int64_t idchit) {
     // The locality is the subscriber's, from the register: the document does not keep one.
-    Statement s = ws.db().prepare(
-        "SELECT c.DOCJUS, c.DOCSERIA, c.NUME, c.CNP, c.ROL, c.REPREZ, c.STRADA, c.NR, "
-        "c.NUMEPLAT, c.ANULAT, IFNULL(a.LOC, ''), IFNULL(c.DOCNR, 0), IFNULL(c.DOCDATA, 0) "
-        "FROM Chitante c LEFT JOIN Abonat a ON a.IDAB = c.IDAB WHERE c.IDCHIT = ?");
+    Statement s = ws.db().prepare("SELECT " + DocumentColumnList("c.") +
+                                  ", IFNULL(a.LOC, '') FROM Chitante c "
+                                  "LEFT JOIN Abonat a ON a.IDAB = c.IDAB WHERE c.IDCHIT = ?");
     s.bindInteger(1, idchit);
     if (!s.step())
         throw UserMessage("Documentul " + std::to_string(idchit) + " nu exista.");
+    DocumentRow row = ReadDocumentRow(s);
     ReceiptDocument d;
-    std::string* texts[] = {&d.docjus, &d.docseria, &d.nume,     &d.cnp,    &d.rol, &d.reprez,
-                            &d.strada, &d.nr,       &d.numeplat, &d.anulat, &d.loc};
-    for (int i = 0; i < 11; ++i)
-        *texts[i] = s.text(i);
-    d.docnr = s.integer(11);
-    d.docdata = static_cast<int>(s.integer(12));
+    d.docjus = std::move(row.kind);
+    d.docseria = std::move(row.series);
+    d.nume = std::move(row.name);
+    d.cnp = std::move(row.personalCode);
+    d.rol = std::move(row.roll);
+    d.reprez = std::move(row.representative);
+    d.strada = std::move(row.street);
+    d.nr = std::move(row.streetNumber);
+    d.numeplat = std::move(row.payer);
+    d.anulat = std::move(row.cancelled);
+    d.loc = s.text(static_cast<int>(kDocumentColumns.size())); // the subscriber's, after the row
+    d.docnr = row.numberValue();
+    d.docdata = row.day;
     return d;
 }
 

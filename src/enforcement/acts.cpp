@@ -2,8 +2,8 @@
 
 #include "engine/database.h"
 #include "engine/ini_file.h"
+#include "store/act_row.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
 #include "store/counters.h"
 #include "store/history.h"
 #include "store/workspace.h"
@@ -12,28 +12,29 @@
 namespace brendok {
 namespace {
 
-constexpr const char* kActColumns =
-    "SELECT IDURM, IDAB, TIPACT, UNR, UDATA, NUME, LOC, STRADA, NR, ROL, CNP, NRCON, DATACON, "
-    "DEBIT, PENAL, TOTAL FROM Urmarire ";
+std::string SelectActs() {
+    return "SELECT " + ActColumnList() + " FROM Urmarire ";
+}
 
 Act ActAt(const Statement& s) {
+    const ActRow row = ReadActRow(s);
     Act a;
-    a.idurm = IdAt(s, 0);
-    a.idab = IdOrZeroAt(s, 1);
-    a.tipact = s.text(2);
-    a.unr = s.text(3);
-    a.udata = DayNumberFromIso(s.text(4));
-    a.nume = s.text(5);
-    a.loc = s.text(6);
-    a.strada = s.text(7);
-    a.nr = s.text(8);
-    a.rol = s.text(9);
-    a.cnp = s.text(10);
-    a.nrcon = s.text(11);
-    a.datacon = WholeAt(s, 12);
-    a.debit = MoneyAt(s, 13);
-    a.penal = MoneyAt(s, 14);
-    a.total = MoneyAt(s, 15);
+    a.idurm = row.id;
+    a.idab = row.subscriber.isBlank() ? RecordId(0) : row.subscriber;
+    a.tipact = row.kind;
+    a.unr = row.number;
+    a.udata = row.day;
+    a.nume = row.name;
+    a.loc = row.locality;
+    a.strada = row.street;
+    a.nr = row.streetNumber;
+    a.rol = row.roll;
+    a.cnp = row.personalCode;
+    a.nrcon = row.contract;
+    a.datacon = row.contractDay;
+    a.debit = row.debt;
+    a.penal = row.penalty;
+    a.total = row.total;
     return a;
 }
 
@@ -64,8 +65,7 @@ const std::vector<std::string>& ActTypes() {
 }
 
 std::vector<Act> ActsOfSubscriber(Workspace& ws, RecordId idab) {
-    Statement s =
-        ws.db().prepare(std::string(kActColumns) + "WHERE IDAB = ? ORDER BY UDATA, UNR, IDURM");
+    Statement s = ws.db().prepare(SelectActs() + "WHERE IDAB = ? ORDER BY UDATA, UNR, IDURM");
     s.bind(1, idab);
     std::vector<Act> acts;
     while (s.step())
@@ -74,7 +74,7 @@ std::vector<Act> ActsOfSubscriber(Workspace& ws, RecordId idab) {
 }
 
 std::optional<Act> ReadAct(Workspace& ws, RecordId idurm) {
-    Statement s = ws.db().prepare(std::string(kActColumns) + "WHERE IDURM = ?");
+    Statement s = ws.db().prepare(SelectActs() + "WHERE IDURM = ?");
     s.bind(1, idurm);
     if (!s.step())
         return std::nullopt;
@@ -97,13 +97,24 @@ RecordId AddAct(Workspace& ws, const Subscriber& subscriber, const ActInput& giv
         act.number = PeekCounterText(ws, act.type);
     AdvanceNumbering(ws, act);
     const RecordId idurm = TakeNextRecordId(ws, "IDURM");
-    db.exec("INSERT INTO Urmarire (IDURM, IDAB, TIPACT, UNR, UDATA, NUME, LOC, STRADA, NR, ROL, "
-            "CNP, NRCON, DATACON, DEBIT, PENAL, TOTAL) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {idurm, subscriber.idab, act.type, act.number, IsoDate(act.day), act.name,
-             subscriber.loc, subscriber.strada, subscriber.nr, subscriber.rol, subscriber.cnp,
-             subscriber.nrcon, subscriber.datacon, act.debit.text(), act.penal.text(),
-             act.total.text()});
+    ActRow row;
+    row.id = idurm;
+    row.subscriber = subscriber.idab;
+    row.kind = act.type;
+    row.number = act.number;
+    row.day = act.day;
+    row.name = act.name;
+    row.locality = subscriber.loc;
+    row.street = subscriber.strada;
+    row.streetNumber = subscriber.nr;
+    row.roll = subscriber.rol;
+    row.personalCode = subscriber.cnp;
+    row.contract = subscriber.nrcon;
+    row.contractDay = subscriber.datacon;
+    row.debt = act.debit;
+    row.penalty = act.penal;
+    row.total = act.total;
+    InsertAct(db, row);
     WriteHistory(ws, "Adaugare " + act.type + ": " + act.name + "=" + act.total.fixed2() + " lei.");
     tx.commit();
     return idurm;

@@ -6,6 +6,8 @@
 #include "store/money.h"
 #include "store/record_id.h"
 
+#include <optional>
+
 namespace brendok {
 
 inline int WholeAt(const Statement& s, int i) {
@@ -14,6 +16,11 @@ inline int WholeAt(const Statement& s, int i) {
 
 inline Money MoneyAt(const Statement& s, int i) {
     return s.isNull(i) ? Money() : Money::FromSqlReal(s.real(i));
+}
+
+// A number kept blank when it is blank (a percent a copy must not turn into 0).
+inline std::optional<Money> OptionalMoneyAt(const Statement& s, int i) {
+    return s.isNull(i) ? std::nullopt : std::optional(Money::FromSqlReal(s.real(i)));
 }
 
 // An identifier; a blank one stays blank.

@@ -1,8 +1,10 @@
 // History rows in Log.
 #include "store/history.h"
 
+#include "engine/database.h"
 #include "store/calendar.h"
 #include "store/counters.h"
+#include "store/log_row.h"
 #include "store/workspace.h"
 
 #include <cstdio>
@@ -19,9 +21,15 @@ std::string TimeText(int secondOfDay) {
 void WriteHistory(Workspace& ws, std::string_view description) {
     const std::string id = TakeNextIdText(ws, "IDLOG");
     const LocalTime now = ws.clock().now();
-    ws.db().exec(
-        "INSERT INTO Log (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) VALUES (?, ?, ?, ?, ?)",
-        {id, IsoDate(now.dayNumber), TimeText(now.secondOfDay), description, ws.historyUser()});
+    LogRow row;
+    row.day = now.dayNumber;
+    row.time = TimeText(now.secondOfDay);
+    row.action = description;
+    row.user = ws.historyUser();
+    std::vector<SqlValue> values = LogValues(row);
+    // As the counter hands it out, which a settings number typed by hand may leave fractional.
+    values[static_cast<std::size_t>(LogColumn::Id)] = id;
+    ws.db().exec(LogInsertSql(), values);
 }
 
 std::int64_t TrimHistory(Workspace& ws) {

@@ -4,14 +4,16 @@
 // runs up to and including today, at least once.
 #include "subscribers/register_import_writes.h"
 
-#include "billing/billing_terms.h"
 #include "billing/debit_run.h"
 #include "engine/database.h"
 #include "engine/ini_file.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
+#include "store/charge_definition_row.h"
 #include "store/counters.h"
+#include "store/debit_row.h"
 #include "store/history.h"
+#include "store/subscriber_row.h"
+#include "store/subscription_row.h"
 #include "store/workspace.h"
 
 #include <algorithm>
@@ -24,18 +26,15 @@ constexpr const char* kImportHistory = "Preluare date din Registrul Agricol.";
 
 // A periodic charge as the import gives it: the terms its subscriptions copy (the penalty's
 // terms only when it has a penalty), its band, and the days every subscription of it is billed.
-struct ChargeInForce : BillingTerms {
-    std::string pepers; // "X": per person, within the band
-    int minpers = 0;
-    int maxpers = 0;
+struct ChargeInForce : ChargeDefinitionRow {
     std::vector<int> debitDays;
 };
 
 struct ImportedSubscription {
-    std::int64_t idserv = 0;
-    std::int64_t idab = 0;
+    std::int64_t id = 0;         // IDSERV
+    std::int64_t subscriber = 0; // IDAB
     const ChargeInForce* charge = nullptr;
-    Money rata;
+    Money amount; // RATA: the charge's, times the persons for a per-person charge
 };
 
 bool RegisterHasRows(Database& db) {
@@ -47,23 +46,21 @@ bool RegisterHasRows(Database& db) {
 
 // The periodic charges not stopped by `startDay`, in the table's order.
 std::vector<ChargeInForce> ChargesInForce(Database& db, int startDay, int today) {
-    Statement s = db.prepare("SELECT " + BillingTermsColumns() +
-                             ", PEPERS, MINPERS, MAXPERS FROM DefCont WHERE PERLUNI > 0 "
+    Statement s = db.prepare("SELECT " + ChargeDefinitionColumnList() +
+                             " FROM DefCont WHERE PERLUNI > 0 "
                              "AND (IFNULL(DATASTOP, 0) = 0 OR DATASTOP > ?1)");
     s.bind(1, startDay);
     std::vector<ChargeInForce> charges;
     while (s.step()) {
         ChargeInForce c;
-        ReadBillingTerms(s, c);
-        c.pepers = s.text(kBillingTermsColumnCount);
-        c.minpers = WholeAt(s, kBillingTermsColumnCount + 1);
-        c.maxpers = WholeAt(s, kBillingTermsColumnCount + 2);
-        if (c.penalPercent() == Money()) {
-            c.penalpe.clear();
-            c.penaldela = 0;
-            c.penaldelap.clear();
+        static_cast<ChargeDefinitionRow&>(c) = ReadChargeDefinitionRow(s);
+        ChargeTerms& t = c.terms;
+        if (t.penaltyPercent.value_or(Money()) == Money()) {
+            t.penaltyPer.clear();
+            t.penaltyDelay = 0;
+            t.penaltyDelayUnit.clear();
         }
-        c.debitDays = ImportDebitDays(startDay, c.ziuaimp, c.perluni, today);
+        c.debitDays = ImportDebitDays(startDay, t.billingDay, t.periodMonths, today);
         charges.push_back(std::move(c));
     }
     return charges;
@@ -72,12 +69,20 @@ std::vector<ChargeInForce> ChargesInForce(Database& db, int startDay, int today)
 void InsertSubscribers(Database& db, const std::vector<ImportedSubscriber>& subscribers,
                        const PassProgress* progress) {
     BeginPass(progress, "Numerotare Abonati...", static_cast<int>(subscribers.size()));
-    Statement insert = db.prepare(
-        "INSERT INTO Abonat (IDAB, NUME, ROL, CNP, LOC, STRADA, NR, DATAIN, DATAOUT, DATASCUT, "
-        "NRPERS, OBS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)");
+    Statement insert = db.prepare(SubscriberInsertSql());
     for (const ImportedSubscriber& s : subscribers) {
-        insert.bindAll(
-            {s.idab, s.nume, s.rol, s.cnp, s.loc, s.strada, s.nr, s.datain, s.persons, s.obs});
+        SubscriberRow row;
+        row.id = RecordId(s.idab);
+        row.name = s.nume;
+        row.roll = s.rol;
+        row.personalCode = s.cnp;
+        row.locality = s.loc;
+        row.street = s.strada;
+        row.streetNumber = s.nr;
+        row.entryDay = s.datain;
+        row.persons = s.persons;
+        row.notes = s.obs;
+        insert.bindAll(SubscriberValues(row));
         insert.run();
         StepPass(progress);
     }
@@ -88,25 +93,27 @@ std::vector<ImportedSubscription> GiveCharges(Database& db,
                                               const std::vector<ImportedSubscriber>& subscribers,
                                               const std::vector<ChargeInForce>& charges,
                                               int startDay, const PassProgress* progress) {
-    Statement insert = db.prepare(
-        "INSERT INTO AbOm (IDSERV, IDAB, IDCON, DENUM, RATA, ZIUAIMP, PERLUNI, PENAL, PENALPE, "
-        "PENALDELA, PENALDELAP, MAXSOLD, DATASTART, DATASTOP, LUNAADD) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
+    Statement insert = db.prepare(SubscriptionInsertSql());
     std::vector<ImportedSubscription> given;
     for (const ChargeInForce& c : charges) {
-        BeginPass(progress, "Adaug ab. " + c.denum, static_cast<int>(subscribers.size()));
-        const bool perPerson = c.pepers == "X";
+        BeginPass(progress, "Adaug ab. " + c.terms.name, static_cast<int>(subscribers.size()));
+        const bool perPerson = c.personsBandSet == "X";
+        SubscriptionRow row;
+        row.terms = c.terms;
+        row.terms.startDay = startDay;
+        row.terms.stopDay = 0;
+        row.lastBilledMonth = c.debitDays.empty() ? 0 : MonthKey(c.debitDays.back());
         for (const ImportedSubscriber& s : subscribers) {
             StepPass(progress);
-            if (perPerson && (s.persons < c.minpers || s.persons > c.maxpers))
+            if (perPerson && (s.persons < c.minPersons || s.persons > c.maxPersons))
                 continue;
-            const ImportedSubscription sub{static_cast<std::int64_t>(given.size()) + 1, s.idab, &c,
-                                           perPerson ? Money::FromCents(c.rata.cents() * s.persons)
-                                                     : c.rata};
-            insert.bindAll({sub.idserv, sub.idab, c.idcon, c.denum, sub.rata.text(), c.ziuaimp,
-                            c.perluni, c.penal ? SqlValue(c.penal->text()) : SqlValue(), c.penalpe,
-                            c.penaldela, c.penaldelap, c.maxsold, startDay,
-                            c.debitDays.empty() ? 0 : MonthKey(c.debitDays.back())});
+            const ImportedSubscription sub{
+                static_cast<std::int64_t>(given.size()) + 1, s.idab, &c,
+                perPerson ? Money::FromCents(c.terms.amount.cents() * s.persons) : c.terms.amount};
+            row.id = RecordId(sub.id);
+            row.subscriber = RecordId(sub.subscriber);
+            row.terms.amount = sub.amount;
+            insert.bindAll(SubscriptionValues(row));
             insert.run();
             given.push_back(sub);
         }
@@ -118,23 +125,31 @@ std::vector<ImportedSubscription> GiveCharges(Database& db,
 std::int64_t InsertDebits(Database& db, const std::vector<ImportedSubscription>& subscriptions,
                           const PassProgress* progress) {
     BeginPass(progress, "Adaug Debitele...", static_cast<int>(subscriptions.size()));
-    Statement insert =
-        db.prepare("INSERT INTO Debite (IDDEB, IDSERV, IDAB, IDCON, DATADEB, LUNADEB, DENUM, "
-                   "RATA, SOLD, PENAL, PENALPE, PENALDATA, MAXSOLD) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    std::int64_t iddeb = 0;
+    Statement insert = db.prepare(DebitInsertSql());
+    std::int64_t lastId = 0;
     for (const ImportedSubscription& sub : subscriptions) {
         const ChargeInForce& c = *sub.charge;
-        const std::string rata = sub.rata.text();
+        DebitRow debit;
+        debit.subscription = RecordId(sub.id);
+        debit.subscriber = RecordId(sub.subscriber);
+        debit.charge = c.terms.charge;
+        debit.name = c.terms.name;
+        debit.amount = debit.balance = sub.amount;
+        debit.penaltyPercent = c.terms.penaltyPercent;
+        debit.penaltyPer = c.terms.penaltyPer;
+        debit.penaltyCapped = c.terms.penaltyCapped;
         for (const int day : c.debitDays) {
-            insert.bindAll({++iddeb, sub.idserv, sub.idab, c.idcon, day, MonthKey(day), c.denum,
-                            rata, rata, c.penal ? SqlValue(c.penal->text()) : SqlValue(), c.penalpe,
-                            PenaltyStartDay(day, c.penaldela, c.penaldelap), c.maxsold});
+            debit.id = RecordId(++lastId);
+            debit.day = day;
+            debit.month = MonthKey(day);
+            debit.penaltyFrom =
+                PenaltyStartDay(day, c.terms.penaltyDelay, c.terms.penaltyDelayUnit);
+            insert.bindAll(DebitValues(debit));
             insert.run();
         }
         StepPass(progress);
     }
-    return iddeb;
+    return lastId;
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 
 #include "engine/database.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
+#include "store/debit_row.h"
+#include "store/document_row.h"
+#include "store/subscription_row.h"
 #include "store/workspace.h"
 #include "text/romanian_collation.h"
 
@@ -131,14 +133,15 @@ bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field) {
 }
 
 std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab) {
-    const std::string sql = "SELECT " + BillingTermsColumns() +
-                            ", IDSERV, LUNAADD FROM AbOm WHERE IDAB = ? "
-                            "ORDER BY IFNULL(DATASTOP, 0), DENUM COLLATE RO";
+    const std::string sql =
+        "SELECT " + SubscriptionColumnList() +
+        " FROM AbOm WHERE IDAB = ? ORDER BY IFNULL(DATASTOP, 0), DENUM COLLATE RO";
     return ReadRows<RegisterSubscription>(ws, sql, idab, [](const Statement& s) {
+        const SubscriptionRow row = ReadSubscriptionRow(s);
         RegisterSubscription r;
-        ReadBillingTerms(s, r);
-        r.idserv = IdAt(s, kBillingTermsColumnCount);
-        r.lunaadd = WholeAt(s, kBillingTermsColumnCount + 1);
+        SetBillingTerms(r, row.terms);
+        r.idserv = row.id;
+        r.lunaadd = row.lastBilledMonth;
         return r;
     });
 }
@@ -146,17 +149,18 @@ std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId id
 std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterDebit>(
         ws,
-        "SELECT IDDEB, IDSERV, IDCON, DATADEB, DENUM, RATA, SOLD FROM Debite "
-        "WHERE IDAB = ? AND SOLD <> 0 ORDER BY DATADEB, IDDEB",
+        "SELECT " + DebitColumnList() +
+            " FROM Debite WHERE IDAB = ? AND SOLD <> 0 ORDER BY DATADEB, IDDEB",
         idab, [](const Statement& s) {
+            const DebitRow debit = ReadDebitRow(s);
             RegisterDebit r;
-            r.iddeb = IdAt(s, 0);
-            r.idserv = IdAt(s, 1);
-            r.idcon = IdAt(s, 2);
-            r.datadeb = WholeAt(s, 3);
-            r.denum = s.text(4);
-            r.rata = MoneyAt(s, 5);
-            r.sold = MoneyAt(s, 6);
+            r.iddeb = debit.id;
+            r.idserv = debit.subscription;
+            r.idcon = debit.charge;
+            r.datadeb = debit.day;
+            r.denum = debit.name;
+            r.rata = debit.amount;
+            r.sold = debit.balance;
             return r;
         });
 }
@@ -164,19 +168,20 @@ std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab) {
 std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, RecordId idab) {
     return ReadRows<RegisterDocument>(
         ws,
-        "SELECT IDCHIT, ANULAT, DOCJUS, DOCSERIA, DOCNR, DOCDATA, INCASAT, PLATIT, REPREZ "
-        "FROM Chitante WHERE IDAB = ? ORDER BY DOCDATA DESC, IDCHIT DESC",
+        "SELECT " + DocumentColumnList() +
+            " FROM Chitante WHERE IDAB = ? ORDER BY DOCDATA DESC, IDCHIT DESC",
         idab, [](const Statement& s) {
+            const DocumentRow document = ReadDocumentRow(s);
             RegisterDocument r;
-            r.idchit = IdAt(s, 0);
-            r.anulat = s.text(1);
-            r.docjus = s.text(2);
-            r.docseria = s.text(3);
-            r.docnr = s.text(4);
-            r.docdata = WholeAt(s, 5);
-            r.incasat = MoneyAt(s, 6);
-            r.platit = MoneyAt(s, 7);
-            r.reprez = s.text(8);
+            r.idchit = document.id;
+            r.anulat = document.cancelled;
+            r.docjus = document.kind;
+            r.docseria = document.series;
+            r.docnr = document.number;
+            r.docdata = document.day;
+            r.incasat = document.collected;
+            r.platit = document.paid;
+            r.reprez = document.representative;
             return r;
         });
 }

@@ -4,9 +4,10 @@
 #include "engine/database.h"
 #include "engine/store_error.h"
 #include "store/calendar.h"
-#include "store/column_values.h"
+#include "store/charge_definition_row.h"
 #include "store/history.h"
 #include "store/money.h"
+#include "store/subscriber_row.h"
 #include "store/workspace.h"
 #include "subscribers/subscriber_records.h"
 
@@ -37,25 +38,26 @@ void ApplyLeavingDay(Database& db, RecordId idab, int leavingDay, int oldLeaving
 struct FirstActive {
     std::int64_t record = 0; // rowid in AbOm
     bool bandCharge = false; // the charge's PEPERS is "X"
-    int minpers = 0;
-    int maxpers = 0;
-    Money rata; // the charge's amount
+    int minPersons = 0;
+    int maxPersons = 0;
+    Money amount; // the charge's RATA
 };
 
 std::optional<FirstActive> FindFirstActive(Database& db, RecordId idab) {
-    Statement s = db.prepare("SELECT o.rowid, c.PEPERS, c.MINPERS, c.MAXPERS, c.RATA, c.IDCON "
-                             "FROM AbOm o LEFT JOIN DefCont c ON c.IDCON = o.IDCON "
+    Statement s = db.prepare("SELECT o.rowid, " + ChargeDefinitionColumnList("c.") +
+                             " FROM AbOm o LEFT JOIN DefCont c ON c.IDCON = o.IDCON "
                              "WHERE o.IDAB = ? AND IFNULL(o.DATASTOP, 0) = 0 "
                              "ORDER BY o.DENUM COLLATE RO, o.rowid LIMIT 1");
     s.bind(1, idab);
     if (!s.step())
         return std::nullopt;
+    const ChargeDefinitionRow charge = ReadChargeDefinitionRow(s, 1); // blank without a charge
     FirstActive f;
     f.record = s.integer(0);
-    f.bandCharge = !s.isNull(5) && s.text(1) == "X";
-    f.minpers = WholeAt(s, 2);
-    f.maxpers = WholeAt(s, 3);
-    f.rata = MoneyAt(s, 4);
+    f.bandCharge = !charge.terms.charge.isBlank() && charge.personsBandSet == "X";
+    f.minPersons = charge.minPersons;
+    f.maxPersons = charge.maxPersons;
+    f.amount = charge.terms.amount;
     return f;
 }
 
@@ -68,14 +70,14 @@ void RebandFirstActive(Workspace& ws, RecordId idab, int persons) {
     const std::optional<FirstActive> first = FindFirstActive(db, idab);
     if (!first || !first->bandCharge)
         return;
-    if (persons < first->minpers || persons > first->maxpers) {
+    if (persons < first->minPersons || persons > first->maxPersons) {
         db.exec("UPDATE AbOm SET DATASTOP = ? WHERE rowid = ?",
                 {ws.clock().today(), first->record});
         db.exec("DELETE FROM AbOm WHERE DATASTOP > 0 AND IFNULL(LUNAADD, 0) = 0");
         return;
     }
     db.exec("UPDATE AbOm SET RATA = ? WHERE rowid = ?",
-            {Money::FromCents(first->rata.cents() * persons).text(), first->record});
+            {Money::FromCents(first->amount.cents() * persons).text(), first->record});
 }
 
 // A new number of persons: the history, the first active subscription, then every charge of
@@ -102,11 +104,7 @@ void EditSubscriber(Workspace& ws, const Subscriber& v) {
     ApplyLeavingDay(db, v.idab, v.dataout, stored->dataout);
     if (v.nrpers != stored->nrpers)
         ApplyPersons(ws, *stored, v.nrpers);
-    db.exec("UPDATE Abonat SET NUME = ?, TIPPF = ?, CNP = ?, ROL = ?, LOC = ?, STRADA = ?, "
-            "NR = ?, DATASCUT = ?, DATAOUT = ?, NRPERS = ?, NRCON = ?, DATACON = ?, OBS = ?, "
-            "OBS2 = ? WHERE IDAB = ?",
-            {v.nume, v.tippf, v.cnp, v.rol, v.loc, v.strada, v.nr, v.datascut, v.dataout, v.nrpers,
-             v.nrcon, v.datacon, v.obs, v.obs2, v.idab});
+    UpdateSubscriber(db, SubscriberRowOf(v));
     WriteHistory(ws, "Modificare Abonat: " + v.nume);
     tx.commit();
 }

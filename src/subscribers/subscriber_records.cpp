@@ -8,6 +8,7 @@
 #include "store/column_widths.h"
 #include "store/counters.h"
 #include "store/history.h"
+#include "store/subscriber_row.h"
 #include "store/workspace.h"
 #include "text/utf8_text.h"
 
@@ -36,36 +37,36 @@ std::vector<RecordId> SubscriptionsOf(Database& db, RecordId idab) {
     return idservs;
 }
 
-constexpr const char* kSubscriberColumns =
-    "SELECT IDAB, NUME, TIPPF, CNP, ROL, LOC, STRADA, NR, NRCON, OBS, OBS2, DATAIN, DATAOUT, "
-    "DATASCUT, NRPERS, DATACON FROM Abonat ";
+std::string SelectSubscribers() {
+    return "SELECT " + SubscriberColumnList() + " FROM Abonat ";
+}
 
 Subscriber SubscriberOf(const Statement& s) {
+    const SubscriberRow row = ReadSubscriberRow(s);
     Subscriber r;
-    r.idab = IdOrZeroAt(s, 0);
-    r.nume = s.text(1);
-    r.tippf = s.text(2);
-    r.cnp = s.text(3);
-    r.rol = s.text(4);
-    r.loc = s.text(5);
-    r.strada = s.text(6);
-    r.nr = s.text(7);
-    r.nrcon = s.text(8);
-    r.obs = s.text(9);
-    r.obs2 = s.text(10);
-    r.datain = WholeAt(s, 11);
-    r.dataout = WholeAt(s, 12);
-    r.datascut = WholeAt(s, 13);
-    r.nrpers = WholeAt(s, 14);
-    r.datacon = WholeAt(s, 15);
+    r.idab = row.id.isBlank() ? RecordId(0) : row.id;
+    r.nume = row.name;
+    r.tippf = row.personType;
+    r.cnp = row.personalCode;
+    r.rol = row.roll;
+    r.loc = row.locality;
+    r.strada = row.street;
+    r.nr = row.streetNumber;
+    r.nrcon = row.contract;
+    r.obs = row.notes;
+    r.obs2 = row.moreNotes;
+    r.datain = row.entryDay;
+    r.dataout = row.leavingDay;
+    r.datascut = row.exemptUntil;
+    r.nrpers = row.persons;
+    r.datacon = row.contractDay.value_or(0);
     return r;
 }
 
 } // namespace
 
 std::optional<Subscriber> ReadSubscriber(Workspace& ws, RecordId idab) {
-    Statement s =
-        ws.db().prepare(std::string(kSubscriberColumns) + "WHERE IDAB = ? ORDER BY rowid LIMIT 1");
+    Statement s = ws.db().prepare(SelectSubscribers() + "WHERE IDAB = ? ORDER BY rowid LIMIT 1");
     s.bind(1, idab);
     if (!s.step())
         return std::nullopt;
@@ -73,7 +74,7 @@ std::optional<Subscriber> ReadSubscriber(Workspace& ws, RecordId idab) {
 }
 
 std::vector<Subscriber> ReadSubscribersByName(Workspace& ws) {
-    Statement s = ws.db().prepare(std::string(kSubscriberColumns) + "ORDER BY NUME COLLATE RO");
+    Statement s = ws.db().prepare(SelectSubscribers() + "ORDER BY NUME COLLATE RO");
     std::vector<Subscriber> rows;
     while (s.step())
         rows.push_back(SubscriberOf(s));
@@ -81,12 +82,33 @@ std::vector<Subscriber> ReadSubscribersByName(Workspace& ws) {
 }
 
 std::vector<Subscriber> ReadSubscribersWithCode(Workspace& ws, const std::string& code) {
-    Statement s = ws.db().prepare(std::string(kSubscriberColumns) + "WHERE CNP = ? ORDER BY rowid");
+    Statement s = ws.db().prepare(SelectSubscribers() + "WHERE CNP = ? ORDER BY rowid");
     s.bind(1, code);
     std::vector<Subscriber> rows;
     while (s.step())
         rows.push_back(SubscriberOf(s));
     return rows;
+}
+
+SubscriberRow SubscriberRowOf(const Subscriber& s) {
+    SubscriberRow row;
+    row.id = s.idab;
+    row.personType = s.tippf;
+    row.name = s.nume;
+    row.roll = s.rol;
+    row.personalCode = s.cnp;
+    row.locality = s.loc;
+    row.street = s.strada;
+    row.streetNumber = s.nr;
+    row.entryDay = s.datain;
+    row.leavingDay = s.dataout;
+    row.exemptUntil = s.datascut;
+    row.persons = s.nrpers;
+    row.contract = s.nrcon;
+    row.contractDay = s.datacon;
+    row.notes = s.obs;
+    row.moreNotes = s.obs2;
+    return row;
 }
 
 std::string NotesText(const Subscriber& s) {
@@ -100,11 +122,11 @@ AddedSubscriber AddSubscriber(Workspace& ws, const Subscriber& v) {
     Transaction tx(db);
     AddedSubscriber added;
     added.idab = TakeNextRecordId(ws, "IDAB");
-    db.exec("INSERT INTO Abonat (IDAB, TIPPF, NUME, ROL, CNP, LOC, STRADA, NR, DATAIN, DATAOUT, "
-            "DATASCUT, NRPERS, NRCON, DATACON, OBS, OBS2) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?)",
-            {added.idab, v.tippf, v.nume, v.rol, v.cnp, v.loc, v.strada, v.nr, v.datain, v.nrpers,
-             v.nrcon, v.datacon, v.obs, v.obs2});
+    SubscriberRow row = SubscriberRowOf(v);
+    row.id = added.idab;
+    row.leavingDay = 0;
+    row.exemptUntil = 0;
+    InsertSubscriber(db, row);
     WriteHistory(ws, "Adaugare Abonat: " + v.nume);
 
     added.lastIdserv = AssignCharges(ws, added.idab, v.nrpers, v.datain);

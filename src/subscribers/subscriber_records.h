@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/record_id.h"
+#include "store/subscriber_row.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,9 @@ std::optional<Subscriber> ReadSubscriber(Workspace& ws, RecordId idab);
 std::vector<Subscriber> ReadSubscribersByName(Workspace& ws);
 // The subscribers whose CNP/CUI is `code`, in the order they were stored.
 std::vector<Subscriber> ReadSubscribersWithCode(Workspace& ws, const std::string& code);
+
+// The Abonat row that holds `s`, field for field.
+SubscriberRow SubscriberRowOf(const Subscriber& s);
 
 // The notes as the register shows them: OBS, and when OBS2 is not blank, OBS padded with blanks
 // to 200 characters followed by OBS2.

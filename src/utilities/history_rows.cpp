@@ -3,6 +3,7 @@
 
 #include "engine/database.h"
 #include "store/calendar.h"
+#include "store/log_row.h"
 #include "store/workspace.h"
 
 #include <utility>
@@ -10,16 +11,16 @@
 namespace brendok {
 
 std::vector<HistoryRow> HistoryRows(const Workspace& ws) {
-    Statement s =
-        ws.db().prepare("SELECT IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR FROM Log ORDER BY IDLOG");
+    Statement s = ws.db().prepare("SELECT " + LogColumnList() + " FROM Log ORDER BY IDLOG");
     std::vector<HistoryRow> rows;
     while (s.step()) {
+        LogRow log = ReadLogRow(s);
         HistoryRow row;
-        row.idlog = s.isNull(0) ? 0 : s.integer(0);
-        row.date = s.isNull(1) ? std::string() : DateText(DayNumberFromIso(s.text(1)));
-        row.time = s.text(2);
-        row.action = s.text(3);
-        row.user = s.text(4);
+        row.idlog = log.id.isBlank() ? 0 : log.id.value();
+        row.date = log.day ? DateText(*log.day) : std::string();
+        row.time = std::move(log.time);
+        row.action = std::move(log.action);
+        row.user = std::move(log.user);
         rows.push_back(std::move(row));
     }
     return rows;
