@@ -12,7 +12,7 @@ int DialogPrompter::Mesaj(const QString& title, const QString& text, int buttons
     // No button: nothing is shown, and nothing beeps.
     if ((buttons & (kYes | kNo | kOk | kCancel)) == 0)
         return kResultCancel;
-    TMesaj dialog(nullptr, m_beeper);
+    MessageDialog dialog(nullptr, m_beeper);
     dialog.setRichText(m_richText);
     dialog.prepare(title, text, buttons, kind);
     dialog.exec();

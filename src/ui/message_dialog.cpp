@@ -88,14 +88,14 @@ std::vector<int> ButtonPositions(int mask) {
     std::vector<int> xs;
     if (n == 0)
         return xs;
-    const int step = TMesaj::kButtonWidth + 1;
-    const int gap = (TMesaj::kClientWidth - step * n) / (n + 1);
+    const int step = MessageDialog::kButtonWidth + 1;
+    const int gap = (MessageDialog::kClientWidth - step * n) / (n + 1);
     for (int k = 1; k <= n; ++k)
         xs.push_back(k * (gap + step) - step);
     return xs;
 }
 
-TMesaj::TMesaj(QWidget* parent, std::function<void()> beeper)
+MessageDialog::MessageDialog(QWidget* parent, std::function<void()> beeper)
     : QDialog(parent), m_beeper(std::move(beeper)), m_style(MessageStyleFor(kError)),
       m_icon(new QLabel(this)), m_title(new QLabel(this)), m_text(new QLabel(this)) {
     if (!m_beeper)
@@ -134,7 +134,7 @@ TMesaj::TMesaj(QWidget* parent, std::function<void()> beeper)
     }
 }
 
-void TMesaj::keyPressEvent(QKeyEvent* event) {
+void MessageDialog::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier);
     if (mods == Qt::NoModifier) {
         for (int i = 0; i < 4; ++i) {
@@ -148,7 +148,7 @@ void TMesaj::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TMesaj::prepare(const QString& title, const QString& text, int buttons, int kind) {
+void MessageDialog::prepare(const QString& title, const QString& text, int buttons, int kind) {
     m_style = MessageStyleFor(kind);
     setWindowTitle(m_style.caption);
     const int iconSize = 32;
@@ -206,7 +206,7 @@ void TMesaj::prepare(const QString& title, const QString& text, int buttons, int
 }
 
 // The frame's size is known only once the window exists, so this runs again when shown.
-void TMesaj::centreOnScreen() {
+void MessageDialog::centreOnScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -215,16 +215,16 @@ void TMesaj::centreOnScreen() {
     move(frame.topLeft());
 }
 
-void TMesaj::showEvent(QShowEvent* event) {
+void MessageDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centreOnScreen();
 }
 
-void TMesaj::reject() {
+void MessageDialog::reject() {
     done(kResultCancel);
 }
 
-void TMesaj::paintEvent(QPaintEvent*) {
+void MessageDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect top(0, 0, width(), kTitleBandHeight);
     QLinearGradient topFill(top.topLeft(), top.bottomLeft());

@@ -28,7 +28,7 @@ MessageStyle MessageStyleFor(int kind);
 // Left edges of the buttons selected by `mask`, in the order Da, Nu, Renunt, OK.
 std::vector<int> ButtonPositions(int mask);
 
-class TMesaj : public QDialog {
+class MessageDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 342;
@@ -38,7 +38,7 @@ public:
     static constexpr int kButtonHeight = 25;
 
     // `beeper` sounds for error messages; empty means QApplication::beep.
-    explicit TMesaj(QWidget* parent = nullptr, std::function<void()> beeper = {});
+    explicit MessageDialog(QWidget* parent = nullptr, std::function<void()> beeper = {});
 
     // Builds the dialog for one message; show() or exec() it afterwards. result() is the
     // button pressed, 2 until then.

@@ -71,7 +71,7 @@ TEST(MessageDialog, KindsSetCaptionIconAndBeep) {
         bands.push_back(style.dark);
 
         int beeps = 0;
-        TMesaj dialog(nullptr, [&beeps] { ++beeps; });
+        MessageDialog dialog(nullptr, [&beeps] { ++beeps; });
         dialog.prepare("Titlul", "Textul", kOk, c.kind);
         EXPECT_EQ(dialog.windowTitle(), c.caption);
         EXPECT_EQ(beeps, c.beeps);
@@ -99,15 +99,15 @@ TEST(MessageDialog, ShownButtonsStandWhereTheyShould) {
                          kYes | kNo | kOk | kCancel};
     for (int mask : masks) {
         SCOPED_TRACE(mask);
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare("Titlu", "Un text", mask, kConfirmation);
         dialog.show();
-        EXPECT_EQ(dialog.width(), TMesaj::kClientWidth);
+        EXPECT_EQ(dialog.width(), MessageDialog::kClientWidth);
         EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
         EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
 
         const std::vector<int> xs = ButtonPositions(mask);
-        const int bandTop = dialog.height() - TMesaj::kButtonBandHeight;
+        const int bandTop = dialog.height() - MessageDialog::kButtonBandHeight;
         size_t k = 0;
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(kButtonNames[i]);
@@ -120,7 +120,7 @@ TEST(MessageDialog, ShownButtonsStandWhereTheyShould) {
             ASSERT_TRUE(button->isVisible());
             const QRect r = button->geometry();
             EXPECT_EQ(r.x(), xs[k++]);
-            EXPECT_EQ(r.size(), QSize(TMesaj::kButtonWidth, TMesaj::kButtonHeight));
+            EXPECT_EQ(r.size(), QSize(MessageDialog::kButtonWidth, MessageDialog::kButtonHeight));
             EXPECT_GE(r.top(), bandTop);
             EXPECT_LE(r.bottom(), dialog.height() - 1);
         }
@@ -142,12 +142,12 @@ TEST(MessageDialog, ButtonTextsAndFirstFocus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare("Titlu", "Text", c.mask, kWarning);
         dialog.show();
         EXPECT_EQ(dialog.focusWidget(), Button(dialog, c.focused));
     }
-    TMesaj dialog;
+    MessageDialog dialog;
     dialog.prepare("Titlu", "Text", kYes | kNo | kOk | kCancel, kWarning);
     EXPECT_EQ(Button(dialog, "DaBut")->text(), "&Da");
     EXPECT_EQ(Button(dialog, "NuBut")->text(), "&Nu");
@@ -174,7 +174,7 @@ TEST(MessageDialog, ClickingOrEscapingGivesTheAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare("Titlu", "Text", c.mask, kConfirmation);
         dialog.show();
         ASSERT_TRUE(dialog.isVisible());
@@ -211,7 +211,7 @@ TEST(MessageDialog, TheUnderlinedLetterAnswersWithOrWithoutAlt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mask << " " << c.key << " " << c.mods);
-        TMesaj dialog(nullptr, [] {});
+        MessageDialog dialog(nullptr, [] {});
         dialog.prepare("Titlu", "Salvam?", c.mask, kConfirmation);
         dialog.show();
         dialog.activateWindow();
@@ -242,7 +242,7 @@ TEST(MessageDialog, TextLinesTitleAndHeight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare("Salvare", c.text, kOk, kInformation);
         const QLabel* text = dialog.findChild<QLabel*>("Text");
         ASSERT_NE(text, nullptr);
@@ -253,14 +253,14 @@ TEST(MessageDialog, TextLinesTitleAndHeight) {
         EXPECT_EQ(title->text(), "Salvare");
         EXPECT_TRUE(title->font().bold());
         EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white));
-        EXPECT_LE(title->geometry().bottom(), TMesaj::kTitleBandHeight - 1);
+        EXPECT_LE(title->geometry().bottom(), MessageDialog::kTitleBandHeight - 1);
     }
 
-    TMesaj one;
+    MessageDialog one;
     one.prepare("T", "Un rand", kOk, kWarning);
-    TMesaj two;
+    MessageDialog two;
     two.prepare("T", "Un rand\rAl doilea rand", kOk, kWarning);
-    TMesaj five;
+    MessageDialog five;
     five.prepare("T", "1\r2\r3\r4\r5", kOk, kWarning);
     EXPECT_GT(two.height(), one.height());
     EXPECT_GT(five.height(), two.height());
@@ -273,7 +273,7 @@ TEST(MessageDialog, TextIsNeverCutOff) {
                              QString("rand\r").repeated(15)};
     for (const QString& t : texts) {
         SCOPED_TRACE(t.toStdString());
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare("Titlu", t, kYesNo, kConfirmation);
         dialog.show();
         const QLabel* text = dialog.findChild<QLabel*>("Text");
@@ -283,15 +283,15 @@ TEST(MessageDialog, TextIsNeverCutOff) {
         EXPECT_LE(needed.width(), box.width());
         EXPECT_LE(needed.height(), box.height());
         EXPECT_GE(box.left(), 0);
-        EXPECT_LE(box.right(), TMesaj::kClientWidth - 1);
-        EXPECT_GE(box.top(), TMesaj::kTitleBandHeight);
-        EXPECT_LE(box.bottom(), dialog.height() - TMesaj::kButtonBandHeight);
-        EXPECT_EQ(dialog.width(), TMesaj::kClientWidth);
+        EXPECT_LE(box.right(), MessageDialog::kClientWidth - 1);
+        EXPECT_GE(box.top(), MessageDialog::kTitleBandHeight);
+        EXPECT_LE(box.bottom(), dialog.height() - MessageDialog::kButtonBandHeight);
+        EXPECT_EQ(dialog.width(), MessageDialog::kClientWidth);
     }
 }
 
 TEST(MessageDialog, CentredOnTheScreen) {
-    TMesaj dialog;
+    MessageDialog dialog;
     dialog.prepare("Titlu", "Text", kOk, kWarning);
     dialog.show();
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
@@ -319,7 +319,7 @@ TEST(DialogPrompter, MesajRunsTheDialogAndReturnsTheClick) {
         bool clicked = false;
         QTimer::singleShot(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<TMesaj*>(w);
+                auto* dialog = qobject_cast<MessageDialog*>(w);
                 if (!dialog || !dialog->isVisible())
                     continue;
                 clicked = true;
@@ -344,7 +344,7 @@ TEST(DialogPrompter, NoButtonsShowsNothingAndAnswersCancel) {
         bool shown = false;
         QTimer::singleShot(0, [&shown] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<TMesaj*>(w); dialog && dialog->isVisible()) {
+                if (auto* dialog = qobject_cast<MessageDialog*>(w); dialog && dialog->isVisible()) {
                     shown = true;
                     dialog->reject();
                 }

@@ -157,7 +157,7 @@ TEST_F(UpdaterRunTest, ATamperedDownloadIsDeletedAndTheUpdaterStaysInTheNotifica
 
 TEST_F(UpdaterRunTest, NextTimeFetchesNothing) {
     offer("new", "new");
-    onDialog = [](TDownload& d, TForm1&) { d.CloseBut()->click(); };
+    onDialog = [](UpdateDialog& d, UpdaterTray&) { d.CloseBut()->click(); };
     run();
     EXPECT_TRUE(ended);
     EXPECT_EQ(server.requests().size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(UpdaterRunTest, NextTimeFetchesNothing) {
 TEST_F(UpdaterRunTest, ClosingFromTheMenuDuringTheDownloadDeletesThePartialFile) {
     const std::string program(4 * 1024 * 1024, 'n');
     offer(program, program);
-    onDialog = [](TDownload& d, TForm1& tray) {
+    onDialog = [](UpdateDialog& d, UpdaterTray& tray) {
         d.MemoBut()->click();
         // Seen between two blocks of the download that now starts.
         QTimer::singleShot(0, tray.Opreste1(), &QAction::trigger);
@@ -183,7 +183,7 @@ TEST_F(UpdaterRunTest, ClosingFromTheMenuDuringTheDownloadDeletesThePartialFile)
 }
 
 TEST(UpdaterMessage, TheUpdatersDialogShowsItsTextAsCentredRichText) {
-    TMesaj dialog(nullptr, [] {});
+    MessageDialog dialog(nullptr, [] {});
     dialog.setRichText(true);
     dialog.prepare("Actualizare program", "\rEroare la actualizare!", kOk, kError);
     auto* text = dialog.findChild<QLabel*>("Text");
