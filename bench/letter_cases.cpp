@@ -42,7 +42,7 @@ Act RecordedNotice(Workspace& ws) {
 
 void NoticesIntoOneDocument(const Workspace& ws, const AdminSettings& admin, Act act,
                             const fs::path& dest) {
-    TRTFReplace rtf;
+    RtfDocument rtf;
     rtf.setRTFSursa(ActTemplatePath(ws, act));
     rtf.setRTFDest(dest);
     if (!rtf.BeginDocument(false))

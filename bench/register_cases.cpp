@@ -88,8 +88,8 @@ void Open(benchmark::State& state, const ScaleData& data) {
     EnsureApplication();
     RegisterData d(data, "register-open");
     AppContext ctx = d.context();
-    TContListF charges(ctx);
-    TEvidenta window(ctx, charges);
+    ChargesWindow charges(ctx);
+    RegisterWindow window(ctx, charges);
     window.setModalShowing(false);
     const auto first = Clock::now();
     window.ShowRegister();
@@ -107,8 +107,8 @@ void Move(benchmark::State& state, const ScaleData& data) {
     EnsureApplication();
     RegisterData d(data, "register-move");
     AppContext ctx = d.context();
-    TContListF charges(ctx);
-    TEvidenta window(ctx, charges);
+    ChargesWindow charges(ctx);
+    RegisterWindow window(ctx, charges);
     window.setModalShowing(false);
     window.ShowRegister();
     QTableView* grid = window.subscribersGrid();
@@ -129,8 +129,8 @@ void Keystroke(benchmark::State& state, const ScaleData& data) {
     EnsureApplication();
     RegisterData d(data, "register-filter");
     AppContext ctx = d.context();
-    TContListF charges(ctx);
-    TEvidenta window(ctx, charges);
+    ChargesWindow charges(ctx);
+    RegisterWindow window(ctx, charges);
     window.setModalShowing(false);
     window.ShowRegister();
     auto* name = window.findChild<QLineEdit*>("NumeP");

@@ -69,7 +69,7 @@ void BlankUnfilled(std::string& out,
 
 } // namespace
 
-bool TRTFReplace::BeginDocument(bool prepare) {
+bool RtfDocument::BeginDocument(bool prepare) {
     m_prepared.clear();
     std::error_code error;
     if (m_source.empty() || !std::filesystem::is_regular_file(m_source, error))
@@ -107,7 +107,7 @@ bool TRTFReplace::BeginDocument(bool prepare) {
     return true;
 }
 
-void TRTFReplace::AddField(std::string_view placeholder, std::string_view value) {
+void RtfDocument::AddField(std::string_view placeholder, std::string_view value) {
     const auto shown = [](std::string text) {
         return text.empty() ? std::string(kEmptyValue) : text;
     };
@@ -115,12 +115,12 @@ void TRTFReplace::AddField(std::string_view placeholder, std::string_view value)
                         shown(RtfValueText(UpperText(value)))});
 }
 
-void TRTFReplace::ClearFields() {
+void RtfDocument::ClearFields() {
     m_fields.clear();
     m_repeat = -1;
 }
 
-void TRTFReplace::AppendBody(int copies) {
+void RtfDocument::AppendBody(int copies) {
     const std::vector<std::string> lines = ReadRtfLines(m_source);
     const std::size_t first = FirstParagraphLine(lines);
     std::string out;
@@ -131,7 +131,7 @@ void TRTFReplace::AppendBody(int copies) {
     ClearFields();
 }
 
-void TRTFReplace::AppendOneBody(const std::vector<std::string>& lines, std::size_t first,
+void RtfDocument::AppendOneBody(const std::vector<std::string>& lines, std::size_t first,
                                 std::string& out) {
     if (m_bodies++ > 0)
         out.append("\\page").append(kLineEnd);
@@ -153,7 +153,7 @@ void TRTFReplace::AppendOneBody(const std::vector<std::string>& lines, std::size
         out.append(FillLine(line)).append(kLineEnd);
 }
 
-void TRTFReplace::WriteFilled(std::string_view line, std::string& out) {
+void RtfDocument::WriteFilled(std::string_view line, std::string& out) {
     out.append(FillLine(line)).append(kLineEnd);
     // No line needs more copies than there are values; a line holding two repeated fields
     // would otherwise ask for itself again for ever.
@@ -162,7 +162,7 @@ void TRTFReplace::WriteFilled(std::string_view line, std::string& out) {
     m_repeat = -1;
 }
 
-std::string TRTFReplace::FillLine(std::string_view line) {
+std::string RtfDocument::FillLine(std::string_view line) {
     std::string out(line);
     // Where values went in: a value is text, never searched for placeholders again, so a name
     // holding "[TOTAL]" prints as typed and values cannot feed each other.
@@ -213,24 +213,24 @@ std::string TRTFReplace::FillLine(std::string_view line) {
     return out;
 }
 
-std::size_t TRTFReplace::RunLength(std::size_t n) const {
+std::size_t RtfDocument::RunLength(std::size_t n) const {
     std::size_t run = 1;
     while (n + run < m_fields.size() && SamePlaceholder(n, n + run))
         ++run;
     return run;
 }
 
-bool TRTFReplace::SamePlaceholder(std::size_t a, std::size_t b) const {
+bool RtfDocument::SamePlaceholder(std::size_t a, std::size_t b) const {
     return a < m_fields.size() && b < m_fields.size() &&
            m_fields[a].placeholder == m_fields[b].placeholder;
 }
 
-int TRTFReplace::BraceBalance(std::string_view line) {
+int RtfDocument::BraceBalance(std::string_view line) {
     return static_cast<int>(std::count(line.begin(), line.end(), '{') -
                             std::count(line.begin(), line.end(), '}'));
 }
 
-void TRTFReplace::EndDocument() {
+void RtfDocument::EndDocument() {
     ClearFields();
     const std::filesystem::path prepared = std::exchange(m_prepared, {});
     if (!prepared.empty())
@@ -238,7 +238,7 @@ void TRTFReplace::EndDocument() {
     WriteRtfBytes(m_dest, std::string("}").append(kLineEnd), false);
 }
 
-void TRTFReplace::PrepareTemplate() {
+void RtfDocument::PrepareTemplate() {
     const std::string text = ReadRtfBytes(m_source);
     constexpr std::string_view kCapitalS = "\\'aa";
     std::string out;
@@ -274,7 +274,7 @@ void TRTFReplace::PrepareTemplate() {
     m_source = m_prepared;
 }
 
-bool TRTFReplace::OpenDocument(bool /*useWordProcessor*/, const ShellOpen& shellOpen) const {
+bool RtfDocument::OpenDocument(bool /*useWordProcessor*/, const ShellOpen& shellOpen) const {
     std::error_code error;
     if (m_dest.empty() || !m_dest.has_parent_path() || !std::filesystem::exists(m_dest, error))
         return false;

@@ -19,7 +19,7 @@ namespace brendok {
 // Asks the desktop to show a file with the program the user has for its type.
 using ShellOpen = std::function<bool(const std::filesystem::path&)>;
 
-class TRTFReplace {
+class RtfDocument {
 public:
     const std::filesystem::path& RTFSursa() const { return m_source; }
     const std::filesystem::path& RTFDest() const { return m_dest; }

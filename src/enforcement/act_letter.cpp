@@ -21,7 +21,7 @@ std::string DayText(int day) {
 
 } // namespace
 
-void AddActFields(TRTFReplace& rtf, const AdminSettings& admin, const Act& act) {
+void AddActFields(RtfDocument& rtf, const AdminSettings& admin, const Act& act) {
     const std::pair<const char*, std::string> fields[] = {
         {"[JUDET]", CountyName(admin)},
         {"[UNITATE]", admin.unitName},
@@ -55,7 +55,7 @@ std::filesystem::path ActTemplatePath(const Workspace& ws, const Act& act) {
 
 void WriteActLetter(const Workspace& ws, const AdminSettings& admin, const Act& act,
                     const std::filesystem::path& dest) {
-    TRTFReplace rtf;
+    RtfDocument rtf;
     rtf.setRTFSursa(ActTemplatePath(ws, act));
     rtf.setRTFDest(dest);
     if (!rtf.BeginDocument(false))

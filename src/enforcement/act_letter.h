@@ -6,7 +6,7 @@
 
 namespace brendok {
 
-class TRTFReplace;
+class RtfDocument;
 class Workspace;
 struct Act;
 struct AdminSettings;
@@ -19,7 +19,7 @@ inline constexpr const char* kSummonsTemplateFile = "SomTit.rtf";
 std::filesystem::path ActTemplatePath(const Workspace& ws, const Act& act);
 
 // The fifteen fields of an act's letter, in the order the templates were written for.
-void AddActFields(TRTFReplace& rtf, const AdminSettings& admin, const Act& act);
+void AddActFields(RtfDocument& rtf, const AdminSettings& admin, const Act& act);
 
 // Writes the filled letter of the act to `dest`. Throws StoreError naming the template when it
 // is missing or cannot be used, or when `dest` cannot be written; the act stays as it is.

@@ -20,9 +20,9 @@ struct AppContext {
     ReportDialogs* reportDialogs = nullptr;
 
     // The period, date and year dialogs, one each for the whole run.
-    TPerSelect& periodDialog() const { return reportDialogs->period; }
-    TSelDataS& dateDialog() const { return reportDialogs->date; }
-    TSelAn& yearDialog() const { return reportDialogs->year; }
+    PeriodDialog& periodDialog() const { return reportDialogs->period; }
+    DateDialog& dateDialog() const { return reportDialogs->date; }
+    YearDialog& yearDialog() const { return reportDialogs->year; }
 };
 
 } // namespace brendok

@@ -12,7 +12,7 @@
 
 namespace brendok {
 
-TSelDataS::TSelDataS(const Clock& clock, QWidget* parent) : QDialog(parent) {
+DateDialog::DateDialog(const Clock& clock, QWidget* parent) : QDialog(parent) {
     setObjectName("TSelDataS");
     auto* label = new QLabel("Alegeti data adaugarii", this);
     label->setObjectName("Label1");
@@ -33,7 +33,7 @@ TSelDataS::TSelDataS(const Clock& clock, QWidget* parent) : QDialog(parent) {
     SettleChoiceDialog(this, layout);
 }
 
-bool TSelDataS::ChooseDate(const QString& title) {
+bool DateDialog::ChooseDate(const QString& title) {
     m_chosen = false;
     setWindowTitle(title);
     m_laData->setFocus();
@@ -41,11 +41,11 @@ bool TSelDataS::ChooseDate(const QString& title) {
     return m_chosen;
 }
 
-int TSelDataS::chosenDay() const {
+int DateDialog::chosenDay() const {
     return DayOfDate(m_laData->date());
 }
 
-void TSelDataS::setChosenDay(int day) {
+void DateDialog::setChosenDay(int day) {
     m_laData->setDate(DateOfDay(day));
 }
 

@@ -1,4 +1,4 @@
-// The date dialog (TSelDataS): the day a report or an addition is made for. One object serves
+// The date dialog (DateDialog): the day a report or an addition is made for. One object serves
 // the whole run, so each opening proposes the date chosen last.
 #pragma once
 
@@ -9,11 +9,11 @@ namespace brendok {
 class Clock;
 class DateEdit;
 
-class TSelDataS : public QDialog {
+class DateDialog : public QDialog {
     Q_OBJECT
 public:
     // The date starts at `clock`'s today.
-    explicit TSelDataS(const Clock& clock, QWidget* parent = nullptr);
+    explicit DateDialog(const Clock& clock, QWidget* parent = nullptr);
 
     // Shows the dialog modally under `title`; true exactly when it closed with "&Am ales".
     bool ChooseDate(const QString& title);

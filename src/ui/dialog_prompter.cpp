@@ -12,7 +12,7 @@ MessageAnswer DialogPrompter::present(const Message& message) {
     // No button: nothing is shown, and nothing beeps.
     if (!message.buttons)
         return MessageAnswer::Cancel;
-    TMesaj dialog(nullptr, m_beeper);
+    MessageDialog dialog(nullptr, m_beeper);
     dialog.setRichText(m_richText);
     dialog.prepare(message);
     dialog.exec();

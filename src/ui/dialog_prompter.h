@@ -1,4 +1,4 @@
-// The Prompter of a real session: the TMesaj dialog and the problem balloon.
+// The Prompter of a real session: the MessageDialog dialog and the problem balloon.
 #pragma once
 
 #include "ui/prompter.h"

@@ -23,7 +23,7 @@ void ShowDocument(AppContext& ctx, const std::filesystem::path& workbook, bool a
 }
 
 bool OpenDocumentFile(Desktop& desktop, const std::filesystem::path& file) {
-    TRTFReplace opener;
+    RtfDocument opener;
     opener.setRTFDest(file);
     // A path is passed as it is: the letters shown to the user (ș for ş) are not its letters.
     return opener.OpenDocument(false, [&desktop](const std::filesystem::path& p) {

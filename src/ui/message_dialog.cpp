@@ -93,14 +93,14 @@ std::vector<int> ButtonPositions(MessageButtons buttons) {
     std::vector<int> xs;
     if (n == 0)
         return xs;
-    const int step = TMesaj::kButtonWidth + 1;
-    const int gap = (TMesaj::kClientWidth - step * n) / (n + 1);
+    const int step = MessageDialog::kButtonWidth + 1;
+    const int gap = (MessageDialog::kClientWidth - step * n) / (n + 1);
     for (int k = 1; k <= n; ++k)
         xs.push_back(k * (gap + step) - step);
     return xs;
 }
 
-TMesaj::TMesaj(QWidget* parent, std::function<void()> beeper)
+MessageDialog::MessageDialog(QWidget* parent, std::function<void()> beeper)
     : QDialog(parent), m_beeper(std::move(beeper)), m_style(MessageStyleFor(MessageKind::Error)),
       m_icon(new QLabel(this)), m_title(new QLabel(this)), m_text(new QLabel(this)),
       m_detailsButton(new QPushButton(QStringLiteral("Detalii >>"), this)),
@@ -134,7 +134,7 @@ TMesaj::TMesaj(QWidget* parent, std::function<void()> beeper)
     m_detailsButton->setAutoDefault(false);
     m_detailsButton->setCheckable(true);
     m_detailsButton->hide();
-    connect(m_detailsButton, &QPushButton::toggled, this, &TMesaj::showDetails);
+    connect(m_detailsButton, &QPushButton::toggled, this, &MessageDialog::showDetails);
     m_details->setObjectName("Detalii");
     m_details->setReadOnly(true);
     m_details->hide();
@@ -151,7 +151,7 @@ TMesaj::TMesaj(QWidget* parent, std::function<void()> beeper)
     }
 }
 
-void TMesaj::keyPressEvent(QKeyEvent* event) {
+void MessageDialog::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier);
     if (mods == Qt::NoModifier) {
         for (int i = 0; i < 4; ++i) {
@@ -165,7 +165,7 @@ void TMesaj::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TMesaj::prepare(const Message& message) {
+void MessageDialog::prepare(const Message& message) {
     m_style = MessageStyleFor(message.kind);
     setWindowTitle(m_style.caption);
     const int iconSize = 32;
@@ -189,14 +189,14 @@ void TMesaj::prepare(const Message& message) {
         m_beeper();
 }
 
-MessageAnswer TMesaj::answer() const {
+MessageAnswer MessageDialog::answer() const {
     for (const ButtonDef& def : kButtonDefs)
         if (result() == ResultOf(def.answer))
             return def.answer;
     return MessageAnswer::Cancel;
 }
 
-void TMesaj::placeText(const QStringList& lines) {
+void MessageDialog::placeText(const QStringList& lines) {
     const int textWidth = kClientWidth - 2 * kTextMargin;
     const QString broken = BreakLongWords(lines.join('\n'), m_text->fontMetrics(), textWidth);
     m_text->setTextFormat(m_richText ? Qt::RichText : Qt::PlainText);
@@ -210,7 +210,7 @@ void TMesaj::placeText(const QStringList& lines) {
 }
 
 // The engine's text stays folded until asked for: it is there for whoever mends the fault.
-void TMesaj::placeDetails(const QString& details, int top) {
+void MessageDialog::placeDetails(const QString& details, int top) {
     m_details->setPlainText(details);
     m_detailsButton->setChecked(false);
     m_detailsButton->setVisible(!details.isEmpty());
@@ -220,7 +220,7 @@ void TMesaj::placeDetails(const QString& details, int top) {
                            kDetailsHeight);
 }
 
-void TMesaj::showDetails(bool shown) {
+void MessageDialog::showDetails(bool shown) {
     m_details->setVisible(shown && m_detailsButton->isVisible());
     const int extra = m_details->isVisibleTo(this) ? kDetailsHeight + kTextGap / 2 : 0;
     const int height = m_foldedHeight + extra;
@@ -229,7 +229,7 @@ void TMesaj::showDetails(bool shown) {
     update();
 }
 
-void TMesaj::placeButtons(MessageButtons buttons, int height) {
+void MessageDialog::placeButtons(MessageButtons buttons, int height) {
     const std::vector<int> xs = ButtonPositions(buttons);
     const int buttonTop = height - kButtonBandHeight + (kButtonBandHeight - kButtonHeight) / 2;
     QPushButton* first = nullptr;
@@ -257,7 +257,7 @@ void TMesaj::placeButtons(MessageButtons buttons, int height) {
 }
 
 // The frame's size is known only once the window exists, so this runs again when shown.
-void TMesaj::centreOnScreen() {
+void MessageDialog::centreOnScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -266,16 +266,16 @@ void TMesaj::centreOnScreen() {
     move(frame.topLeft());
 }
 
-void TMesaj::showEvent(QShowEvent* event) {
+void MessageDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centreOnScreen();
 }
 
-void TMesaj::reject() {
+void MessageDialog::reject() {
     done(ResultOf(MessageAnswer::Cancel));
 }
 
-void TMesaj::paintEvent(QPaintEvent*) {
+void MessageDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect top(0, 0, width(), kTitleBandHeight);
     QLinearGradient topFill(top.topLeft(), top.bottomLeft());

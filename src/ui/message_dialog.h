@@ -31,7 +31,7 @@ MessageStyle MessageStyleFor(MessageKind kind);
 // Left edges of the buttons shown, in the order Da, Nu, Renunt, OK.
 std::vector<int> ButtonPositions(MessageButtons buttons);
 
-class TMesaj : public QDialog {
+class MessageDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 342;
@@ -42,7 +42,7 @@ public:
     static constexpr int kDetailsHeight = 96;
 
     // `beeper` sounds for error messages; empty means QApplication::beep.
-    explicit TMesaj(QWidget* parent = nullptr, std::function<void()> beeper = {});
+    explicit MessageDialog(QWidget* parent = nullptr, std::function<void()> beeper = {});
 
     // Builds the dialog for one message; show() or exec() it afterwards.
     void prepare(const Message& message);

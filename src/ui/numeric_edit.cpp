@@ -28,24 +28,24 @@ QStringView WithoutMinus(QStringView text) {
 
 } // namespace
 
-TNumericF::TNumericF(QWidget* parent) : QLineEdit(QStringLiteral("0"), parent) {
+NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(QStringLiteral("0"), parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Dropped text would skip the key checks.
     setAcceptDrops(false);
 }
 
-void TNumericF::setBeeper(Beeper beeper) {
+void NumericEdit::setBeeper(Beeper beeper) {
     m_beeper = std::move(beeper);
 }
 
-void TNumericF::beep() const {
+void NumericEdit::beep() const {
     if (m_beeper)
         m_beeper();
     else
         QApplication::beep();
 }
 
-bool TNumericF::FitsMasks(QStringView text, int maskInt, int maskZec) {
+bool NumericEdit::FitsMasks(QStringView text, int maskInt, int maskZec) {
     if (text.isEmpty())
         return true;
     text = WithoutMinus(text);
@@ -60,9 +60,9 @@ bool TNumericF::FitsMasks(QStringView text, int maskInt, int maskZec) {
     return text.size() <= limit;
 }
 
-TNumericF::KeyResult TNumericF::ApplyKey(const QString& text, int cursor, int selectionStart,
-                                         int selectionLength, QChar key, int maskInt, int maskZec,
-                                         int maxLength) {
+NumericEdit::KeyResult NumericEdit::ApplyKey(const QString& text, int cursor, int selectionStart,
+                                             int selectionLength, QChar key, int maskInt,
+                                             int maskZec, int maxLength) {
     QString t = text;
     int pos = cursor;
     // The selection goes first, even when the key itself is then refused.
@@ -135,7 +135,7 @@ TNumericF::KeyResult TNumericF::ApplyKey(const QString& text, int cursor, int se
     return take(next, pos + 1);
 }
 
-double TNumericF::ValueOf(QStringView text) {
+double NumericEdit::ValueOf(QStringView text) {
     const bool negative = text.startsWith(u'-');
     QString digits = WithoutMinus(text).toString();
     if (digits.startsWith(kSeparator))
@@ -154,7 +154,7 @@ double TNumericF::ValueOf(QStringView text) {
     return negative ? -value : value;
 }
 
-std::int64_t TNumericF::Value100Of(QStringView text) {
+std::int64_t NumericEdit::Value100Of(QStringView text) {
     const bool negative = text.startsWith(u'-');
     const QStringView rest = WithoutMinus(text);
     const qsizetype separator = rest.indexOf(kSeparator);
@@ -185,15 +185,15 @@ std::int64_t TNumericF::Value100Of(QStringView text) {
     return negative ? -result : result;
 }
 
-double TNumericF::value() const {
+double NumericEdit::value() const {
     return ValueOf(text());
 }
 
-std::int64_t TNumericF::value100() const {
+std::int64_t NumericEdit::value100() const {
     return Value100Of(text());
 }
 
-void TNumericF::showEdit(const QString& next, int cursor) {
+void NumericEdit::showEdit(const QString& next, int cursor) {
     const bool changed = next != text();
     setText(next);
     setCursorPosition(cursor);
@@ -201,7 +201,7 @@ void TNumericF::showEdit(const QString& next, int cursor) {
         emit textEdited(next);
 }
 
-void TNumericF::typeKey(QChar key) {
+void NumericEdit::typeKey(QChar key) {
     const KeyResult result =
         ApplyKey(text(), cursorPosition(), hasSelectedText() ? selectionStart() : 0,
                  hasSelectedText() ? selectionLength() : 0, key, m_maskInt, m_maskZec, maxLength());
@@ -210,7 +210,7 @@ void TNumericF::typeKey(QChar key) {
         beep();
 }
 
-bool TNumericF::pasteText(const QString& pasted) {
+bool NumericEdit::pasteText(const QString& pasted) {
     const QString chars = pasted.trimmed();
     if (chars.isEmpty())
         return true;
@@ -234,14 +234,14 @@ bool TNumericF::pasteText(const QString& pasted) {
     return true;
 }
 
-void TNumericF::cutSelection() {
+void NumericEdit::cutSelection() {
     if (!hasSelectedText())
         return;
     QApplication::clipboard()->setText(selectedText());
     typeKey(u'\b');
 }
 
-void TNumericF::keyPressEvent(QKeyEvent* event) {
+void NumericEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->key() == Qt::Key_Delete)
         return;
@@ -284,7 +284,7 @@ void TNumericF::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void TNumericF::focusInEvent(QFocusEvent* event) {
+void NumericEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (event->reason() == Qt::PopupFocusReason)
         return;
@@ -294,17 +294,17 @@ void TNumericF::focusInEvent(QFocusEvent* event) {
     selectAll();
 }
 
-void TNumericF::mouseReleaseEvent(QMouseEvent* event) {
+void NumericEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     if (m_selectAllOnRelease && !hasSelectedText())
         selectAll();
     m_selectAllOnRelease = false;
 }
 
-void TNumericF::contextMenuEvent(QContextMenuEvent* event) {
+void NumericEdit::contextMenuEvent(QContextMenuEvent* event) {
     // QLineEdit's own menu pastes and deletes past the checks, so offer only the safe actions.
     QMenu menu(this);
-    QAction* cut = menu.addAction(QLineEdit::tr("Cu&t"), this, &TNumericF::cutSelection);
+    QAction* cut = menu.addAction(QLineEdit::tr("Cu&t"), this, &NumericEdit::cutSelection);
     cut->setEnabled(hasSelectedText());
     QAction* copyAction = menu.addAction(QLineEdit::tr("&Copy"), this, &QLineEdit::copy);
     copyAction->setEnabled(hasSelectedText());
@@ -316,7 +316,7 @@ void TNumericF::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
-void TNumericF::inputMethodEvent(QInputMethodEvent* event) {
+void NumericEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Composed input goes through the same checks as typed keys.
     const QString commit = event->commitString();
     event->accept();

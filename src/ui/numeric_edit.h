@@ -10,7 +10,7 @@
 
 namespace brendok {
 
-class TNumericF : public QLineEdit {
+class NumericEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(int MaskInt READ maskInt WRITE setMaskInt)
     Q_PROPERTY(int MaskZec READ maskZec WRITE setMaskZec)
@@ -28,7 +28,7 @@ public:
         bool refused = false;
     };
 
-    explicit TNumericF(QWidget* parent = nullptr);
+    explicit NumericEdit(QWidget* parent = nullptr);
 
     // Largest number of digits before the separator; negative allows a leading "-" and
     // |maskInt| digits. 0 with maskZec 0 means no limit.

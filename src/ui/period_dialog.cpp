@@ -30,7 +30,7 @@ DateEdit* DateField(QWidget* parent, const char* name, int day) {
 
 } // namespace
 
-TPerSelect::TPerSelect(Prompter& prompter, const Clock& clock, QWidget* parent)
+PeriodDialog::PeriodDialog(Prompter& prompter, const Clock& clock, QWidget* parent)
     : QDialog(parent), m_prompter(prompter) {
     setObjectName("TPerSelect");
     const int today = clock.today();
@@ -41,7 +41,7 @@ TPerSelect::TPerSelect(Prompter& prompter, const Clock& clock, QWidget* parent)
     m_data0 = DateField(this, "Data0", AddMonths(today, -kProposedMonths));
     m_data1 = DateField(this, "Data1", today);
     const ChoiceButtons buttons = MakeChoiceButtons(this);
-    connect(buttons.memo, &QPushButton::clicked, this, &TPerSelect::MemoButClick);
+    connect(buttons.memo, &QPushButton::clicked, this, &PeriodDialog::MemoButClick);
     showTexts();
 
     auto* dates = new QHBoxLayout;
@@ -64,12 +64,12 @@ TPerSelect::TPerSelect(Prompter& prompter, const Clock& clock, QWidget* parent)
     SettleChoiceDialog(this, layout);
 }
 
-void TPerSelect::showTexts() {
+void PeriodDialog::showTexts() {
     m_heading->setText("Perioada");
     m_advice->setText("Alegeti perioada dorita");
 }
 
-bool TPerSelect::ChoosePeriod(const QString& title) {
+bool PeriodDialog::ChoosePeriod(const QString& title) {
     m_chosen = false;
     setWindowTitle(title);
     showTexts();
@@ -78,20 +78,20 @@ bool TPerSelect::ChoosePeriod(const QString& title) {
     return m_chosen;
 }
 
-int TPerSelect::startDay() const {
+int PeriodDialog::startDay() const {
     return DayOfDate(m_data0->date());
 }
 
-int TPerSelect::endDay() const {
+int PeriodDialog::endDay() const {
     return DayOfDate(m_data1->date());
 }
 
-void TPerSelect::setPeriod(int startDay, int endDay) {
+void PeriodDialog::setPeriod(int startDay, int endDay) {
     m_data0->setDate(DateOfDay(startDay));
     m_data1->setDate(DateOfDay(endDay));
 }
 
-void TPerSelect::MemoButClick() {
+void PeriodDialog::MemoButClick() {
     if (endDay() < startDay()) {
         m_prompter.ShowProblem("Perioada incorecta!", m_data1);
         return;

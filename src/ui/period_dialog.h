@@ -1,4 +1,4 @@
-// The period dialog (TPerSelect): the first and last day a report covers. One object serves the
+// The period dialog (PeriodDialog): the first and last day a report covers. One object serves the
 // whole run, so each opening proposes the period chosen last.
 #pragma once
 
@@ -12,11 +12,11 @@ class Clock;
 class DateEdit;
 class Prompter;
 
-class TPerSelect : public QDialog {
+class PeriodDialog : public QDialog {
     Q_OBJECT
 public:
     // The period starts as the six months up to `clock`'s today.
-    TPerSelect(Prompter& prompter, const Clock& clock, QWidget* parent = nullptr);
+    PeriodDialog(Prompter& prompter, const Clock& clock, QWidget* parent = nullptr);
 
     // Shows the dialog modally under `title`; true when a period was confirmed.
     bool ChoosePeriod(const QString& title);

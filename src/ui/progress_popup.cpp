@@ -12,7 +12,7 @@
 
 namespace brendok {
 
-TContor::TContor()
+ProgressPopup::ProgressPopup()
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       m_descr(new QLabel(this)), m_bar(new QProgressBar(this)) {
@@ -29,11 +29,11 @@ TContor::TContor()
     setFixedWidth(320);
 }
 
-void TContor::setDescription(const QString& text) {
+void ProgressPopup::setDescription(const QString& text) {
     m_descr->setText(text);
 }
 
-void TContor::SetTotal(int n) {
+void ProgressPopup::SetTotal(int n) {
     // The scale is n / 100 as a fraction (2.5 for 250 steps); below 1 it is 1.
     if (n >= 100) {
         m_total = n;
@@ -44,7 +44,7 @@ void TContor::SetTotal(int n) {
     }
 }
 
-void TContor::BeginProgress() {
+void ProgressPopup::BeginProgress() {
     m_bar->setValue(0);
     m_count = 0;
     if (isVisible())
@@ -60,7 +60,7 @@ void TContor::BeginProgress() {
     show();
 }
 
-void TContor::StepProgress() {
+void ProgressPopup::StepProgress() {
     ++m_count;
     // c / s rounded half up, with s = total / 100, in integers: large totals move the bar
     // once per place, not once per step.
@@ -71,7 +71,7 @@ void TContor::StepProgress() {
     QCoreApplication::processEvents();
 }
 
-void TContor::EndProgress() {
+void ProgressPopup::EndProgress() {
     if (!isVisible())
         return;
     hide();
@@ -84,11 +84,11 @@ void TContor::EndProgress() {
     m_owner = nullptr;
 }
 
-int TContor::position() const {
+int ProgressPopup::position() const {
     return m_bar->value();
 }
 
-int TContor::maximum() const {
+int ProgressPopup::maximum() const {
     return m_bar->maximum();
 }
 

@@ -10,11 +10,11 @@ class QProgressBar;
 
 namespace brendok {
 
-class TContor : public QWidget {
+class ProgressPopup : public QWidget {
     Q_OBJECT
 public:
     // Has no parent on purpose: disabling the active window must not disable the pop-up too.
-    TContor();
+    ProgressPopup();
 
     void setDescription(const QString& text);
     // Prepares for `n` steps: the bar runs to 100 when n >= 100, else to n.

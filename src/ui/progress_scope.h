@@ -22,10 +22,10 @@ public:
     // For operations made of described passes.
     PassProgress hooks();
 
-    TContor& popup() { return m_popup; }
+    ProgressPopup& popup() { return m_popup; }
 
 private:
-    TContor m_popup;
+    ProgressPopup m_popup;
 };
 
 } // namespace brendok

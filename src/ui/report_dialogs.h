@@ -17,9 +17,9 @@ struct ReportDialogs {
     ReportDialogs(Prompter& prompter, const Clock& clock)
         : period(prompter, clock), date(clock), year(prompter) {}
 
-    TPerSelect period;
-    TSelDataS date;
-    TSelAn year;
+    PeriodDialog period;
+    DateDialog date;
+    YearDialog year;
 };
 
 } // namespace brendok

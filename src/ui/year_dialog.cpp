@@ -11,7 +11,8 @@
 
 namespace brendok {
 
-TSelAn::TSelAn(Prompter& prompter, QWidget* parent) : QDialog(parent), m_prompter(prompter) {
+YearDialog::YearDialog(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_prompter(prompter) {
     setObjectName("TSelAn");
     auto* label = new QLabel("Alegeti anul", this);
     label->setObjectName("Label1");
@@ -21,7 +22,7 @@ TSelAn::TSelAn(Prompter& prompter, QWidget* parent) : QDialog(parent), m_prompte
     // Wide enough for a year whatever the list holds when the size is fixed.
     m_anulC->setMinimumContentsLength(6);
     const ChoiceButtons buttons = MakeChoiceButtons(this);
-    connect(buttons.memo, &QPushButton::clicked, this, &TSelAn::MemoButClick);
+    connect(buttons.memo, &QPushButton::clicked, this, &YearDialog::MemoButClick);
 
     auto* layout = new QVBoxLayout;
     layout->addWidget(label);
@@ -32,7 +33,7 @@ TSelAn::TSelAn(Prompter& prompter, QWidget* parent) : QDialog(parent), m_prompte
     SettleChoiceDialog(this, layout);
 }
 
-void TSelAn::setYears(const std::vector<int>& years) {
+void YearDialog::setYears(const std::vector<int>& years) {
     const int before = chosenYear();
     m_anulC->clear();
     for (int year : years)
@@ -40,12 +41,12 @@ void TSelAn::setYears(const std::vector<int>& years) {
     m_anulC->setCurrentIndex(before != 0 ? m_anulC->findData(before) : -1);
 }
 
-void TSelAn::selectYear(int year) {
+void YearDialog::selectYear(int year) {
     if (const int index = m_anulC->findData(year); index >= 0)
         m_anulC->setCurrentIndex(index);
 }
 
-bool TSelAn::ChooseYear(const QString& title) {
+bool YearDialog::ChooseYear(const QString& title) {
     m_chosen = false;
     setWindowTitle(title);
     m_anulC->setFocus();
@@ -53,11 +54,11 @@ bool TSelAn::ChooseYear(const QString& title) {
     return m_chosen;
 }
 
-int TSelAn::chosenYear() const {
+int YearDialog::chosenYear() const {
     return m_anulC->currentIndex() < 0 ? 0 : m_anulC->currentData().toInt();
 }
 
-void TSelAn::MemoButClick() {
+void YearDialog::MemoButClick() {
     if (m_anulC->currentIndex() < 0) {
         m_prompter.ShowProblem("Nu ati ales niciun an!", m_anulC);
         return;

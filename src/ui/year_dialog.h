@@ -1,4 +1,4 @@
-// The year dialog (TSelAn): the year a report covers, out of the years the caller offers. One
+// The year dialog (YearDialog): the year a report covers, out of the years the caller offers. One
 // object serves the whole run, so the year chosen last stays chosen while it is offered.
 #pragma once
 
@@ -11,10 +11,10 @@ namespace brendok {
 
 class Prompter;
 
-class TSelAn : public QDialog {
+class YearDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TSelAn(Prompter& prompter, QWidget* parent = nullptr);
+    explicit YearDialog(Prompter& prompter, QWidget* parent = nullptr);
 
     // Replaces the years offered. The year chosen before stays chosen when it is among them;
     // otherwise none is, and the user picks one.

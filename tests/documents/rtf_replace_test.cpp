@@ -42,7 +42,7 @@ protected:
     }
 
     TempFolder dir;
-    TRTFReplace rtf;
+    RtfDocument rtf;
 };
 
 TEST_F(RtfReplaceTest, CopiesTheHeaderFillsTheBodyAndClosesTheDocument) {
@@ -250,7 +250,7 @@ TEST(RtfReplaceWithLibreOffice, ValuesReadBackAsTheirText) {
                "Roman;}}",
                "\\pard\\plain\\f0\\fs24 Abonat: [NUME]\\par", "Strada: [Strada]\\par",
                "{\\b Total: [total] lei}\\par", "}"}));
-    TRTFReplace rtf;
+    RtfDocument rtf;
     rtf.setRTFSursa(dir / "model.rtf");
     rtf.setRTFDest(dir / "out.rtf");
     ASSERT_TRUE(rtf.BeginDocument(false));
@@ -270,7 +270,7 @@ TEST(RtfText, LinesEndingsOfEveryKind) {
     WriteFile(dir / "a.rtf", "one\r\ntwo\nthree\rfour\r\n\r\nlast");
     EXPECT_EQ(ReadRtfLines(dir / "a.rtf"),
               (std::vector<std::string>{"one", "two", "three", "four", "", "last"}));
-    EXPECT_EQ(TRTFReplace::BraceBalance("{\\b x} \\{ {"), 2);
+    EXPECT_EQ(RtfDocument::BraceBalance("{\\b x} \\{ {"), 2);
     EXPECT_EQ(FindNoCase("a [nUmE] [NUME]", "[Nume]", 0), 2u);
     EXPECT_EQ(FindNoCase("a [nUmE] [NUME]", "[Nume]", 3), 9u);
     EXPECT_EQ(FindNoCase("[Num", "[Nume]", 0), std::string::npos);

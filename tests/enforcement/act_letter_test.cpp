@@ -155,7 +155,7 @@ TEST_F(ActLetterTest, EachLetterIsOnePage) {
 TEST_F(ActLetterTest, NoticesAppendedIntoOneDocumentTakeAPageEach) {
     if (!FindLibreOffice())
         GTEST_SKIP() << "LibreOffice is not installed";
-    TRTFReplace rtf;
+    RtfDocument rtf;
     rtf.setRTFSursa(ActTemplatePath(t.ws(), notice));
     rtf.setRTFDest(out.path() / "three.rtf");
     ASSERT_TRUE(rtf.BeginDocument(false));

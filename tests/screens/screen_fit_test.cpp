@@ -151,8 +151,8 @@ protected:
 };
 
 TEST_F(ScreenFitTest, Register) {
-    TContListF charges(ctx);
-    TEvidenta w(ctx, charges);
+    ChargesWindow charges(ctx);
+    RegisterWindow w(ctx, charges);
     w.setModalShowing(false);
     w.ShowRegister();
     expectFits(&w);
@@ -160,33 +160,33 @@ TEST_F(ScreenFitTest, Register) {
 }
 
 TEST_F(ScreenFitTest, SubscriberCollectionAndAmountDialogs) {
-    TAddAbon subscriber(ctx);
+    SubscriberDialog subscriber(ctx);
     expectFits(&subscriber);
-    TAddChit collection(ctx);
+    CollectionDialog collection(ctx);
     collection.prepare("POPESCU-IONESCU ALEXANDRU CONSTANTIN 1", "675.00", kToday);
     expectFits(&collection);
-    TSetDebit amount(ctx);
+    AmountDialog amount(ctx);
     expectFits(&amount);
 }
 
 TEST_F(ScreenFitTest, ChargesWindowAndDialogs) {
-    TContListF charges(ctx);
+    ChargesWindow charges(ctx);
     charges.setModalShowing(false);
     charges.ShowCharges();
     expectFits(&charges);
     charges.closeList();
-    TAddCont charge(ctx);
+    ChargeDialog charge(ctx);
     expectFits(&charge);
-    TSelData stop(kToday);
+    StopDateDialog stop(kToday);
     expectFits(&stop);
 }
 
 TEST_F(ScreenFitTest, CashRegisterAndItsEntryDialog) {
-    TRegCasaF cash(ctx);
+    CashRegisterWindow cash(ctx);
     cash.setModalShowing(false);
     cash.ShowCashRegister();
     expectFits(&cash);
-    TRegCasaChitPlataF entry(ctx);
+    CashEntryDialog entry(ctx);
     entry.prepare(CashEntryKind::Payment, kToday, {"DISPOZITIE DE PLATA"});
     expectFits(&entry);
 }
@@ -198,13 +198,13 @@ TEST_F(ScreenFitTest, EnforcementActsAndTheActDialog) {
         AddAct(t.ws(), *s,
                {i % 2 ? kNoticeAct : kSummonsAct, std::to_string(100 + i), kToday - 30 * i, s->nume,
                 Money::FromCents(67500), Money::FromCents(4200), Money::FromCents(71700)});
-    TUrmarireF acts(ctx);
+    EnforcementWindow acts(ctx);
     acts.setModalShowing(false);
     acts.setSubscriber(*s, {"675.00", "42.00", "717.00"});
     acts.ShowEnforcementActs(s->idab);
     expectFits(&acts);
     acts.closeActs();
-    TAddExecF& dialog = acts.actDialog();
+    ActDialog& dialog = acts.actDialog();
     dialog.setSubscriberName(QString::fromStdString(s->nume));
     dialog.setAmounts("675.00", "42.00", "717.00");
     dialog.prepare(true);
@@ -228,16 +228,16 @@ TEST_F(ScreenFitTest, ReportChoiceDialogs) {
 }
 
 TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
-    TForm3 main(ctx, "Local");
+    MainWindow main(ctx, "Local");
     main.prepare();
     expectFits(&main);
-    TForm4 admin(ctx, {});
+    AdminWindow admin(ctx, {});
     admin.setModalShowing(false);
     admin.ShowAdministration();
     expectFits(&admin);
-    TForm5 password;
+    PasswordPrompt password;
     expectFits(&password);
-    TMesaj message;
+    MessageDialog message;
     message.prepare({"Atentie",
                      {"Un text mai lung, pe doua randuri:", "al doilea rand."},
                      kYesNo,
@@ -248,7 +248,7 @@ TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
 
 // Another workstation holds the folder: the pop-up that names it stands over the main window.
 TEST_F(ScreenFitTest, FolderWaitPopUpOverTheMainWindow) {
-    TForm3 main(ctx, "Local");
+    MainWindow main(ctx, "Local");
     main.prepare();
     expectFits(&main);
     const std::filesystem::path lockFile = ctx.ws.paths().dataFolder / kDataLockFile;
@@ -274,7 +274,7 @@ TEST_F(ScreenFitTest, FolderWaitPopUpOverTheMainWindow) {
 }
 
 TEST_F(ScreenFitTest, BackupWindow) {
-    TForm6 backup(ctx);
+    BackupWindow backup(ctx);
     backup.setRemoteHandler([](const QString&) { return false; });
     expectFits(&backup);
     EXPECT_LE((backup.geometry().center() - Available().center()).manhattanLength(), 2);
@@ -286,14 +286,14 @@ TEST_F(ScreenFitTest, HistoryViewerAndPasswordDialog) {
               "'10:00:00', 'Modificare abonat POPESCU-IONESCU ALEXANDRU CONSTANTIN ' || i || "
               "': STRADA MIHAIL KOGALNICEANU, nr. 12, 3 persoane', 'BIROU-CASIER - a' "
               "FROM n");
-    TLogView history(ctx);
+    HistoryWindow history(ctx);
     history.setModalShowing(false);
     history.ShowHistory();
     expectFits(&history);
     EXPECT_LE((history.geometry().center() - Available().center()).manhattanLength(), 2);
     history.closeHistory();
     history.hide();
-    TEditPassF password(ctx);
+    PasswordDialog password(ctx);
     password.prepare();
     expectFits(&password);
     EXPECT_EQ(password.minimumSize(), password.maximumSize());
@@ -301,7 +301,7 @@ TEST_F(ScreenFitTest, HistoryViewerAndPasswordDialog) {
 }
 
 TEST_F(ScreenFitTest, RemoteBackupWindowInEachOfItsStates) {
-    TNetF remote(ctx, TNetF::SettingsFor(t.ws()));
+    RemoteBackupWindow remote(ctx, RemoteBackupWindow::SettingsFor(t.ws()));
     remote.prepare(QString());
     for (const QString mask : {"100000", "011000", "001100", "00101"}) {
         remote.ShowPanels(mask);
@@ -314,7 +314,7 @@ TEST_F(ScreenFitTest, RemoteBackupWindowInEachOfItsStates) {
 }
 
 TEST_F(ScreenFitTest, SuggestionsWindow) {
-    TSugestii suggestions(ctx);
+    SuggestionsWindow suggestions(ctx);
     suggestions.setModalShowing(false);
     suggestions.ShowSuggestions();
     expectFits(&suggestions);
@@ -329,11 +329,11 @@ TEST_F(ScreenFitTest, UpdaterPopUpAtTheBottomRight) {
     typing.activateWindow();
     typing.setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&typing));
-    updater::TViewUp popup(4000, 1);
+    updater::UpdatePopup popup(4000, 1);
     popup.Descr()->setText("Aveti deja ultima versiune a programului.");
     popup.showGrowing();
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return popup.height() == updater::TViewUp::kFullHeight; }, 5000));
+        QTest::qWaitFor([&] { return popup.height() == updater::UpdatePopup::kFullHeight; }, 5000));
     expectFits(&popup);
     const QRect free = QApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(free.contains(popup.frameGeometry())) << popup.frameGeometry().bottom();
@@ -350,7 +350,7 @@ TEST_F(ScreenFitTest, UpdaterPopUpAtTheBottomRight) {
 }
 
 TEST_F(ScreenFitTest, UpdaterDialog) {
-    updater::TDownload dialog;
+    updater::UpdateDialog dialog;
     dialog.VerOld()->setText("1.0049");
     dialog.VerNou()->setText("1.0051");
     dialog.setNotes({"Chitantele se tiparesc si in PDF.",

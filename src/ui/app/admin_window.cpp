@@ -86,7 +86,7 @@ QLabel* FolderLabel(const char* name, QWidget* parent) {
 
 } // namespace
 
-TForm4::TForm4(AppContext& ctx, TForm4Hooks hooks, QWidget* parent)
+AdminWindow::AdminWindow(AppContext& ctx, AdminWindowHooks hooks, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Administrare program"));
@@ -95,7 +95,7 @@ TForm4::TForm4(AppContext& ctx, TForm4Hooks hooks, QWidget* parent)
     showSettings();
 }
 
-void TForm4::buildControls() {
+void AdminWindow::buildControls() {
     auto* top = new QFormLayout;
     m_unitName = UpperCaseEdit("UnitateE", this);
     m_county = new QComboBox(this);
@@ -187,20 +187,20 @@ void TForm4::buildControls() {
     // The navigation leaves Enter to buttons and check boxes; this check box moves on too.
     m_receiptsAsPdf->installEventFilter(this);
 
-    connect(m_changePassword, &QPushButton::clicked, this, &TForm4::changePassword);
-    connect(modiCale, &QToolButton::clicked, this, &TForm4::connectToServer);
-    connect(delCale, &QToolButton::clicked, this, &TForm4::disconnectFromServer);
-    connect(modiSave, &QToolButton::clicked, this, &TForm4::chooseAutoSaveFolder);
-    connect(delSave, &QToolButton::clicked, this, &TForm4::switchOffAutoSave);
+    connect(m_changePassword, &QPushButton::clicked, this, &AdminWindow::changePassword);
+    connect(modiCale, &QToolButton::clicked, this, &AdminWindow::connectToServer);
+    connect(delCale, &QToolButton::clicked, this, &AdminWindow::disconnectFromServer);
+    connect(modiSave, &QToolButton::clicked, this, &AdminWindow::chooseAutoSaveFolder);
+    connect(delSave, &QToolButton::clicked, this, &AdminWindow::switchOffAutoSave);
     connect(charges, &QPushButton::clicked, this, [this] {
         if (m_hooks.openCharges)
             m_hooks.openCharges();
     });
-    connect(saveButton, &QPushButton::clicked, this, &TForm4::save);
-    connect(closeButton, &QPushButton::clicked, this, &TForm4::reject);
+    connect(saveButton, &QPushButton::clicked, this, &AdminWindow::save);
+    connect(closeButton, &QPushButton::clicked, this, &AdminWindow::reject);
 }
 
-void TForm4::buildTemplatesMenu() {
+void AdminWindow::buildTemplatesMenu() {
     m_templatesMenu = new QMenu(this);
     m_templatesMenu->setObjectName(QStringLiteral("PopupMenu1"));
     int n = 0;
@@ -219,7 +219,7 @@ void TForm4::buildTemplatesMenu() {
     });
 }
 
-void TForm4::showSettings() {
+void AdminWindow::showSettings() {
     const AdminSettings& a = m_ctx.admin;
     m_unitName->setText(Q(a.unitName));
     m_county->setCurrentIndex(a.county);
@@ -229,16 +229,16 @@ void TForm4::showSettings() {
     m_autoSaveFolder->setText(Q(a.autoSaveFolder));
 }
 
-void TForm4::LoadSettings(const std::vector<std::filesystem::path>& autoSaveCandidates) {
+void AdminWindow::LoadSettings(const std::vector<std::filesystem::path>& autoSaveCandidates) {
     m_ctx.admin = brendok::LoadSettings(m_ctx.ws, autoSaveCandidates);
     showSettings();
 }
 
-void TForm4::LoadSettings() {
+void AdminWindow::LoadSettings() {
     LoadSettings(AutoSaveFolderCandidates());
 }
 
-void TForm4::ShowAdministration() {
+void AdminWindow::ShowAdministration() {
     // What was typed and not saved last time is not kept.
     showSettings();
     m_password->clear();
@@ -256,7 +256,7 @@ void TForm4::ShowAdministration() {
     }
 }
 
-void TForm4::CheckUnitName() {
+void AdminWindow::CheckUnitName() {
     if (!UnitNameMissing(m_ctx.admin))
         return;
     const QStringList lines = {
@@ -267,7 +267,7 @@ void TForm4::CheckUnitName() {
         ShowAdministration();
 }
 
-bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+bool AdminWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == m_receiptsAsPdf && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
@@ -278,7 +278,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm4::save() {
+void AdminWindow::save() {
     AdminForm form;
     form.unitName = m_unitName->text().toStdString();
     form.locality = m_locality->text().toStdString();
@@ -291,7 +291,7 @@ void TForm4::save() {
         accept();
 }
 
-void TForm4::changePassword() {
+void AdminWindow::changePassword() {
     const std::string first = m_password->text().toStdString();
     const std::string second = m_passwordAgain->text().toStdString();
     Prompter& p = m_ctx.prompter;
@@ -322,7 +322,7 @@ void TForm4::changePassword() {
     }
 }
 
-void TForm4::closeAndEndProgram() {
+void AdminWindow::closeAndEndProgram() {
     done(QDialog::Rejected);
     if (m_hooks.endProgram)
         m_hooks.endProgram();
@@ -330,7 +330,7 @@ void TForm4::closeAndEndProgram() {
         QApplication::quit();
 }
 
-void TForm4::connectToServer() {
+void AdminWindow::connectToServer() {
     const QString chosen =
         m_ctx.desktop.ChooseFolder(this, QStringLiteral("Indicati baza de date din retea"));
     if (chosen.isEmpty())
@@ -362,7 +362,7 @@ void TForm4::connectToServer() {
     }
 }
 
-void TForm4::disconnectFromServer() {
+void AdminWindow::disconnectFromServer() {
     Prompter& p = m_ctx.prompter;
     if (m_serverFolder->text().size() < 2) {
         p.ShowProblem(QStringLiteral("Nu aveti ce sterge."), m_serverFolder);
@@ -382,7 +382,7 @@ void TForm4::disconnectFromServer() {
     closeAndEndProgram();
 }
 
-void TForm4::chooseAutoSaveFolder() {
+void AdminWindow::chooseAutoSaveFolder() {
     Prompter& p = m_ctx.prompter;
     if (!MaySaveAutomatically(m_ctx.ws)) {
         p.ask(QStringLiteral("Salvare Automata"), {"Numai Serverul poate salva automat!"},
@@ -411,7 +411,7 @@ void TForm4::chooseAutoSaveFolder() {
           MessageKind::Information);
 }
 
-void TForm4::switchOffAutoSave() {
+void AdminWindow::switchOffAutoSave() {
     Prompter& p = m_ctx.prompter;
     if (m_autoSaveFolder->text().trimmed().size() < 2) {
         p.ShowProblem(QStringLiteral("Salvarea automata este deja dezactivata."), m_autoSaveFolder);
@@ -428,11 +428,11 @@ void TForm4::switchOffAutoSave() {
           MessageButton::Ok, MessageKind::Information);
 }
 
-void TForm4::editTemplate(const AdminTemplate& t) {
+void AdminWindow::editTemplate(const AdminTemplate& t) {
     OpenDocumentFile(m_ctx.desktop, TemplatePath(m_ctx.ws, t.fileName));
 }
 
-void TForm4::restoreTemplate(const AdminTemplate& t) {
+void AdminWindow::restoreTemplate(const AdminTemplate& t) {
     Prompter& p = m_ctx.prompter;
     if (p.ask(QStringLiteral("Restabilire Model"),
               {QString(), "Doriti sa restabiliti modelul initial?"}, kYesNo,

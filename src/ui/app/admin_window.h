@@ -21,7 +21,7 @@ class QToolButton;
 
 namespace brendok {
 
-struct TForm4Hooks {
+struct AdminWindowHooks {
     // Connecting to or disconnecting from the server needs a new start: the main window
     // closes without questions. When null the application quits.
     std::function<void()> endProgram;
@@ -31,10 +31,10 @@ struct TForm4Hooks {
     std::function<void()> beep;
 };
 
-class TForm4 : public QDialog {
+class AdminWindow : public QDialog {
     Q_OBJECT
 public:
-    TForm4(AppContext& ctx, TForm4Hooks hooks, QWidget* parent = nullptr);
+    AdminWindow(AppContext& ctx, AdminWindowHooks hooks, QWidget* parent = nullptr);
 
     // Once at start-up: reads the settings into ctx.admin (looking for an auto-save folder
     // among `autoSaveCandidates` when none is set) and shows them.
@@ -67,7 +67,7 @@ private:
     void closeAndEndProgram();
 
     AppContext& m_ctx;
-    TForm4Hooks m_hooks;
+    AdminWindowHooks m_hooks;
     bool m_modalShowing = true;
     DocumentNumbering m_shown;
 

@@ -81,7 +81,7 @@ private:
 
 } // namespace
 
-TForm3::TForm3(AppContext& ctx, const QString& workMode, QWidget* parent)
+MainWindow::MainWindow(AppContext& ctx, const QString& workMode, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
@@ -149,7 +149,7 @@ TForm3::TForm3(AppContext& ctx, const QString& workMode, QWidget* parent)
     bar->addWidget(mode, 1);
     setStatusBar(bar);
 
-    connect(m_register, &QToolButton::clicked, this, &TForm3::openRegister);
+    connect(m_register, &QToolButton::clicked, this, &MainWindow::openRegister);
     connect(m_cashRegister, &QToolButton::clicked, this, [this] {
         if (m_openCashRegister)
             m_openCashRegister();
@@ -157,11 +157,11 @@ TForm3::TForm3(AppContext& ctx, const QString& workMode, QWidget* parent)
     // Disabled until their menus get an item, which they do once its window is attached.
     new DropDownMenu(m_reports, m_reportsMenu);
     new DropDownMenu(m_utilities, m_utilitiesMenu);
-    connect(m_administration, &QToolButton::clicked, this, &TForm3::pressAdministration);
+    connect(m_administration, &QToolButton::clicked, this, &MainWindow::pressAdministration);
     connect(m_exit, &QToolButton::clicked, this, &QWidget::close);
 }
 
-QToolButton* TForm3::addButton(const QString& name, const QString& caption, const QIcon& icon) {
+QToolButton* MainWindow::addButton(const QString& name, const QString& caption, const QIcon& icon) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setText(caption);
@@ -175,14 +175,14 @@ QToolButton* TForm3::addButton(const QString& name, const QString& caption, cons
     return button;
 }
 
-QAction* TForm3::addItem(QMenu* menu, const QString& name, const QString& caption) {
+QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& caption) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     item->setVisible(false); // until the window it opens is attached
     return item;
 }
 
-void TForm3::buildMenus() {
+void MainWindow::buildMenus() {
     m_reportsMenu = new QMenu(this);
     m_reportsMenu->setObjectName("PopupMenu1");
     addItem(m_reportsMenu, "Rap1", "Lista Abonati - Numar de persoane");
@@ -204,7 +204,7 @@ void TForm3::buildMenus() {
     addItem(m_utilitiesMenu, "Istoricmodificaridate1", "Istoricul modificarii datelor");
 }
 
-bool TForm3::setMenuHandler(const QString& itemName, std::function<void()> handler) {
+bool MainWindow::setMenuHandler(const QString& itemName, std::function<void()> handler) {
     QAction* item = nullptr;
     for (QMenu* menu : {m_reportsMenu, m_followUpMenu, m_utilitiesMenu})
         for (QAction* a : menu->actions())
@@ -223,12 +223,12 @@ bool TForm3::setMenuHandler(const QString& itemName, std::function<void()> handl
     return true;
 }
 
-void TForm3::prepare() {
+void MainWindow::prepare() {
     fitToScreen();
     m_today->setText(QString::fromStdString(DateText(m_ctx.ws.clock().today())));
 }
 
-void TForm3::fitToScreen() {
+void MainWindow::fitToScreen() {
     QScreen* screen = this->screen();
     if (screen == nullptr)
         screen = QApplication::primaryScreen();
@@ -240,18 +240,18 @@ void TForm3::fitToScreen() {
     setFixedSize(screen->availableGeometry().width() - border, sizeHint().height());
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     fitToScreen();
     QMainWindow::showEvent(event);
 }
 
-void TForm3::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized))
         fitToScreen();
     QMainWindow::changeEvent(event);
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Esc leaves the program wherever the focus is in the window.
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
@@ -263,20 +263,20 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Access ----
 
-std::optional<QString> TForm3::askPassword() {
+std::optional<QString> MainWindow::askPassword() {
     if (m_askPassword)
         return m_askPassword();
     if (m_prompt == nullptr)
-        m_prompt = new TForm5(this);
+        m_prompt = new PasswordPrompt(this);
     return m_prompt->Ask();
 }
 
-void TForm3::openAdministration() {
+void MainWindow::openAdministration() {
     if (m_showAdministration)
         m_showAdministration();
 }
 
-void TForm3::pressAdministration() {
+void MainWindow::pressAdministration() {
     switch (m_access.pressAdministration(m_ctx.ws)) {
     case AccessControl::Start::OpenAdministration:
         openAdministration();
@@ -308,7 +308,7 @@ void TForm3::pressAdministration() {
     }
 }
 
-void TForm3::showUnlocked() {
+void MainWindow::showUnlocked() {
     if (!m_access.workingUnlocked())
         return;
     m_administration->setIcon(m_unlockedIcon);
@@ -316,7 +316,7 @@ void TForm3::showUnlocked() {
         b->setVisible(true);
 }
 
-void TForm3::openRegister() {
+void MainWindow::openRegister() {
     DisabledWhileRunning busy(m_register);
     if (UnitNameMissing(m_ctx.admin)) {
         const QStringList lines = {"Nu ati completat denumirea unitatii la " +
@@ -333,11 +333,11 @@ void TForm3::openRegister() {
 
 // ---- Closing ----
 
-MessageAnswer TForm3::askKeepOpen(const QString& title, const QStringList& lines) {
+MessageAnswer MainWindow::askKeepOpen(const QString& title, const QStringList& lines) {
     return m_ctx.prompter.ask(title, lines, kYesNo, MessageKind::Confirmation);
 }
 
-bool TForm3::mayClose() {
+bool MainWindow::mayClose() {
     m_saveOnExit = false;
     const ClosingQuestion question =
         ChooseClosingQuestion(m_ctx.ws, m_ctx.admin, m_access.workingUnlocked(),
@@ -363,12 +363,12 @@ bool TForm3::mayClose() {
     return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
 }
 
-void TForm3::closeWithoutQuestions() {
+void MainWindow::closeWithoutQuestions() {
     m_withoutQuestions = true;
     close();
 }
 
-void TForm3::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     const bool withoutQuestions = m_withoutQuestions;
     m_withoutQuestions = false;
     if (withoutQuestions)
@@ -381,13 +381,13 @@ void TForm3::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-bool TForm3::run(const std::function<void()>& monthlyDebits) {
+bool MainWindow::run(const std::function<void()>& monthlyDebits) {
     prepare();
     WriteHistory(m_ctx.ws, "Pornire program");
     if (monthlyDebits)
         monthlyDebits();
     QEventLoop loop;
-    connect(this, &TForm3::closed, &loop, &QEventLoop::quit);
+    connect(this, &MainWindow::closed, &loop, &QEventLoop::quit);
     setWindowModality(Qt::ApplicationModal);
     show();
     loop.exec();

@@ -1,4 +1,4 @@
-// The main window (TForm3): a strip of large buttons, today's date and a status bar. Only
+// The main window (MainWindow): a strip of large buttons, today's date and a status bar. Only
 // "Administrare" and "Iesire" show at first; the working buttons appear once the user has
 // passed the administrator's password (or there is none). Windows that do not exist yet are
 // attached later through handlers: their buttons do nothing and their menu items stay hidden
@@ -21,13 +21,13 @@ class QToolButton;
 
 namespace brendok {
 
-class TForm5;
+class PasswordPrompt;
 
-class TForm3 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // `workMode`: the second panel of the status bar ("Lucru local." ...).
-    TForm3(AppContext& ctx, const QString& workMode, QWidget* parent = nullptr);
+    MainWindow(AppContext& ctx, const QString& workMode, QWidget* parent = nullptr);
 
     // Opens the administration window (modal). Null: "Administrare" only unlocks.
     void setShowAdministration(std::function<void()> show) { m_showAdministration = show; }
@@ -114,7 +114,7 @@ private:
     QMenu* m_utilitiesMenu = nullptr;
     QMenu* m_followUpMenu = nullptr;
     QLabel* m_today = nullptr;
-    TForm5* m_prompt = nullptr;
+    PasswordPrompt* m_prompt = nullptr;
 };
 
 } // namespace brendok

@@ -25,7 +25,7 @@ public:
 
 } // namespace
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent) {
+PasswordPrompt::PasswordPrompt(QWidget* parent) : QDialog(parent) {
     setObjectName("TForm5");
     setWindowTitle("Autentificare");
 
@@ -59,18 +59,18 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
-std::optional<QString> TForm5::Ask() {
+std::optional<QString> PasswordPrompt::Ask() {
     exec();
     return answer();
 }
 
-std::optional<QString> TForm5::answer() const {
+std::optional<QString> PasswordPrompt::answer() const {
     if (result() != QDialog::Accepted)
         return std::nullopt;
     return m_edit->text();
 }
 
-void TForm5::showEvent(QShowEvent* event) {
+void PasswordPrompt::showEvent(QShowEvent* event) {
     // A password typed for an earlier press must not be offered again.
     m_edit->clear();
     m_edit->setFocus();

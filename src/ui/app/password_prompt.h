@@ -1,4 +1,4 @@
-// The administrator's password prompt (TForm5): one hidden-text field, "Verifica" and
+// The administrator's password prompt (PasswordPrompt): one hidden-text field, "Verifica" and
 // "Inchide".
 #pragma once
 
@@ -11,10 +11,10 @@ class QPushButton;
 
 namespace brendok {
 
-class TForm5 : public QDialog {
+class PasswordPrompt : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit PasswordPrompt(QWidget* parent = nullptr);
 
     // Modal: the typed text after "Verifica" (or Enter), nothing after "Inchide" (or Esc).
     std::optional<QString> Ask();

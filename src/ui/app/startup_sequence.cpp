@@ -84,7 +84,7 @@ void RunDebitsOfTheMonth(AppContext& ctx) {
     });
 }
 
-void AttachReports(TForm3& window, AppContext& ctx) {
+void AttachReports(MainWindow& window, AppContext& ctx) {
     window.setMenuHandler("Rap1", [&ctx] { ShowSubscriberList(ctx); });
     window.setMenuHandler("BorderouIncasari1", [&ctx] { ShowCollectionsBordereau(ctx); });
     window.setMenuHandler("Bilantanaliticsintetic1", [&ctx] { ShowBalance(ctx); });
@@ -118,24 +118,25 @@ void RedatePenaltiesOfCharges(AppContext& ctx) {
 
 // From the settled data folder to the end of the main window.
 int RunOnDataFolder(const ProgramEnvironment& env, const UpdateEnvironment& updates,
-                    const WorkspacePaths& paths, TForm1& startWindow, const OpenedArchive* opened) {
+                    const WorkspacePaths& paths, StartupWindow& startWindow,
+                    const OpenedArchive* opened) {
     Workspace ws(paths, *env.clock, env.historyUser);
     AdminSettings admin;
     // Made now, so they propose today at first and what was chosen last afterwards.
     ReportDialogs reportDialogs(*env.prompter, ws.clock());
     AppContext ctx{ws, *env.prompter, *env.desktop, admin, &reportDialogs};
-    TForm3* mainWindow = nullptr;
-    TContListF chargesWindow(ctx);
-    TForm4Hooks adminHooks;
+    MainWindow* mainWindow = nullptr;
+    ChargesWindow chargesWindow(ctx);
+    AdminWindowHooks adminHooks;
     adminHooks.openCharges = [&] { chargesWindow.ShowCharges(); };
     adminHooks.endProgram = [&] {
         if (mainWindow != nullptr)
             mainWindow->closeWithoutQuestions();
     };
-    TForm4 adminWindow(ctx, adminHooks);
+    AdminWindow adminWindow(ctx, adminHooks);
     adminWindow.LoadSettings();
     // Made now, so its day starts at today and keeps the last one chosen for the whole run.
-    TRegCasaF cashWindow(ctx);
+    CashRegisterWindow cashWindow(ctx);
 
     startWindow.setStatus(QStringLiteral("Verific baza de date ..."));
     startWindow.setPosition(0);
@@ -149,18 +150,18 @@ int RunOnDataFolder(const ProgramEnvironment& env, const UpdateEnvironment& upda
                           QStringList{QString()} + Q(report.olderTemplateNotice), MessageButton::Ok,
                           MessageKind::Warning);
 
-    TForm3 window(ctx, opened != nullptr ? opened->workModeText() : Q(WorkModeText(paths)));
+    MainWindow window(ctx, opened != nullptr ? opened->workModeText() : Q(WorkModeText(paths)));
     mainWindow = &window;
     window.setBackupArchiveOpen(opened != nullptr);
     window.setExitBackupAvailable(true);
-    TForm6 backupWindow(ctx);
+    BackupWindow backupWindow(ctx);
     backupWindow.setWorkingOnArchive(opened != nullptr);
-    TNetF remoteWindow(ctx, TNetF::SettingsFor(ws));
+    RemoteBackupWindow remoteWindow(ctx, RemoteBackupWindow::SettingsFor(ws));
     backupWindow.setRemoteHandler(
         [&](const QString& archive) { return remoteWindow.ShowRemoteBackup(archive); });
-    TLogView historyWindow(ctx);
+    HistoryWindow historyWindow(ctx);
     window.setMenuHandler("Istoricmodificaridate1", [&] { historyWindow.ShowHistory(); });
-    TSugestii suggestionsWindow(ctx);
+    SuggestionsWindow suggestionsWindow(ctx);
     window.setMenuHandler("Condicadesugestii1", [&] { suggestionsWindow.ShowSuggestions(); });
     window.setMenuHandler("SaveB", [&] {
         // Replaced data: the run ends without a question and without a backup of them.
@@ -168,7 +169,7 @@ int RunOnDataFolder(const ProgramEnvironment& env, const UpdateEnvironment& upda
             window.closeWithoutQuestions();
     });
     window.setShowAdministration([&] { adminWindow.ShowAdministration(); });
-    TEvidenta registerWindow(ctx, chargesWindow);
+    RegisterWindow registerWindow(ctx, chargesWindow);
     window.setRegisterHandler([&] { registerWindow.ShowRegister(); });
     window.setCashRegisterHandler([&] { cashWindow.ShowCashRegister(); });
     window.setSettlementHandlers([&] { SettlePenalties(ctx); },
@@ -200,7 +201,7 @@ int RunProgram(const ProgramEnvironment& env) {
             MessageButton::Ok, MessageKind::Error);
         return 1;
     }
-    TForm1 startWindow;
+    StartupWindow startWindow;
     startWindow.show();
     Wait(env.startDelayMs);
     try {

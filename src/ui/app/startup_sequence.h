@@ -14,7 +14,7 @@
 namespace brendok {
 
 class Desktop;
-class TForm3;
+class MainWindow;
 class Prompter;
 
 struct ProgramEnvironment {
@@ -33,7 +33,7 @@ struct ProgramEnvironment {
     ProgramLauncher launcher;
     int startDelayMs = 1000; // the start-up window shows this long before the work begins
     // Called once the main window is shown (tests close it from here).
-    std::function<void(TForm3&)> mainWindowShown;
+    std::function<void(MainWindow&)> mainWindowShown;
 };
 
 // Runs the whole program; returns the exit status.

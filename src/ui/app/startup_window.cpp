@@ -19,7 +19,7 @@ QString VersionCaption() {
     return QStringLiteral("ver. ") + version;
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+StartupWindow::StartupWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Start..."));
     auto* layout = new QVBoxLayout(this);
@@ -49,20 +49,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TForm1::setStatus(const QString& text) {
+void StartupWindow::setStatus(const QString& text) {
     m_status->setText(text);
     QCoreApplication::processEvents();
 }
 
-void TForm1::setMaximum(int maximum) {
+void StartupWindow::setMaximum(int maximum) {
     m_bar->setMaximum(maximum);
 }
 
-void TForm1::setPosition(int position) {
+void StartupWindow::setPosition(int position) {
     m_bar->setValue(position);
 }
 
-void TForm1::step() {
+void StartupWindow::step() {
     m_bar->setValue(m_bar->value() + 1);
     QCoreApplication::processEvents();
 }

@@ -9,10 +9,10 @@ class QProgressBar;
 
 namespace brendok {
 
-class TForm1 : public QWidget {
+class StartupWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit StartupWindow(QWidget* parent = nullptr);
 
     void setStatus(const QString& text);
     void setMaximum(int maximum);

@@ -8,7 +8,7 @@ constexpr int kPlaces = 1000;
 
 BackupProgress ShowingBackupProgress(ProgressScope& scope, QStringList* notices) {
     BackupProgress progress;
-    TContor& popup = scope.popup();
+    ProgressPopup& popup = scope.popup();
     progress.stage = [&popup](const std::string& text) {
         popup.setDescription(QString::fromStdString(text));
         popup.SetTotal(kPlaces);

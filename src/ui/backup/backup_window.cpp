@@ -65,7 +65,7 @@ QPushButton* AddButton(QVBoxLayout* layout, const QString& name, const QString& 
 
 } // namespace
 
-TForm6::TForm6(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+BackupWindow::BackupWindow(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Copie - inlocuieste baza de date"));
     auto* layout = new QVBoxLayout(this);
@@ -82,28 +82,28 @@ TForm6::TForm6(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     // Its size follows its buttons (the remote one may come and go); it opens centred.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     FitOnShow(this);
-    connect(m_save, &QPushButton::clicked, this, &TForm6::SaveDate);
-    connect(m_load, &QPushButton::clicked, this, &TForm6::LoadDate);
-    connect(m_remote, &QPushButton::clicked, this, &TForm6::ServButClick);
+    connect(m_save, &QPushButton::clicked, this, &BackupWindow::SaveDate);
+    connect(m_load, &QPushButton::clicked, this, &BackupWindow::LoadDate);
+    connect(m_remote, &QPushButton::clicked, this, &BackupWindow::ServButClick);
     InstallEnterEscNavigation(this);
 }
 
-void TForm6::setRemoteHandler(std::function<bool(const QString&)> open) {
+void BackupWindow::setRemoteHandler(std::function<bool(const QString&)> open) {
     m_openRemote = std::move(open);
     m_remote->setVisible(static_cast<bool>(m_openRemote));
 }
 
-void TForm6::setWorkingOnArchive(bool working) {
+void BackupWindow::setWorkingOnArchive(bool working) {
     m_load->setEnabled(!working);
 }
 
-bool TForm6::ShowBackupWindow() {
+bool BackupWindow::ShowBackupWindow() {
     m_restored = false;
     exec();
     return m_restored;
 }
 
-bool TForm6::refusedFolder(const QString& file) {
+bool BackupWindow::refusedFolder(const QString& file) {
     const QString folder = FolderKey(QFileInfo(file).absolutePath());
     const WorkspacePaths& paths = m_ctx.ws.paths();
     if (folder != FolderKey(FolderText(paths.dataFolder)) &&
@@ -122,11 +122,11 @@ QString WithArchiveSuffix(const QString& file) {
     return file + QLatin1String(kArchiveSuffix);
 }
 
-QString TForm6::lastFolder() const {
+QString BackupWindow::lastFolder() const {
     return QString::fromStdString(ReadLocalSetting(m_ctx.ws, kBackupSection, kLastFolderKey));
 }
 
-void TForm6::SaveDate() {
+void BackupWindow::SaveDate() {
     const QString file =
         WithArchiveSuffix(m_ctx.desktop.ChooseFileToSave(this, SaveChoice(lastFolder())));
     if (file.isEmpty() || refusedFolder(file))
@@ -140,7 +140,7 @@ void TForm6::SaveDate() {
     saveTo(file);
 }
 
-void TForm6::saveTo(const QString& file) {
+void BackupWindow::saveTo(const QString& file) {
     SaveResult result = SaveResult::NothingToSave;
     const bool ok =
         RunShowingErrors(m_ctx.prompter, QStringLiteral("Salvarea nu a fost facuta"), [&] {
@@ -159,7 +159,7 @@ void TForm6::saveTo(const QString& file) {
     afterSave(file);
 }
 
-void TForm6::afterSave(const QString& file) {
+void BackupWindow::afterSave(const QString& file) {
     const QFileInfo saved(file);
     // Where the copy went matters more than that it went: the clerk must find it again.
     try {
@@ -181,7 +181,7 @@ void TForm6::afterSave(const QString& file) {
         m_restored = m_openRemote(file);
 }
 
-void TForm6::LoadDate() {
+void BackupWindow::LoadDate() {
     if (m_ctx.prompter.ask(QStringLiteral("Incarcare date"),
                            {"Prin preluarea datelor dintr-o salvare anterioara,",
                             "se sterg datele curente si sunt inlocuite cu cele din salvare!",
@@ -196,7 +196,7 @@ void TForm6::LoadDate() {
     reject();
 }
 
-void TForm6::ServButClick() {
+void BackupWindow::ServButClick() {
     hide();
     if (m_openRemote)
         m_restored = m_openRemote(QString());

@@ -1,4 +1,4 @@
-// The backup window (TForm6): save a copy of the data folder into an archive, put an earlier
+// The backup window (BackupWindow): save a copy of the data folder into an archive, put an earlier
 // archive's data in place of the current data, or go on to the remote backup service.
 #pragma once
 
@@ -14,10 +14,10 @@ namespace brendok {
 // The file name a copy is saved under: ".bdk" added whenever the name does not end in it.
 QString WithArchiveSuffix(const QString& file);
 
-class TForm6 : public QDialog {
+class BackupWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm6(AppContext& ctx, QWidget* parent = nullptr);
+    explicit BackupWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     // Opens the remote backup window, with an archive to send or with none (empty); true when
     // data were restored from the service. Until it is set, "Copie / Recupereaza date la

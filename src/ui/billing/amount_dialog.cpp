@@ -16,7 +16,7 @@
 
 namespace brendok {
 
-TSetDebit::TSetDebit(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+AmountDialog::AmountDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TSetDebit");
     setWindowTitle("Debite");
     m_descr = HeaderLabel(QString(), this, 0);
@@ -26,7 +26,7 @@ TSetDebit::TSetDebit(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     m_dataDeb->setObjectName("DataDeb");
     m_dataDeb->setDisplayFormat("dd.MM.yyyy");
     m_dataDeb->setCalendarPopup(true);
-    m_rata = new TNumericF(this);
+    m_rata = new NumericEdit(this);
     m_rata->setObjectName("Rata");
     // Negative amounts correct what was billed too much.
     m_rata->setMaskInt(-8);
@@ -40,7 +40,7 @@ TSetDebit::TSetDebit(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     cancel->setObjectName("RenuntBut");
     for (QPushButton* b : {memo, cancel})
         b->setAutoDefault(false);
-    connect(memo, &QPushButton::clicked, this, &TSetDebit::memorize);
+    connect(memo, &QPushButton::clicked, this, &AmountDialog::memorize);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* fields = new QGridLayout;
@@ -62,7 +62,7 @@ TSetDebit::TSetDebit(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(
     InstallEnterEscNavigation(this);
 }
 
-bool TSetDebit::AskAmount(const QString& caption, bool dateAllowed) {
+bool AmountDialog::AskAmount(const QString& caption, bool dateAllowed) {
     m_descr->setText(caption);
     m_dataDeb->setEnabled(dateAllowed);
     if (dateAllowed)
@@ -72,23 +72,23 @@ bool TSetDebit::AskAmount(const QString& caption, bool dateAllowed) {
     return exec() == QDialog::Accepted;
 }
 
-void TSetDebit::setDate(int dayNumber) {
+void AmountDialog::setDate(int dayNumber) {
     m_dataDeb->setDate(DateOfDay(dayNumber));
 }
 
-int TSetDebit::date() const {
+int AmountDialog::date() const {
     return DayOfDate(m_dataDeb->date());
 }
 
-void TSetDebit::setAmount(Money amount) {
+void AmountDialog::setAmount(Money amount) {
     m_rata->setText(QString::fromStdString(amount.text()));
 }
 
-Money TSetDebit::amount() const {
+Money AmountDialog::amount() const {
     return Money::FromCents(m_rata->value100());
 }
 
-void TSetDebit::memorize() {
+void AmountDialog::memorize() {
     setAmount(amount());
     if (amount() == Money() &&
         m_ctx.prompter.ask("Modificare debite", {QString(), "Suma este zero!", "Continuam asa?"},

@@ -14,12 +14,12 @@ class QPushButton;
 
 namespace brendok {
 
-class TNumericF;
+class NumericEdit;
 
-class TSetDebit : public QDialog {
+class AmountDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TSetDebit(AppContext& ctx, QWidget* parent = nullptr);
+    explicit AmountDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // Shows the dialog modally under `caption`; the date can be changed only when `dateAllowed`.
     // True when the amount was saved.
@@ -40,7 +40,7 @@ private:
     AppContext& m_ctx;
     QLabel* m_descr = nullptr;
     QDateEdit* m_dataDeb = nullptr;
-    TNumericF* m_rata = nullptr;
+    NumericEdit* m_rata = nullptr;
 };
 
 } // namespace brendok

@@ -27,8 +27,8 @@ namespace brendok {
 
 namespace {
 
-TNumericF* NumericField(QWidget* parent, const char* name, int maskInt, int maskZec = 0) {
-    auto* edit = new TNumericF(parent);
+NumericEdit* NumericField(QWidget* parent, const char* name, int maskInt, int maskZec = 0) {
+    auto* edit = new NumericEdit(parent);
     edit->setObjectName(name);
     edit->setMaskInt(maskInt);
     edit->setMaskZec(maskZec);
@@ -44,13 +44,13 @@ QRadioButton* Radio(QWidget* parent, const char* name, const char* caption) {
     return radio;
 }
 
-int WholeValue(const TNumericF* edit) {
+int WholeValue(const NumericEdit* edit) {
     return static_cast<int>(edit->value100() / 100);
 }
 
 } // namespace
 
-TAddCont::TAddCont(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+ChargeDialog::ChargeDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TAddCont");
     setWindowTitle("Conturi");
     buildControls();
@@ -64,7 +64,7 @@ TAddCont::TAddCont(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ct
     resetForNewCharge();
 }
 
-void TAddCont::buildControls() {
+void ChargeDialog::buildControls() {
     auto* header = HeaderLabel("Adaugare Cont", this);
 
     m_denum = new QLineEdit(this);
@@ -157,7 +157,7 @@ void TAddCont::buildControls() {
     cancel->setObjectName("RenuntBut");
     for (QPushButton* b : {m_memoBut, cancel})
         b->setAutoDefault(false);
-    connect(m_memoBut, &QPushButton::clicked, this, &TAddCont::memorize);
+    connect(m_memoBut, &QPushButton::clicked, this, &ChargeDialog::memorize);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -180,8 +180,8 @@ void TAddCont::buildControls() {
         group->addButton(a);
         group->addButton(b);
     }
-    connect(m_pePers, &QRadioButton::toggled, this, &TAddCont::updateEnabling);
-    connect(m_perLuni, &QRadioButton::toggled, this, &TAddCont::updateEnabling);
+    connect(m_pePers, &QRadioButton::toggled, this, &ChargeDialog::updateEnabling);
+    connect(m_perLuni, &QRadioButton::toggled, this, &ChargeDialog::updateEnabling);
 
     QWidget* const order[] = {m_denum,       m_rata,      m_noPePers,    m_pePers,    m_minPers,
                               m_maxPers,     m_pretFix,   m_pretPerPers, m_noPerLuni, m_perLuni,
@@ -191,7 +191,7 @@ void TAddCont::buildControls() {
         setTabOrder(order[i - 1], order[i]);
 }
 
-void TAddCont::updateEnabling() {
+void ChargeDialog::updateEnabling() {
     m_minPers->setEnabled(m_pePers->isChecked());
     m_maxPers->setEnabled(m_pePers->isChecked());
     m_perLuniEdit->setEnabled(m_perLuni->isChecked());
@@ -199,7 +199,7 @@ void TAddCont::updateEnabling() {
     m_startPanel->setVisible(m_perLuni->isChecked());
 }
 
-void TAddCont::resetForNewCharge() {
+void ChargeDialog::resetForNewCharge() {
     m_denum->clear();
     m_rata->setText("0");
     m_noPePers->setChecked(true);
@@ -212,12 +212,12 @@ void TAddCont::resetForNewCharge() {
     m_denum->setFocus();
 }
 
-bool TAddCont::ExecuteChargeDialog() {
+bool ChargeDialog::ExecuteChargeDialog() {
     resetForNewCharge();
     return exec() == QDialog::Accepted;
 }
 
-ChargeForm TAddCont::form() const {
+ChargeForm ChargeDialog::form() const {
     ChargeForm f;
     f.name = m_denum->text().toStdString();
     f.rate100 = m_rata->value100();
@@ -237,7 +237,7 @@ ChargeForm TAddCont::form() const {
     return f;
 }
 
-QWidget* TAddCont::controlOf(ChargeField field) const {
+QWidget* ChargeDialog::controlOf(ChargeField field) const {
     switch (field) {
     case ChargeField::Name:
         return m_denum;
@@ -255,7 +255,7 @@ QWidget* TAddCont::controlOf(ChargeField field) const {
     return m_denum;
 }
 
-void TAddCont::memorize() {
+void ChargeDialog::memorize() {
     const ChargeCheck check = CheckChargeForm(form());
     m_denum->setText(Q(check.cleanedName));
     if (check.wholePenalty)

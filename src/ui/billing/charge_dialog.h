@@ -18,12 +18,12 @@ class QSpinBox;
 
 namespace brendok {
 
-class TNumericF;
+class NumericEdit;
 
-class TAddCont : public QDialog {
+class ChargeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAddCont(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ChargeDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // Resets the fields a new charge starts from and shows the dialog modally; true when the
     // user saved, charge() then holding what was typed.
@@ -46,23 +46,23 @@ private:
     NewCharge m_charge;
 
     QLineEdit* m_denum = nullptr;
-    TNumericF* m_rata = nullptr;
+    NumericEdit* m_rata = nullptr;
     QRadioButton* m_noPePers = nullptr;
     QRadioButton* m_pePers = nullptr;
-    TNumericF* m_minPers = nullptr;
-    TNumericF* m_maxPers = nullptr;
+    NumericEdit* m_minPers = nullptr;
+    NumericEdit* m_maxPers = nullptr;
     QRadioButton* m_pretFix = nullptr;
     QRadioButton* m_pretPerPers = nullptr;
     QRadioButton* m_noPerLuni = nullptr;
     QRadioButton* m_perLuni = nullptr;
-    TNumericF* m_perLuniEdit = nullptr;
+    NumericEdit* m_perLuniEdit = nullptr;
     QSpinBox* m_ziuaImp = nullptr;
     QGroupBox* m_startPanel = nullptr;
     QDateEdit* m_dataStart = nullptr;
-    TNumericF* m_penal = nullptr;
+    NumericEdit* m_penal = nullptr;
     QComboBox* m_penalPe = nullptr;
     QComboBox* m_penalDeLaP = nullptr;
-    TNumericF* m_penalDeLa = nullptr;
+    NumericEdit* m_penalDeLa = nullptr;
     QCheckBox* m_maxSold = nullptr;
     QPushButton* m_memoBut = nullptr;
 };

@@ -22,17 +22,17 @@
 
 namespace brendok {
 
-TContListF::TContListF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+ChargesWindow::ChargesWindow(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TContListF");
     setWindowTitle("Conturi");
     buildControls();
-    m_chargeDialog = new TAddCont(ctx, this);
-    m_stopDialog = new TSelData(ctx.ws.clock().today(), this);
+    m_chargeDialog = new ChargeDialog(ctx, this);
+    m_stopDialog = new StopDateDialog(ctx.ws.clock().today(), this);
 }
 
-TContListF::~TContListF() = default;
+ChargesWindow::~ChargesWindow() = default;
 
-void TContListF::buildControls() {
+void ChargesWindow::buildControls() {
     auto* header = HeaderLabel("Lista conturilor utilizate", this);
 
     m_model = new ChargesModel(this);
@@ -41,18 +41,18 @@ void TContListF::buildControls() {
                            {"Penalitati", ChargesModel::Penal, ChargesModel::Maxsold},
                            {"Cont Activ", ChargesModel::Datastarts, ChargesModel::Datastops}});
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TContListF::updateButtons);
-    connect(m_grid, &QTableView::doubleClicked, this, &TContListF::doubleClicked);
+            &ChargesWindow::updateButtons);
+    connect(m_grid, &QTableView::doubleClicked, this, &ChargesWindow::doubleClicked);
 
     m_addConB = NamedButton(this, "AddConB", "Adauga Cont");
     m_editConB = NamedButton(this, "EditConB", "Opreste Cont");
     m_delConB = NamedButton(this, "DelConB", "Sterge Cont");
     m_alesBut = NamedButton(this, "AlesBut", "&Am ales");
     auto* close = NamedButton(this, "InchideBut", "&Inchide");
-    connect(m_addConB, &QPushButton::clicked, this, &TContListF::addCharge);
-    connect(m_editConB, &QPushButton::clicked, this, &TContListF::stopCharge);
-    connect(m_delConB, &QPushButton::clicked, this, &TContListF::deleteCharge);
-    connect(m_alesBut, &QPushButton::clicked, this, &TContListF::choose);
+    connect(m_addConB, &QPushButton::clicked, this, &ChargesWindow::addCharge);
+    connect(m_editConB, &QPushButton::clicked, this, &ChargesWindow::stopCharge);
+    connect(m_delConB, &QPushButton::clicked, this, &ChargesWindow::deleteCharge);
+    connect(m_alesBut, &QPushButton::clicked, this, &ChargesWindow::choose);
     ChooseOnEnter(m_grid, m_alesBut);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -68,7 +68,7 @@ void TContListF::buildControls() {
     FitOnShow(this, QSize(1280, 420));
 }
 
-void TContListF::ShowCharges() {
+void ChargesWindow::ShowCharges() {
     m_mode = Mode::Administration;
     for (QPushButton* b : {m_addConB, m_editConB, m_delConB})
         b->setVisible(true);
@@ -77,7 +77,7 @@ void TContListF::ShowCharges() {
     ShowModally(this, m_modalShowing, [this] { closeList(); });
 }
 
-RecordId TContListF::PickOneOffCharge(int persons) {
+RecordId ChargesWindow::PickOneOffCharge(int persons) {
     m_mode = Mode::OneOff;
     m_persons = persons;
     m_chosen = RecordId();
@@ -91,15 +91,15 @@ RecordId TContListF::PickOneOffCharge(int persons) {
     return m_chosen;
 }
 
-void TContListF::closeList() {
+void ChargesWindow::closeList() {
     m_model->setRows({});
 }
 
-const ChargeRow* TContListF::currentCharge() const {
+const ChargeRow* ChargesWindow::currentCharge() const {
     return m_model->rowAt(m_grid->currentIndex().row());
 }
 
-void TContListF::openList() {
+void ChargesWindow::openList() {
     m_model->setRows(m_mode == Mode::Administration ? ListCharges(m_ctx.ws)
                                                     : ListOneOffCharges(m_ctx.ws, m_persons));
     m_grid->resizeColumnsToContents();
@@ -108,17 +108,17 @@ void TContListF::openList() {
     positionOn(0);
 }
 
-void TContListF::positionOn(int row) {
+void ChargesWindow::positionOn(int row) {
     if (row >= 0 && row < m_model->rowCount())
         m_grid->setCurrentIndex(m_model->index(row, ChargesModel::Denum));
     updateButtons();
 }
 
-void TContListF::positionOn(RecordId idcon) {
+void ChargesWindow::positionOn(RecordId idcon) {
     positionOn(std::max(0, m_model->rowOf(idcon)));
 }
 
-void TContListF::updateButtons() {
+void ChargesWindow::updateButtons() {
     const bool listed = m_model->rowCount() > 0;
     const ChargeRow* row = currentCharge();
     const bool active = row != nullptr && row->activePeriodic();
@@ -127,14 +127,14 @@ void TContListF::updateButtons() {
     m_alesBut->setEnabled(listed);
 }
 
-void TContListF::doubleClicked() {
+void ChargesWindow::doubleClicked() {
     if (m_editConB->isVisible() && m_editConB->isEnabled())
         m_editConB->click();
     else if (m_alesBut->isVisible() && m_alesBut->isEnabled())
         m_alesBut->click();
 }
 
-void TContListF::addCharge() {
+void ChargesWindow::addCharge() {
     if (!m_chargeDialog->ExecuteChargeDialog())
         return;
     const NewCharge& charge = m_chargeDialog->charge();
@@ -155,7 +155,7 @@ void TContListF::addCharge() {
                            MessageButton::Ok, MessageKind::Information);
 }
 
-void TContListF::stopCharge() {
+void ChargesWindow::stopCharge() {
     const ChargeRow* row = currentCharge();
     if (row == nullptr)
         return;
@@ -181,7 +181,7 @@ void TContListF::stopCharge() {
     positionOn(charge.idcon);
 }
 
-void TContListF::deleteCharge() {
+void ChargesWindow::deleteCharge() {
     const ChargeRow* row = currentCharge();
     if (row == nullptr)
         return;
@@ -196,7 +196,7 @@ void TContListF::deleteCharge() {
     openList();
 }
 
-void TContListF::choose() {
+void ChargesWindow::choose() {
     const ChargeRow* row = currentCharge();
     if (row == nullptr) {
         m_ctx.prompter.ask(

@@ -15,14 +15,14 @@ class QTableView;
 namespace brendok {
 
 class ChargesModel;
-class TAddCont;
-class TSelData;
+class ChargeDialog;
+class StopDateDialog;
 
-class TContListF : public QDialog {
+class ChargesWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TContListF(AppContext& ctx, QWidget* parent = nullptr);
-    ~TContListF() override;
+    explicit ChargesWindow(AppContext& ctx, QWidget* parent = nullptr);
+    ~ChargesWindow() override;
 
     // Administration: every charge, with the add, stop and delete buttons. Modal unless
     // setModalShowing(false) (window tests).
@@ -35,8 +35,8 @@ public:
     const ChargeRow* currentCharge() const;
 
     void setModalShowing(bool modal) { m_modalShowing = modal; }
-    TAddCont& chargeDialog() { return *m_chargeDialog; }
-    TSelData& stopDialog() { return *m_stopDialog; }
+    ChargeDialog& chargeDialog() { return *m_chargeDialog; }
+    StopDateDialog& stopDialog() { return *m_stopDialog; }
     QTableView* grid() const { return m_grid; }
 
     // The buttons' actions.
@@ -67,8 +67,8 @@ private:
     QPushButton* m_editConB = nullptr;
     QPushButton* m_delConB = nullptr;
     QPushButton* m_alesBut = nullptr;
-    TAddCont* m_chargeDialog = nullptr;
-    TSelData* m_stopDialog = nullptr;
+    ChargeDialog* m_chargeDialog = nullptr;
+    StopDateDialog* m_stopDialog = nullptr;
 };
 
 } // namespace brendok

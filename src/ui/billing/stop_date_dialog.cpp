@@ -13,7 +13,7 @@
 
 namespace brendok {
 
-TSelData::TSelData(int today, QWidget* parent) : QDialog(parent) {
+StopDateDialog::StopDateDialog(int today, QWidget* parent) : QDialog(parent) {
     setObjectName("TSelData");
     setWindowTitle("Conturi");
     m_header = HeaderLabel(QString(), this, 0);
@@ -49,17 +49,17 @@ TSelData::TSelData(int today, QWidget* parent) : QDialog(parent) {
     InstallEnterEscNavigation(this);
 }
 
-void TSelData::setHeader(const QString& name) {
+void StopDateDialog::setHeader(const QString& name) {
     m_header->setText(name);
 }
 
-bool TSelData::AskStopDate(const QString& name) {
+bool StopDateDialog::AskStopDate(const QString& name) {
     setHeader(name);
     m_dataStop->setFocus();
     return exec() == QDialog::Accepted;
 }
 
-int TSelData::chosenDay() const {
+int StopDateDialog::chosenDay() const {
     return DayOfDate(m_dataStop->date());
 }
 

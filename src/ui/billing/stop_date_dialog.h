@@ -8,11 +8,11 @@ class QLabel;
 
 namespace brendok {
 
-class TSelData : public QDialog {
+class StopDateDialog : public QDialog {
     Q_OBJECT
 public:
     // The date starts at `today`; afterwards it keeps the last date chosen.
-    explicit TSelData(int today, QWidget* parent = nullptr);
+    explicit StopDateDialog(int today, QWidget* parent = nullptr);
 
     // Shows the dialog modally under the charge's name; true when "Dezactivare cont" was
     // pressed.

@@ -23,8 +23,8 @@ namespace brendok {
 
 namespace {
 
-TNumericF* NumericField(QWidget* parent, const char* name, int maskInt, int maskZec) {
-    auto* edit = new TNumericF(parent);
+NumericEdit* NumericField(QWidget* parent, const char* name, int maskInt, int maskZec) {
+    auto* edit = new NumericEdit(parent);
     edit->setObjectName(name);
     edit->setMaskInt(maskInt);
     edit->setMaskZec(maskZec);
@@ -45,15 +45,14 @@ std::string TextOf(const QString& text) {
 
 } // namespace
 
-TRegCasaChitPlataF::TRegCasaChitPlataF(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx) {
+CashEntryDialog::CashEntryDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TRegCasaChitPlataF");
     setWindowTitle("Adaugare plata");
     buildControls();
     InstallEnterEscNavigation(this);
 }
 
-void TRegCasaChitPlataF::buildControls() {
+void CashEntryDialog::buildControls() {
     m_docJus = new QComboBox(this);
     m_docJus->setObjectName("DocJus");
     m_docJus->setEditable(true);
@@ -74,7 +73,7 @@ void TRegCasaChitPlataF::buildControls() {
 
     auto* memo = NamedButton(this, "MemoBut", "&Adauga");
     auto* close = NamedButton(this, "CloseBut", "&Renunt");
-    connect(memo, &QPushButton::clicked, this, &TRegCasaChitPlataF::memorize);
+    connect(memo, &QPushButton::clicked, this, &CashEntryDialog::memorize);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     SetEnterPresses(m_reprez, memo);
 
@@ -112,8 +111,7 @@ void TRegCasaChitPlataF::buildControls() {
     setTabOrder(memo, close);
 }
 
-void TRegCasaChitPlataF::prepare(CashEntryKind kind, int day,
-                                 const std::vector<std::string>& types) {
+void CashEntryDialog::prepare(CashEntryKind kind, int day, const std::vector<std::string>& types) {
     m_kind = kind;
     setWindowTitle(kind == CashEntryKind::Payment ? "Adaugare plata" : "Adaugare Incasare");
     m_docData->setDate(DateOfDay(day));
@@ -130,13 +128,12 @@ void TRegCasaChitPlataF::prepare(CashEntryKind kind, int day,
     m_docJus->setFocus();
 }
 
-bool TRegCasaChitPlataF::AskEntry(CashEntryKind kind, int day,
-                                  const std::vector<std::string>& types) {
+bool CashEntryDialog::AskEntry(CashEntryKind kind, int day, const std::vector<std::string>& types) {
     prepare(kind, day, types);
     return exec() == QDialog::Accepted;
 }
 
-void TRegCasaChitPlataF::memorize() {
+void CashEntryDialog::memorize() {
     CashEntry typed;
     typed.kind = m_kind;
     typed.docjus = TextOf(m_docJus->currentText());

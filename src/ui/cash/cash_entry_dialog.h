@@ -15,12 +15,12 @@ class QLineEdit;
 
 namespace brendok {
 
-class TNumericF;
+class NumericEdit;
 
-class TRegCasaChitPlataF : public QDialog {
+class CashEntryDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TRegCasaChitPlataF(AppContext& ctx, QWidget* parent = nullptr);
+    explicit CashEntryDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // Empties the fields for a new entry of `kind` dated `day` and offers `types` as document
     // types, the first one chosen.
@@ -44,9 +44,9 @@ private:
     CashEntry m_entry;
     QComboBox* m_docJus = nullptr;
     QLineEdit* m_docSeria = nullptr;
-    TNumericF* m_docNr = nullptr;
+    NumericEdit* m_docNr = nullptr;
     QDateEdit* m_docData = nullptr;
-    TNumericF* m_suma = nullptr;
+    NumericEdit* m_suma = nullptr;
     QLineEdit* m_reprez = nullptr;
 };
 

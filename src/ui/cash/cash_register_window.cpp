@@ -54,25 +54,26 @@ QLabel* BalanceLabel(QWidget* parent, const char* name, const char* text) {
 
 } // namespace
 
-TRegCasaF::TRegCasaF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+CashRegisterWindow::CashRegisterWindow(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx) {
     setObjectName("TRegCasaF");
     setWindowTitle("Ordanix");
     m_model = new ListModel<CashRow>(CashRegisterColumns(), this);
     buildControls();
-    m_entryDialog = new TRegCasaChitPlataF(ctx, this);
+    m_entryDialog = new CashEntryDialog(ctx, this);
     InstallEnterEscNavigation(this);
     FitOnShow(this, QSize(1100, 640));
 }
 
-TRegCasaF::~TRegCasaF() = default;
+CashRegisterWindow::~CashRegisterWindow() = default;
 
-QWidget* TRegCasaF::buildTopBand() {
+QWidget* CashRegisterWindow::buildTopBand() {
     auto* band = new QWidget(this);
     m_laData = new DateEdit(DateOfDay(m_ctx.ws.clock().today()), band);
     m_laData->setObjectName("LaData");
     m_laData->setDisplayFormat("dd.MM.yyyy");
     m_laData->setCalendarPopup(true);
-    connect(m_laData, &QDateEdit::dateChanged, this, &TRegCasaF::LaDataChange);
+    connect(m_laData, &QDateEdit::dateChanged, this, &CashRegisterWindow::LaDataChange);
     auto* date = new QHBoxLayout;
     date->addWidget(new QLabel("La data", band));
     date->addWidget(m_laData);
@@ -87,9 +88,9 @@ QWidget* TRegCasaF::buildTopBand() {
     addingLayout->addWidget(m_addIB);
 
     m_delLB = NamedButton(band, "DelLB", "Sterge Linia");
-    connect(m_delLB, &QPushButton::clicked, this, &TRegCasaF::DelLClick);
+    connect(m_delLB, &QPushButton::clicked, this, &CashRegisterWindow::DelLClick);
     m_listB = NamedButton(band, "ListB", "&Listeaza");
-    connect(m_listB, &QPushButton::clicked, this, &TRegCasaF::ListClick);
+    connect(m_listB, &QPushButton::clicked, this, &CashRegisterWindow::ListClick);
 
     auto* totals = new QGroupBox("Totaluri", band);
     m_totalIn = AmountLabel(totals, "TotIncasat");
@@ -111,7 +112,7 @@ QWidget* TRegCasaF::buildTopBand() {
     return band;
 }
 
-void TRegCasaF::buildControls() {
+void CashRegisterWindow::buildControls() {
     auto* header = HeaderLabel("Registru de casa", this);
     QWidget* band = buildTopBand();
     m_previous = BalanceLabel(this, "SoldPrecedent", "   Sold precedent");
@@ -120,7 +121,7 @@ void TRegCasaF::buildControls() {
     m_grid = MakeListGrid(this, m_model, "Grid");
     m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TRegCasaF::FxAfterScroll);
+            &CashRegisterWindow::FxAfterScroll);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header);
@@ -130,28 +131,28 @@ void TRegCasaF::buildControls() {
     layout->addWidget(m_final);
 }
 
-void TRegCasaF::ShowCashRegister() {
+void CashRegisterWindow::ShowCashRegister() {
     m_open = true;
     LaDataChange();
     ShowModally(this, m_modalShowing, [this] { closeRegister(); });
 }
 
-void TRegCasaF::closeRegister() {
+void CashRegisterWindow::closeRegister() {
     m_open = false;
     m_day = CashDay();
     m_model->setRows({});
     FxAfterScroll();
 }
 
-int TRegCasaF::chosenDay() const {
+int CashRegisterWindow::chosenDay() const {
     return DayOfDate(m_laData->date());
 }
 
-const CashRow* TRegCasaF::currentRow() const {
+const CashRow* CashRegisterWindow::currentRow() const {
     return m_model->rowAt(m_grid->currentIndex().row());
 }
 
-void TRegCasaF::LaDataChange() {
+void CashRegisterWindow::LaDataChange() {
     if (!m_open || ++m_reentry > 1)
         return;
     int seen = 0;
@@ -163,7 +164,7 @@ void TRegCasaF::LaDataChange() {
 }
 
 // On an error the day shows empty, its amounts 0.00, once the message has been seen.
-void TRegCasaF::computeDay() {
+void CashRegisterWindow::computeDay() {
     const int chosen = chosenDay();
     CashDay day;
     day.day = chosen;
@@ -172,7 +173,7 @@ void TRegCasaF::computeDay() {
     showDay(day);
 }
 
-void TRegCasaF::showDay(const CashDay& day) {
+void CashRegisterWindow::showDay(const CashDay& day) {
     m_day = day;
     m_previous->setText("Sold precedent : " + Amount(day.previousBalance));
     m_model->setRows(day.rows);
@@ -184,12 +185,12 @@ void TRegCasaF::showDay(const CashDay& day) {
     FxAfterScroll();
 }
 
-void TRegCasaF::FxAfterScroll() {
+void CashRegisterWindow::FxAfterScroll() {
     const CashRow* row = currentRow();
     m_delLB->setEnabled(m_model->rowCount() > 0 && row != nullptr && row->isEntry());
 }
 
-void TRegCasaF::AddPClick(CashEntryKind kind) {
+void CashRegisterWindow::AddPClick(CashEntryKind kind) {
     std::vector<std::string> types;
     const QString failed = QStringLiteral("Operatiunea nu a fost trecuta in registrul de casa");
     if (!RunShowingErrors(m_ctx.prompter, failed,
@@ -202,7 +203,7 @@ void TRegCasaF::AddPClick(CashEntryKind kind) {
     LaDataChange();
 }
 
-void TRegCasaF::DelLClick() {
+void CashRegisterWindow::DelLClick() {
     const CashRow* row = currentRow();
     if (row == nullptr || !row->isEntry())
         return;
@@ -221,10 +222,10 @@ void TRegCasaF::DelLClick() {
 
 namespace brendok {
 
-void TRegCasaF::ListClick() {
+void CashRegisterWindow::ListClick() {
     // The month before the chosen day's is the one usually filed.
     const CivilDate before = DateOfDayNumber(AddMonths(chosenDay(), -1));
-    TPerSelect& period = m_ctx.periodDialog();
+    PeriodDialog& period = m_ctx.periodDialog();
     period.setPeriod(DayNumber(before.year, before.month, 1),
                      DayNumber(before.year, before.month, DaysInMonth(before.year, before.month)));
     if (!period.ChoosePeriod("Registru de casa"))

@@ -17,14 +17,14 @@ class QTableView;
 
 namespace brendok {
 
-class TRegCasaChitPlataF;
+class CashEntryDialog;
 
-class TRegCasaF : public QDialog {
+class CashRegisterWindow : public QDialog {
     Q_OBJECT
 public:
     // LaData starts at today and keeps the last chosen day for the rest of the run.
-    explicit TRegCasaF(AppContext& ctx, QWidget* parent = nullptr);
-    ~TRegCasaF() override;
+    explicit CashRegisterWindow(AppContext& ctx, QWidget* parent = nullptr);
+    ~CashRegisterWindow() override;
 
     // Opens the register on the chosen day and shows the window; modal unless
     // setModalShowing(false) (window tests), the register then staying open until
@@ -46,7 +46,7 @@ public:
     const CashDay& shownDay() const { return m_day; }
     const CashRow* currentRow() const;
     QTableView* grid() const { return m_grid; }
-    TRegCasaChitPlataF& entryDialog() { return *m_entryDialog; }
+    CashEntryDialog& entryDialog() { return *m_entryDialog; }
 
 private:
     void buildControls();
@@ -71,7 +71,7 @@ private:
     QLabel* m_totalOut = nullptr;
     QLabel* m_previous = nullptr;
     QLabel* m_final = nullptr;
-    TRegCasaChitPlataF* m_entryDialog = nullptr;
+    CashEntryDialog* m_entryDialog = nullptr;
 };
 
 } // namespace brendok

@@ -32,14 +32,14 @@ QString Cleaned(const QLineEdit* edit) {
 
 } // namespace
 
-TAddChit::TAddChit(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+CollectionDialog::CollectionDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TAddChit");
     setWindowTitle("Incasare / Plata");
     buildControls();
     InstallEnterEscNavigation(this);
 }
 
-void TAddChit::buildControls() {
+void CollectionDialog::buildControls() {
     m_header = HeaderLabel("Adaugare Comunicare", this);
     m_header->setObjectName("Label2");
     m_docJus = new QComboBox(this);
@@ -52,7 +52,7 @@ void TAddChit::buildControls() {
     m_docSeria->setMaxLength(kDocseriaWidth);
     m_docSeria->setEnabled(false);
     TypeInCapitals(m_docSeria);
-    m_docNr = new TNumericF(this);
+    m_docNr = new NumericEdit(this);
     m_docNr->setObjectName("DocNr");
     m_docNr->setMaskInt(kDocnrDigits);
     m_docNr->setEnabled(false);
@@ -71,7 +71,7 @@ void TAddChit::buildControls() {
     m_platitor->setObjectName("Platitor");
     m_platitor->setMaxLength(kNumeplatWidth);
     TypeInCapitals(m_platitor);
-    m_suma = new TNumericF(this);
+    m_suma = new NumericEdit(this);
     m_suma->setObjectName("Suma");
     m_suma->setMaskInt(7);
     m_suma->setMaskZec(2);
@@ -82,10 +82,10 @@ void TAddChit::buildControls() {
 
     QPushButton* memo = NamedButton(this, "MemoBut", "&Memoreaza");
     QPushButton* close = NamedButton(this, "CloseBut", "&Renunt");
-    connect(memo, &QPushButton::clicked, this, &TAddChit::MemoButClick);
+    connect(memo, &QPushButton::clicked, this, &CollectionDialog::MemoButClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_docJus, &QComboBox::currentIndexChanged, this, &TAddChit::DocJusChange);
-    connect(m_autoNr, &QCheckBox::clicked, this, &TAddChit::AutoNrClick);
+    connect(m_docJus, &QComboBox::currentIndexChanged, this, &CollectionDialog::DocJusChange);
+    connect(m_autoNr, &QCheckBox::clicked, this, &CollectionDialog::AutoNrClick);
 
     auto* fields = new QGridLayout;
     int row = 0;
@@ -116,11 +116,11 @@ void TAddChit::buildControls() {
     setMinimumWidth(520);
 }
 
-DocumentKind TAddChit::kind() const {
+DocumentKind CollectionDialog::kind() const {
     return static_cast<DocumentKind>(std::max(0, m_docJus->currentIndex()));
 }
 
-void TAddChit::prepare(const QString& header, const QString& defaultSum, int latestDay) {
+void CollectionDialog::prepare(const QString& header, const QString& defaultSum, int latestDay) {
     m_header->setText(header);
     m_platitor->setText(header);
     m_suma->setText(defaultSum);
@@ -131,13 +131,13 @@ void TAddChit::prepare(const QString& header, const QString& defaultSum, int lat
     m_docJus->setFocus();
 }
 
-bool TAddChit::ShowCollectionDialog(const QString& header, const QString& defaultSum,
-                                    int latestDay) {
+bool CollectionDialog::ShowCollectionDialog(const QString& header, const QString& defaultSum,
+                                            int latestDay) {
     prepare(header, defaultSum, latestDay);
     return exec() == QDialog::Accepted;
 }
 
-void TAddChit::DocJusChange() {
+void CollectionDialog::DocJusChange() {
     const DocumentKind k = kind();
     const ShownNumber shown = ShownDocumentNumber(m_ctx.ws, k, m_autoNr->isChecked());
     if (shown.changes) {
@@ -148,13 +148,13 @@ void TAddChit::DocJusChange() {
     m_autoNr->setEnabled(k != DocumentKind::BankTransfer);
 }
 
-void TAddChit::AutoNrClick() {
+void CollectionDialog::AutoNrClick() {
     m_docSeria->setEnabled(!m_autoNr->isChecked());
     m_docNr->setEnabled(!m_autoNr->isChecked());
     DocJusChange();
 }
 
-void TAddChit::MemoButClick() {
+void CollectionDialog::MemoButClick() {
     m_docSeria->setText(Cleaned(m_docSeria));
     m_platitor->setText(Cleaned(m_platitor));
     m_reprez->setText(Cleaned(m_reprez));
@@ -189,7 +189,7 @@ void TAddChit::MemoButClick() {
     accept();
 }
 
-CollectionInput TAddChit::input() const {
+CollectionInput CollectionDialog::input() const {
     CollectionInput in;
     in.kind = kind();
     in.series = m_docSeria->text().toStdString();

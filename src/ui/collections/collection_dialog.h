@@ -16,12 +16,12 @@ class QLineEdit;
 
 namespace brendok {
 
-class TNumericF;
+class NumericEdit;
 
-class TAddChit : public QDialog {
+class CollectionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAddChit(AppContext& ctx, QWidget* parent = nullptr);
+    explicit CollectionDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // Prepares the dialog for subscriber `header` with `defaultSum` and shows it modally; a date
     // before `latestDay` is refused. True when the user confirmed.
@@ -48,12 +48,12 @@ private:
     QLabel* m_header = nullptr;
     QComboBox* m_docJus = nullptr;
     QLineEdit* m_docSeria = nullptr;
-    TNumericF* m_docNr = nullptr;
+    NumericEdit* m_docNr = nullptr;
     QCheckBox* m_autoNr = nullptr;
     QDateEdit* m_docData = nullptr;
     QLineEdit* m_reprez = nullptr;
     QLineEdit* m_platitor = nullptr;
-    TNumericF* m_suma = nullptr;
+    NumericEdit* m_suma = nullptr;
 };
 
 } // namespace brendok

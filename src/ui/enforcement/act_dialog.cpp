@@ -36,14 +36,14 @@ Money AmountOf(const QLabel* label) {
 
 } // namespace
 
-TAddExecF::TAddExecF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+ActDialog::ActDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TAddExecF");
     setWindowTitle("Urmariri");
     buildControls();
     InstallEnterEscNavigation(this);
 }
 
-void TAddExecF::buildControls() {
+void ActDialog::buildControls() {
     m_heading = HeaderLabel("Adaugare Urmarire", this);
     m_heading->setObjectName("Heading");
     m_name = new QLabel(this);
@@ -54,7 +54,7 @@ void TAddExecF::buildControls() {
     for (const std::string& type : ActTypes())
         m_type->addItem(Q(type));
     m_type->setCurrentIndex(0);
-    connect(m_type, &QComboBox::currentIndexChanged, this, &TAddExecF::proposeNumber);
+    connect(m_type, &QComboBox::currentIndexChanged, this, &ActDialog::proposeNumber);
     m_number = new QLineEdit(this);
     m_number->setObjectName("UNr");
     m_number->setMaxLength(kUnrWidth);
@@ -78,7 +78,7 @@ void TAddExecF::buildControls() {
 
     auto* save = NamedButton(this, "MemoBut", "&Memoreaza");
     auto* cancel = NamedButton(this, "CloseBut", "&Renunt");
-    connect(save, &QPushButton::clicked, this, &TAddExecF::memorize);
+    connect(save, &QPushButton::clicked, this, &ActDialog::memorize);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* fields = new QGridLayout;
@@ -106,34 +106,34 @@ void TAddExecF::buildControls() {
     setTabOrder(save, cancel);
 }
 
-void TAddExecF::setSubscriberName(const QString& name) {
+void ActDialog::setSubscriberName(const QString& name) {
     m_name->setText(name);
 }
 
-void TAddExecF::setAmounts(const QString& debit, const QString& penal, const QString& total) {
+void ActDialog::setAmounts(const QString& debit, const QString& penal, const QString& total) {
     m_debit->setText(debit);
     m_penal->setText(penal);
     m_total->setText(total);
 }
 
-void TAddExecF::selectType(const QString& type) {
+void ActDialog::selectType(const QString& type) {
     SelectComboText(m_type, type);
 }
 
-void TAddExecF::setNumber(const QString& number) {
+void ActDialog::setNumber(const QString& number) {
     m_number->setText(number);
 }
 
-void TAddExecF::setDay(int day) {
+void ActDialog::setDay(int day) {
     m_day->setDate(DateOfDay(day));
 }
 
-void TAddExecF::proposeNumber() {
+void ActDialog::proposeNumber() {
     m_proposed = Q(ProposedActNumber(m_ctx.ws, m_type->currentText().toStdString()));
     m_number->setText(m_proposed);
 }
 
-void TAddExecF::prepare(bool adding) {
+void ActDialog::prepare(bool adding) {
     m_heading->setText(adding ? "Adaugare Urmarire" : "Modificare Urmarire");
     m_proposed.clear();
     if (adding)
@@ -141,12 +141,12 @@ void TAddExecF::prepare(bool adding) {
     m_number->setFocus();
 }
 
-bool TAddExecF::EditAct(bool adding) {
+bool ActDialog::EditAct(bool adding) {
     prepare(adding);
     return exec() == QDialog::Accepted;
 }
 
-ActInput TAddExecF::input() const {
+ActInput ActDialog::input() const {
     return {m_type->currentText().toStdString(),
             m_number->text().toStdString(),
             DayOfDate(m_day->date()),
@@ -157,7 +157,7 @@ ActInput TAddExecF::input() const {
             m_proposed.toStdString()};
 }
 
-void TAddExecF::memorize() {
+void ActDialog::memorize() {
     m_number->setText(Q(CleanText(m_number->text().toStdString())));
     accept();
 }

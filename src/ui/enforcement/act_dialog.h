@@ -15,10 +15,10 @@ class QLineEdit;
 
 namespace brendok {
 
-class TAddExecF : public QDialog {
+class ActDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAddExecF(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ActDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // What the dialog shows before it opens.
     void setSubscriberName(const QString& name);

@@ -40,17 +40,18 @@ std::vector<ListColumn<Act>> ActColumns() {
 
 } // namespace
 
-TUrmarireF::TUrmarireF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+EnforcementWindow::EnforcementWindow(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx) {
     setObjectName("TUrmarireF");
     setWindowTitle("Urmariri");
     m_model = new ListModel<Act>(ActColumns(), this);
     buildControls();
-    m_actDialog = new TAddExecF(ctx, this);
+    m_actDialog = new ActDialog(ctx, this);
     InstallEnterEscNavigation(this);
     FitOnShow(this, QSize(820, 420));
 }
 
-void TUrmarireF::buildControls() {
+void EnforcementWindow::buildControls() {
     m_name = HeaderLabel(QString(), this);
     m_name->setObjectName("NumeL");
     m_name->setTextFormat(Qt::PlainText);
@@ -69,10 +70,10 @@ void TUrmarireF::buildControls() {
     m_delete = NamedButton(this, "DelBut", "&Sterge Act");
     m_list = NamedButton(this, "ListBut", "&Listeaza Act");
     auto* close = NamedButton(this, "CloseBut", "&Inchide");
-    connect(add, &QPushButton::clicked, this, &TUrmarireF::AddButClick);
-    connect(m_edit, &QPushButton::clicked, this, &TUrmarireF::EditButClick);
-    connect(m_delete, &QPushButton::clicked, this, &TUrmarireF::DelButClick);
-    connect(m_list, &QPushButton::clicked, this, &TUrmarireF::ListButClick);
+    connect(add, &QPushButton::clicked, this, &EnforcementWindow::AddButClick);
+    connect(m_edit, &QPushButton::clicked, this, &EnforcementWindow::EditButClick);
+    connect(m_delete, &QPushButton::clicked, this, &EnforcementWindow::DelButClick);
+    connect(m_list, &QPushButton::clicked, this, &EnforcementWindow::ListButClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -86,24 +87,24 @@ void TUrmarireF::buildControls() {
     layout->addLayout(buttons);
 }
 
-void TUrmarireF::setSubscriber(const Subscriber& subscriber, const ShownDebts& debts) {
+void EnforcementWindow::setSubscriber(const Subscriber& subscriber, const ShownDebts& debts) {
     m_subscriber = subscriber;
     m_debts = debts;
     m_name->setText(Q(subscriber.nume));
 }
 
-void TUrmarireF::ShowEnforcementActs(RecordId idab) {
+void EnforcementWindow::ShowEnforcementActs(RecordId idab) {
     m_idab = idab;
     openActs(RecordId());
     m_grid->setFocus();
     ShowModally(this, m_modalShowing, [this] { closeActs(); });
 }
 
-void TUrmarireF::closeActs() {
+void EnforcementWindow::closeActs() {
     m_model->setRows({});
 }
 
-void TUrmarireF::openActs(RecordId select, bool last) {
+void EnforcementWindow::openActs(RecordId select, bool last) {
     std::vector<Act> acts;
     RunShowingErrors(m_ctx.prompter, "Actele nu au putut fi citite",
                      [&] { acts = ActsOfSubscriber(m_ctx.ws, m_idab); });
@@ -117,11 +118,11 @@ void TUrmarireF::openActs(RecordId select, bool last) {
         b->setEnabled(any);
 }
 
-const Act* TUrmarireF::currentAct() const {
+const Act* EnforcementWindow::currentAct() const {
     return m_model->rowAt(m_grid->currentIndex().row());
 }
 
-void TUrmarireF::AddButClick() {
+void EnforcementWindow::AddButClick() {
     const Money owed = Money::Parse(m_debts.total.trimmed().toStdString()).value_or(Money());
     if (owed <= Money()) {
         m_ctx.prompter.ask("Adaugare Act", {QString(), Q(NoDebtRefusal())}, MessageButton::Ok,
@@ -148,7 +149,7 @@ void TUrmarireF::AddButClick() {
     openActs(added);
 }
 
-void TUrmarireF::EditButClick() {
+void EnforcementWindow::EditButClick() {
     const Act* current = currentAct();
     if (current == nullptr)
         return;
@@ -167,7 +168,7 @@ void TUrmarireF::EditButClick() {
     openActs(act.idurm);
 }
 
-void TUrmarireF::DelButClick() {
+void EnforcementWindow::DelButClick() {
     const Act* current = currentAct();
     if (current == nullptr)
         return;
@@ -180,7 +181,7 @@ void TUrmarireF::DelButClick() {
     openActs(RecordId(), true);
 }
 
-void TUrmarireF::ListButClick() {
+void EnforcementWindow::ListButClick() {
     const Act* current = currentAct();
     if (current == nullptr)
         return;

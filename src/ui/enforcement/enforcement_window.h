@@ -16,17 +16,17 @@ class QTableView;
 
 namespace brendok {
 
-class TAddExecF;
+class ActDialog;
 
 // The amounts owed as the register window shows them ("- debit", "- penalitati", "TOTAL:").
 struct ShownDebts {
     QString debit, penal, total;
 };
 
-class TUrmarireF : public QDialog {
+class EnforcementWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TUrmarireF(AppContext& ctx, QWidget* parent = nullptr);
+    explicit EnforcementWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     // The subscriber the window is about, and what the register shows it owes.
     void setSubscriber(const Subscriber& subscriber, const ShownDebts& debts);
@@ -44,7 +44,7 @@ public:
 
     const Act* currentAct() const;
     QTableView* grid() const { return m_grid; }
-    TAddExecF& actDialog() { return *m_actDialog; }
+    ActDialog& actDialog() { return *m_actDialog; }
 
 private:
     void buildControls();
@@ -63,7 +63,7 @@ private:
     QPushButton* m_edit = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_list = nullptr;
-    TAddExecF* m_actDialog = nullptr;
+    ActDialog* m_actDialog = nullptr;
 };
 
 } // namespace brendok

@@ -30,7 +30,7 @@ void RemoveIfThere(const fs::path& file) {
 
 } // namespace
 
-std::string TNetF::noteForBackup() {
+std::string RemoteBackupWindow::noteForBackup() {
     std::optional<QString> typed;
     if (m_askNote) {
         typed = m_askNote();
@@ -48,7 +48,7 @@ std::string TNetF::noteForBackup() {
     return std::string(FirstCharacters(note, kMaxNoteCharacters));
 }
 
-bool TNetF::sendBackup() {
+bool RemoteBackupWindow::sendBackup() {
     const fs::path srv = tempFile("Srv");
     std::error_code error;
     fs::remove(srv, error);
@@ -82,7 +82,7 @@ bool TNetF::sendBackup() {
     return true;
 }
 
-void TNetF::SaveButClick() {
+void RemoteBackupWindow::SaveButClick() {
     if (!sendBackup()) {
         m_ctx.prompter.ask(QStringLiteral("Salvare pe server"),
                            {QString(), "Salvarea nu s-a facut!"}, MessageButton::Ok,
@@ -93,7 +93,7 @@ void TNetF::SaveButClick() {
         accept();
 }
 
-void TNetF::showBackups(int currentRow) {
+void RemoteBackupWindow::showBackups(int currentRow) {
     m_backups.clear();
     RunShowingErrors(m_ctx.prompter, QStringLiteral("Lista salvarilor nu poate fi citita"), [&] {
         m_backups = remote::ReadStoredBackups(tempFile(remote::kStoredBackupsFile));
@@ -103,7 +103,7 @@ void TNetF::showBackups(int currentRow) {
     m_delSB->setEnabled(!m_backups.empty());
 }
 
-void TNetF::LoadButClick() {
+void RemoteBackupWindow::LoadButClick() {
     setEnabled(false);
     const auto answer = request({"/GET_STOC"});
     setEnabled(true);
@@ -113,14 +113,14 @@ void TNetF::LoadButClick() {
     showBackups(0);
 }
 
-void TNetF::BackButClick() {
+void RemoteBackupWindow::BackButClick() {
     m_backups.clear();
     m_list->setRowCount(0);
     RemoveIfThere(tempFile(remote::kStoredBackupsFile));
     ShowPanels(QStringLiteral("00110"));
 }
 
-void TNetF::DelSBClick() {
+void RemoteBackupWindow::DelSBClick() {
     const int row = m_list->currentRow();
     if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
         m_ctx.prompter.ask(QStringLiteral("Stergere Salvare"),
@@ -137,7 +137,7 @@ void TNetF::DelSBClick() {
     showBackups(-1);
 }
 
-void TNetF::LoadSBClick() {
+void RemoteBackupWindow::LoadSBClick() {
     const int row = m_list->currentRow();
     if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
         m_ctx.prompter.ask(QStringLiteral("Incarcare date"),

@@ -32,7 +32,8 @@ const QString kTransferTitle = QStringLiteral("Transmitere date");
 
 } // namespace
 
-TNetF::TNetF(AppContext& ctx, remote::ExchangeSettings settings, QWidget* parent)
+RemoteBackupWindow::RemoteBackupWindow(AppContext& ctx, remote::ExchangeSettings settings,
+                                       QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_exchange(std::move(settings), this) {
     setObjectName(QStringLiteral("NetF"));
     setWindowTitle(QStringLiteral("Copie / Recupereaza date la Distanta"));
@@ -43,7 +44,7 @@ TNetF::TNetF(AppContext& ctx, remote::ExchangeSettings settings, QWidget* parent
                             [this](qint64 position) { SetProgressAt(m_progressBar, position); }});
 }
 
-remote::ExchangeSettings TNetF::SettingsFor(const Workspace& ws) {
+remote::ExchangeSettings RemoteBackupWindow::SettingsFor(const Workspace& ws) {
     const ServiceHosts hosts = ReadServiceHosts(ws);
     remote::ExchangeSettings settings;
     settings.tempFolder = ws.paths().tempFolder;
@@ -52,7 +53,7 @@ remote::ExchangeSettings TNetF::SettingsFor(const Workspace& ws) {
     return settings;
 }
 
-void TNetF::buildControls() {
+void RemoteBackupWindow::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(3); // the panels and the margins fit in the 30 pixels FitPanels adds
@@ -67,7 +68,7 @@ void TNetF::buildControls() {
     InstallEnterEscNavigation(this);
 }
 
-QFrame* TNetF::buildLoginPanel() {
+QFrame* RemoteBackupWindow::buildLoginPanel() {
     auto* panel = NewPanel(this, "LoginPanel", "Contul dvs.:");
     m_email = AddPanelField(panel, "Email", "E-mail", 100);
     m_pass = AddPanelField(panel, "Pass", "Parola", 40);
@@ -78,52 +79,52 @@ QFrame* TNetF::buildLoginPanel() {
     m_loginB = AddPanelButton(panel, "LoginB", "Conectare la cont");
     m_sendPassB = AddPanelButton(panel, "SendPassB", "Trimte-mi parola pe email !");
     m_sendPassB->hide();
-    connect(m_loginB, &QPushButton::clicked, this, &TNetF::LoginBClick);
-    connect(m_sendPassB, &QPushButton::clicked, this, &TNetF::SendPassBClick);
+    connect(m_loginB, &QPushButton::clicked, this, &RemoteBackupWindow::LoginBClick);
+    connect(m_sendPassB, &QPushButton::clicked, this, &RemoteBackupWindow::SendPassBClick);
     return panel;
 }
 
-QFrame* TNetF::buildCodePanel() {
+QFrame* RemoteBackupWindow::buildCodePanel() {
     auto* panel = NewPanel(this, "CodePanel", "V-am trimis pe E-mail un cod de verificare!");
     m_codConf = AddPanelField(panel, "CodConf", "Cod de verificare primit pe e-mail", 8);
     MakeDigitsField(m_codConf);
     m_checkCodB = AddPanelButton(panel, "CheckCodB", "Verifica Codul din e-mail");
-    connect(m_checkCodB, &QPushButton::clicked, this, &TNetF::CheckCodBClick);
+    connect(m_checkCodB, &QPushButton::clicked, this, &RemoteBackupWindow::CheckCodBClick);
     return panel;
 }
 
-QFrame* TNetF::buildAccountPanel() {
+QFrame* RemoteBackupWindow::buildAccountPanel() {
     auto* panel = NewPanel(this, "AccountPanel", "Contul dvs.");
     m_accountEmail = AddPanelLabel(panel, "AccountEmail", "");
     AddPanelLabel(panel, "AccountPass", "Parola   XXXXXXX");
     m_passChangeB = AddPanelButton(panel, "PassChangeB", "Schimba Parola");
-    connect(m_passChangeB, &QPushButton::clicked, this, &TNetF::PassChangeBClick);
+    connect(m_passChangeB, &QPushButton::clicked, this, &RemoteBackupWindow::PassChangeBClick);
     return panel;
 }
 
-QFrame* TNetF::buildBackupPanel() {
+QFrame* RemoteBackupWindow::buildBackupPanel() {
     auto* panel = NewPanel(this, "BackupPanel", "");
     m_saveBut = AddPanelButton(panel, "SaveBut", "Salveaza o copie a datelor");
     m_loadBut = AddPanelButton(panel, "LoadBut", "Incarca o salvare anterioara");
-    connect(m_saveBut, &QPushButton::clicked, this, &TNetF::SaveButClick);
-    connect(m_loadBut, &QPushButton::clicked, this, &TNetF::LoadButClick);
+    connect(m_saveBut, &QPushButton::clicked, this, &RemoteBackupWindow::SaveButClick);
+    connect(m_loadBut, &QPushButton::clicked, this, &RemoteBackupWindow::LoadButClick);
     return panel;
 }
 
-QFrame* TNetF::buildListPanel() {
+QFrame* RemoteBackupWindow::buildListPanel() {
     auto* panel = NewPanel(this, "ListPanel", "");
     m_list = NewBackupGrid(panel);
     panel->layout()->addWidget(m_list);
     m_loadSB = AddPanelButton(panel, "LoadSB", "Incarca datele in program");
     m_delSB = AddPanelButton(panel, "DelSB", "Sterge salvarea");
     m_backBut = AddPanelButton(panel, "BackBut", "Inapoi");
-    connect(m_loadSB, &QPushButton::clicked, this, &TNetF::LoadSBClick);
-    connect(m_delSB, &QPushButton::clicked, this, &TNetF::DelSBClick);
-    connect(m_backBut, &QPushButton::clicked, this, &TNetF::BackButClick);
+    connect(m_loadSB, &QPushButton::clicked, this, &RemoteBackupWindow::LoadSBClick);
+    connect(m_delSB, &QPushButton::clicked, this, &RemoteBackupWindow::DelSBClick);
+    connect(m_backBut, &QPushButton::clicked, this, &RemoteBackupWindow::BackButClick);
     return panel;
 }
 
-QFrame* TNetF::buildProgressPanel() {
+QFrame* RemoteBackupWindow::buildProgressPanel() {
     auto* panel = NewPanel(this, "ProgressPanel", "");
     m_progressText = AddPanelLabel(panel, "ProgressText", "");
     m_progressBar = new QProgressBar(panel);
@@ -133,7 +134,7 @@ QFrame* TNetF::buildProgressPanel() {
     return panel;
 }
 
-void TNetF::prepare(const QString& archive) {
+void RemoteBackupWindow::prepare(const QString& archive) {
     m_archive = archive;
     m_restored = false;
     m_backups.clear();
@@ -148,7 +149,7 @@ void TNetF::prepare(const QString& archive) {
     m_email->setFocus();
 }
 
-bool TNetF::ShowRemoteBackup(const QString& archive) {
+bool RemoteBackupWindow::ShowRemoteBackup(const QString& archive) {
     prepare(archive);
     exec();
     m_backups.clear();
@@ -156,7 +157,7 @@ bool TNetF::ShowRemoteBackup(const QString& archive) {
     return m_restored;
 }
 
-void TNetF::ShowPanels(const QString& mask) {
+void RemoteBackupWindow::ShowPanels(const QString& mask) {
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         const auto at = static_cast<qsizetype>(i);
         m_panels[i]->setVisible(at < mask.size() && mask[at] != QLatin1Char('0'));
@@ -164,22 +165,22 @@ void TNetF::ShowPanels(const QString& mask) {
     FitPanels(this, m_panels, m_progressPanel);
 }
 
-void TNetF::closeEvent(QCloseEvent* event) {
+void RemoteBackupWindow::closeEvent(QCloseEvent* event) {
     m_exchange.stop();
     QDialog::closeEvent(event);
 }
 
-void TNetF::reject() {
+void RemoteBackupWindow::reject() {
     m_exchange.stop();
     QDialog::reject();
 }
 
-fs::path TNetF::tempFile(const std::string& name) const {
+fs::path RemoteBackupWindow::tempFile(const std::string& name) const {
     return m_ctx.ws.paths().tempFolder / name;
 }
 
-std::optional<fs::path> TNetF::request(const std::vector<std::string>& commands,
-                                       const std::vector<fs::path>& files) {
+std::optional<fs::path> RemoteBackupWindow::request(const std::vector<std::string>& commands,
+                                                    const std::vector<fs::path>& files) {
     const fs::path file = TempFileName(m_ctx.ws.paths().tempFolder, "Comanda", "cmd");
     if (file.empty() || !remote::WriteRequestFile(file, commands, files)) {
         m_ctx.prompter.ask(kTransferTitle, {QString(), "Nu pot scrie pe harddisk!"},
@@ -204,7 +205,7 @@ std::optional<fs::path> TNetF::request(const std::vector<std::string>& commands,
     return answer;
 }
 
-remote::AnswerReport TNetF::readAnswer(const fs::path& answer) {
+remote::AnswerReport RemoteBackupWindow::readAnswer(const fs::path& answer) {
     const remote::AnswerReport report = remote::ReadAnswer(answer, m_ctx.ws.paths().tempFolder);
     for (const std::string& message : report.messages)
         m_ctx.prompter.ask(QStringLiteral("Mesaj de la Server"),
@@ -215,7 +216,7 @@ remote::AnswerReport TNetF::readAnswer(const fs::path& answer) {
     return report;
 }
 
-void TNetF::rememberOrForget(const std::string& email, const std::string& password) {
+void RemoteBackupWindow::rememberOrForget(const std::string& email, const std::string& password) {
     RunShowingErrors(m_ctx.prompter, QStringLiteral("Datele contului nu au fost memorate"), [&] {
         if (m_memoCheck->isChecked())
             RememberCredentials(m_ctx.ws, {email, password});
@@ -224,7 +225,7 @@ void TNetF::rememberOrForget(const std::string& email, const std::string& passwo
     });
 }
 
-void TNetF::LoginBClick() {
+void RemoteBackupWindow::LoginBClick() {
     m_exchange.clearStop();
     const std::string email = CleanText(m_email->text().toStdString());
     if (!IsValidEmail(email)) {
@@ -262,7 +263,7 @@ void TNetF::LoginBClick() {
         SaveButClick();
 }
 
-void TNetF::CheckCodBClick() {
+void RemoteBackupWindow::CheckCodBClick() {
     const QString code = m_codConf->text().trimmed();
     if (code.size() >= 7) {
         m_ctx.prompter.ShowProblem(QStringLiteral("Cod incorect!"), m_codConf);
@@ -282,18 +283,18 @@ void TNetF::CheckCodBClick() {
     ShowPanels(QStringLiteral("00110"));
 }
 
-void TNetF::SendPassBClick() {
+void RemoteBackupWindow::SendPassBClick() {
     m_sendPassB->hide();
     if (const auto answer = request({"/EMAIL_PASS"}))
         readAnswer(*answer);
 }
 
-void TNetF::PassChangeBClick() {
+void RemoteBackupWindow::PassChangeBClick() {
     std::optional<QString> typed;
     if (m_askPassword) {
         typed = m_askPassword();
     } else {
-        TEditPassF dialog(m_ctx, this);
+        PasswordDialog dialog(m_ctx, this);
         if (dialog.AskNewPassword())
             typed = dialog.newPassword();
     }

@@ -1,7 +1,7 @@
-// The remote backup window (TNetF): log in to the backup service, confirm the account's e-mail
-// address, change the password, send a copy of the data, and list, delete or bring back the
-// copies kept there. Each button sends one request (remote/request_exchange.h) and acts on the
-// answer; the panels of the window follow the account's state.
+// The remote backup window (RemoteBackupWindow): log in to the backup service, confirm the
+// account's e-mail address, change the password, send a copy of the data, and list, delete or bring
+// back the copies kept there. Each button sends one request (remote/request_exchange.h) and acts on
+// the answer; the panels of the window follow the account's state.
 #pragma once
 
 #include "remote/answer_reader.h"
@@ -24,10 +24,11 @@ class QTableWidget;
 
 namespace brendok {
 
-class TNetF : public QDialog {
+class RemoteBackupWindow : public QDialog {
     Q_OBJECT
 public:
-    TNetF(AppContext& ctx, remote::ExchangeSettings settings, QWidget* parent = nullptr);
+    RemoteBackupWindow(AppContext& ctx, remote::ExchangeSettings settings,
+                       QWidget* parent = nullptr);
     // The settings of this workspace: its Temp folder and the service hosts of its program.
     static remote::ExchangeSettings SettingsFor(const Workspace& ws);
 

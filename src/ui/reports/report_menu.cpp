@@ -40,7 +40,7 @@ void ShowSubscriberList(AppContext& ctx) {
 }
 
 void ShowCollectionsBordereau(AppContext& ctx) {
-    TPerSelect& period = ctx.periodDialog();
+    PeriodDialog& period = ctx.periodDialog();
     if (!period.ChoosePeriod("Borderou Incasari"))
         return;
     MakeAndShow(ctx, "Borderoul incasarilor nu a fost listat",
@@ -59,7 +59,7 @@ void ShowBalance(AppContext& ctx) {
 
 void ShowActSummary(AppContext& ctx, bool notices) {
     const QString title = notices ? "Centralizator Instiintari" : "Centralizator Somatii/Titluri";
-    TPerSelect& period = ctx.periodDialog();
+    PeriodDialog& period = ctx.periodDialog();
     if (!period.ChoosePeriod(title))
         return;
     bool none = false;
@@ -77,7 +77,7 @@ void ShowActSummary(AppContext& ctx, bool notices) {
 }
 
 void ShowCollectionsByYear(AppContext& ctx) {
-    TSelAn& dialog = ctx.yearDialog();
+    YearDialog& dialog = ctx.yearDialog();
     std::vector<int> years;
     if (!RunShowingErrors(ctx.prompter, "Anii incasarilor nu au putut fi cititi",
                           [&] { years = PaidDebitYears(ctx.ws); }))

@@ -17,16 +17,16 @@
 
 namespace brendok {
 
-void TEvidenta::createDialogs() {
-    m_subscriberDialog = new TAddAbon(m_ctx, this);
-    m_amountDialog = new TSetDebit(m_ctx, this);
-    m_collectionDialog = new TAddChit(m_ctx, this);
-    m_enforcement = new TUrmarireF(m_ctx, this);
+void RegisterWindow::createDialogs() {
+    m_subscriberDialog = new SubscriberDialog(m_ctx, this);
+    m_amountDialog = new AmountDialog(m_ctx, this);
+    m_collectionDialog = new CollectionDialog(m_ctx, this);
+    m_enforcement = new EnforcementWindow(m_ctx, this);
 }
 
 // ---- Subscribers ----
 
-void TEvidenta::addSubscriber() {
+void RegisterWindow::addSubscriber() {
     if (!m_subscriberDialog->ExecuteSubscriberDialog(true))
         return;
     const Subscriber values = m_subscriberDialog->record();
@@ -43,7 +43,7 @@ void TEvidenta::addSubscriber() {
         refreshSubscriptions(added.lastIdserv);
 }
 
-void TEvidenta::editSubscriber() {
+void RegisterWindow::editSubscriber() {
     const Subscriber* selected = currentSubscriber();
     if (selected == nullptr)
         return;
@@ -66,7 +66,7 @@ void TEvidenta::editSubscriber() {
 
 // "Executare silita": the enforcement acts of the selected subscriber, with the amounts this
 // window shows it owes for a new act.
-void TEvidenta::ExecutareBClick() {
+void RegisterWindow::ExecutareBClick() {
     const Subscriber* selected = currentSubscriber();
     if (selected == nullptr)
         return;
@@ -74,7 +74,7 @@ void TEvidenta::ExecutareBClick() {
     m_enforcement->ShowEnforcementActs(selected->idab);
 }
 
-void TEvidenta::deleteSubscriber() {
+void RegisterWindow::deleteSubscriber() {
     const Subscriber* selected = currentSubscriber();
     if (selected == nullptr)
         return;
@@ -102,7 +102,7 @@ void TEvidenta::deleteSubscriber() {
 
 // ---- Debits and amounts ----
 
-void TEvidenta::addDebit() {
+void RegisterWindow::addDebit() {
     const Subscriber* s = currentSubscriber();
     if (s == nullptr || s->dataout != 0)
         return;
@@ -124,7 +124,7 @@ void TEvidenta::addDebit() {
     m_charges.closeList();
 }
 
-void TEvidenta::deleteDebit() {
+void RegisterWindow::deleteDebit() {
     const Subscriber* s = currentSubscriber();
     const RegisterDebit* d = currentDebit();
     if (s == nullptr || d == nullptr)
@@ -148,7 +148,7 @@ void TEvidenta::deleteDebit() {
     refreshDebits({}, true);
 }
 
-void TEvidenta::changeSubscriptionAmount() {
+void RegisterWindow::changeSubscriptionAmount() {
     const Subscriber* s = currentSubscriber();
     const RegisterSubscription* sub = currentSubscription();
     if (s == nullptr || sub == nullptr)
@@ -165,19 +165,19 @@ void TEvidenta::changeSubscriptionAmount() {
     refreshDebits();
 }
 
-void TEvidenta::changeDebitAmount() {
+void RegisterWindow::changeDebitAmount() {
     askNewDebitAmount("Modificare Debit", "Suma debitului nu a fost modificata", ChangeDebitAmount);
 }
 
-void TEvidenta::changeDebitAmountsDown() {
+void RegisterWindow::changeDebitAmountsDown() {
     askNewDebitAmount("Modificare Debite in jos", "Sumele debitelor nu au fost modificate",
                       [](Workspace& ws, RecordId iddeb, const std::string& name, Money amount) {
                           ChangeDebitAmountsDown(ws, iddeb, name, amount);
                       });
 }
 
-void TEvidenta::askNewDebitAmount(const QString& caption, const QString& failed,
-                                  const DebitChange& change) {
+void RegisterWindow::askNewDebitAmount(const QString& caption, const QString& failed,
+                                       const DebitChange& change) {
     const Subscriber* s = currentSubscriber();
     const RegisterDebit* d = currentDebit();
     if (s == nullptr || d == nullptr)

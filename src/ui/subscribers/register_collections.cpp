@@ -19,7 +19,7 @@
 
 namespace brendok {
 
-void TEvidenta::addCollection() {
+void RegisterWindow::addCollection() {
     const Subscriber* s = currentSubscriber();
     if (s == nullptr)
         return;
@@ -41,12 +41,12 @@ void TEvidenta::addCollection() {
         printDocument(recorded.idchit);
 }
 
-void TEvidenta::ListChitBClick() {
+void RegisterWindow::ListChitBClick() {
     if (const RegisterDocument* d = currentDocument())
         printDocument(d->idchit, true);
 }
 
-void TEvidenta::printDocument(RecordId idchit, bool duplicate) {
+void RegisterWindow::printDocument(RecordId idchit, bool duplicate) {
     RunShowingErrors(m_ctx.prompter, "Documentul nu a fost listat", [&] {
         SpreadsheetExport engine(m_ctx.ws.paths().tempFolder);
         const auto workbook = FillReceipt(m_ctx.ws, engine, m_ctx.admin, idchit.value(), duplicate);
@@ -54,7 +54,7 @@ void TEvidenta::printDocument(RecordId idchit, bool duplicate) {
     });
 }
 
-void TEvidenta::cancelCollection() {
+void RegisterWindow::cancelCollection() {
     const RegisterDocument* current = currentDocument();
     if (current == nullptr || currentSubscriber() == nullptr)
         return;
@@ -89,7 +89,7 @@ void TEvidenta::cancelCollection() {
                            MessageButton::Ok, MessageKind::Information);
 }
 
-void TEvidenta::updateDocumentButtons() {
+void RegisterWindow::updateDocumentButtons() {
     const RegisterDocument* d = currentDocument();
     m_anulChit->setEnabled(d != nullptr && d->anulat != "X");
     m_listChit->setEnabled(m_documentsModel->rowCount() > 0);

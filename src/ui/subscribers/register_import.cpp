@@ -58,7 +58,7 @@ void TellImportResult(Prompter& prompter, const ImportResult& result) {
 
 } // namespace
 
-void TEvidenta::ImportAgriculturalRegister() {
+void RegisterWindow::ImportAgriculturalRegister() {
     Prompter& prompter = m_ctx.prompter;
     if (prompter.ask("Preluare date din Reg.Agr.",
                      {QString(), "Doriti preluarea datelor dintr-o salvare din Registrul Agricol?"},
@@ -77,10 +77,10 @@ void TEvidenta::ImportAgriculturalRegister() {
         return;
 
     // The run's date dialog when there is one, so it proposes the date chosen last.
-    std::unique_ptr<TSelDataS> ownDialog;
+    std::unique_ptr<DateDialog> ownDialog;
     if (!m_ctx.reportDialogs)
-        ownDialog = std::make_unique<TSelDataS>(m_ctx.ws.clock(), this);
-    TSelDataS& dates = ownDialog ? *ownDialog : m_ctx.dateDialog();
+        ownDialog = std::make_unique<DateDialog>(m_ctx.ws.clock(), this);
+    DateDialog& dates = ownDialog ? *ownDialog : m_ctx.dateDialog();
     if (!dates.ChooseDate("Preluare date R.A."))
         return;
 

@@ -61,7 +61,7 @@ void NarrowList(QComboBox* list) {
 
 } // namespace
 
-void TEvidenta::buildControls() {
+void RegisterWindow::buildControls() {
     m_panels = new QSplitter(Qt::Vertical, this);
     m_panels->setObjectName("Impartire");
     m_panels->setChildrenCollapsible(false);
@@ -90,22 +90,22 @@ void TEvidenta::buildControls() {
         setTabOrder(bottom[i - 1], bottom[i]);
 }
 
-QTableView* TEvidenta::makeGrid(ListModelBase* model, const char* name,
-                                std::vector<HeaderBand> bands) {
+QTableView* RegisterWindow::makeGrid(ListModelBase* model, const char* name,
+                                     std::vector<HeaderBand> bands) {
     QTableView* grid = MakeListGrid(this, model, name, std::move(bands));
     grid->installEventFilter(this);
     return grid;
 }
 
-QWidget* TEvidenta::buildSubscribersPanel() {
+QWidget* RegisterWindow::buildSubscribersPanel() {
     m_addAbon = NamedButton(this, "AddAbonB", "&Adauga Abonat");
     m_editAbon = NamedButton(this, "EditAbonB", "&Modifica Abonat");
     m_delAbon = NamedButton(this, "DelAbonB", "&Sterge Abonat");
     m_executare = NamedButton(this, "ExecutareB", "&Executare silita");
-    connect(m_addAbon, &QPushButton::clicked, this, &TEvidenta::addSubscriber);
-    connect(m_editAbon, &QPushButton::clicked, this, &TEvidenta::editSubscriber);
-    connect(m_delAbon, &QPushButton::clicked, this, &TEvidenta::deleteSubscriber);
-    connect(m_executare, &QPushButton::clicked, this, &TEvidenta::ExecutareBClick);
+    connect(m_addAbon, &QPushButton::clicked, this, &RegisterWindow::addSubscriber);
+    connect(m_editAbon, &QPushButton::clicked, this, &RegisterWindow::editSubscriber);
+    connect(m_delAbon, &QPushButton::clicked, this, &RegisterWindow::deleteSubscriber);
+    connect(m_executare, &QPushButton::clicked, this, &RegisterWindow::ExecutareBClick);
     QFrame* panel =
         Panel(this, "    ABONATI", ButtonRow({m_addAbon, m_editAbon, m_delAbon, m_executare}));
 
@@ -153,19 +153,19 @@ QWidget* TEvidenta::buildSubscribersPanel() {
 
     m_subscribersGrid = makeGrid(m_subscribersModel, "SMDBGrid3", SubscriberBands());
     connect(m_subscribersGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TEvidenta::sortByColumn);
+            &RegisterWindow::sortByColumn);
     connect(m_subscribersGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TEvidenta::subscriberChanged);
+            &RegisterWindow::subscriberChanged);
     m_notes = new QLabel(panel);
     m_notes->setObjectName("Obs");
     m_notes->setWordWrap(true);
     m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    connect(m_nameFilter, &QLineEdit::textChanged, this, &TEvidenta::applyFilter);
-    connect(m_numberFilter, &QLineEdit::textChanged, this, &TEvidenta::applyFilter);
-    connect(m_activeOnly, &QCheckBox::toggled, this, &TEvidenta::applyFilter);
+    connect(m_nameFilter, &QLineEdit::textChanged, this, &RegisterWindow::applyFilter);
+    connect(m_numberFilter, &QLineEdit::textChanged, this, &RegisterWindow::applyFilter);
+    connect(m_activeOnly, &QCheckBox::toggled, this, &RegisterWindow::applyFilter);
     for (QComboBox* list : {m_localities, m_streets, m_personType})
-        connect(list, &QComboBox::currentIndexChanged, this, &TEvidenta::applyFilter);
+        connect(list, &QComboBox::currentIndexChanged, this, &RegisterWindow::applyFilter);
 
     QVBoxLayout* layout = LayoutOf(panel);
     layout->addLayout(filters);
@@ -174,14 +174,14 @@ QWidget* TEvidenta::buildSubscribersPanel() {
     return panel;
 }
 
-QWidget* TEvidenta::buildSubscriptionsPanel() {
+QWidget* RegisterWindow::buildSubscriptionsPanel() {
     QFrame* panel = Panel(this, "    ABONAMENTE");
     m_subscriptionsGrid = makeGrid(m_subscriptionsModel, "SMDBGrid1", SubscriptionBands());
     m_popB = new QMenu(this);
     m_popB->setObjectName("PopB");
     QAction* modifica1 = m_popB->addAction("Modifica suma");
     modifica1->setObjectName("Modifica1");
-    connect(modifica1, &QAction::triggered, this, &TEvidenta::changeSubscriptionAmount);
+    connect(modifica1, &QAction::triggered, this, &RegisterWindow::changeSubscriptionAmount);
     m_subscriptionsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_subscriptionsGrid, &QWidget::customContextMenuRequested, this,
             [this, modifica1](const QPoint& at) {
@@ -192,11 +192,11 @@ QWidget* TEvidenta::buildSubscriptionsPanel() {
     return panel;
 }
 
-QWidget* TEvidenta::buildDebitsPanel() {
+QWidget* RegisterWindow::buildDebitsPanel() {
     m_addDeb = NamedButton(this, "AddDebB", "Adauga &Debit");
     m_delDeb = NamedButton(this, "DelDebB", "Sterge De&bit");
-    connect(m_addDeb, &QPushButton::clicked, this, &TEvidenta::addDebit);
-    connect(m_delDeb, &QPushButton::clicked, this, &TEvidenta::deleteDebit);
+    connect(m_addDeb, &QPushButton::clicked, this, &RegisterWindow::addDebit);
+    connect(m_delDeb, &QPushButton::clicked, this, &RegisterWindow::deleteDebit);
     QFrame* panel = Panel(this, "    DEBITE", ButtonRow({m_addDeb, m_delDeb}));
     m_debitsGrid = makeGrid(m_debitsModel, "SMDBGrid2");
     // The amounts stay in sight however narrow the panel: the name takes what is left.
@@ -207,8 +207,8 @@ QWidget* TEvidenta::buildDebitsPanel() {
     modifica2->setObjectName("Modifica2");
     QAction* down = m_popC->addAction("Modifica suma in jos");
     down->setObjectName("ModificaJos");
-    connect(modifica2, &QAction::triggered, this, &TEvidenta::changeDebitAmount);
-    connect(down, &QAction::triggered, this, &TEvidenta::changeDebitAmountsDown);
+    connect(modifica2, &QAction::triggered, this, &RegisterWindow::changeDebitAmount);
+    connect(down, &QAction::triggered, this, &RegisterWindow::changeDebitAmountsDown);
     m_debitsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_debitsGrid, &QWidget::customContextMenuRequested, this,
             [this, modifica2](const QPoint& at) {
@@ -216,22 +216,22 @@ QWidget* TEvidenta::buildDebitsPanel() {
                 m_popC->popup(m_debitsGrid->viewport()->mapToGlobal(at));
             });
     connect(m_debitsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TEvidenta::updateDebitButtons);
+            &RegisterWindow::updateDebitButtons);
     LayoutOf(panel)->addWidget(m_debitsGrid, 1);
     return panel;
 }
 
-QWidget* TEvidenta::buildDocumentsPanel() {
+QWidget* RegisterWindow::buildDocumentsPanel() {
     m_addChit = NamedButton(this, "AddChitB", "Adauga &Incasare");
     m_anulChit = NamedButton(this, "AnulChitB", "A&nuleaza Incasare");
     m_listChit = NamedButton(this, "ListChitB", "&Listeaza Document");
-    connect(m_addChit, &QPushButton::clicked, this, &TEvidenta::addCollection);
-    connect(m_anulChit, &QPushButton::clicked, this, &TEvidenta::cancelCollection);
-    connect(m_listChit, &QPushButton::clicked, this, &TEvidenta::ListChitBClick);
+    connect(m_addChit, &QPushButton::clicked, this, &RegisterWindow::addCollection);
+    connect(m_anulChit, &QPushButton::clicked, this, &RegisterWindow::cancelCollection);
+    connect(m_listChit, &QPushButton::clicked, this, &RegisterWindow::ListChitBClick);
     QFrame* panel = Panel(this, "    INCASARI", ButtonRow({m_addChit, m_anulChit, m_listChit}));
     m_documentsGrid = makeGrid(m_documentsModel, "SMDBGrid4");
     connect(m_documentsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TEvidenta::updateDocumentButtons);
+            &RegisterWindow::updateDocumentButtons);
 
     // What is left to collect, beside the documents.
     auto* totals = new QGridLayout;

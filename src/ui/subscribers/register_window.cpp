@@ -46,7 +46,7 @@ struct Running {
 
 } // namespace
 
-TEvidenta::TEvidenta(AppContext& ctx, TContListF& charges, QWidget* parent)
+RegisterWindow::RegisterWindow(AppContext& ctx, ChargesWindow& charges, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_charges(charges) {
     setObjectName("TEvidenta");
     setWindowTitle("Evidenta");
@@ -61,11 +61,11 @@ TEvidenta::TEvidenta(AppContext& ctx, TContListF& charges, QWidget* parent)
     FitOnShow(this, kPreferredSize, WhenTooLarge::Maximise);
 }
 
-TEvidenta::~TEvidenta() = default;
+RegisterWindow::~RegisterWindow() = default;
 
 // ---- Opening and closing ----
 
-void TEvidenta::ShowRegister() {
+void RegisterWindow::ShowRegister() {
     restorePanelSizes();
     readSubscribers();
     // Before the filter's lists are filled, so that they offer the imported localities.
@@ -78,7 +78,7 @@ void TEvidenta::ShowRegister() {
     ShowModally(this, m_modalShowing, [this] { closeLists(); });
 }
 
-void TEvidenta::closeLists() {
+void RegisterWindow::closeLists() {
     savePanelSizes();
     m_subscribersModel->setRows({});
     m_subscriptionsModel->setRows({});
@@ -87,12 +87,12 @@ void TEvidenta::closeLists() {
     m_subscribers.clear();
 }
 
-void TEvidenta::restorePanelSizes() {
+void RegisterWindow::restorePanelSizes() {
     RestoreSplitterSizes(Q(ReadLocalSetting(m_ctx.ws, kLayoutSection, kLayoutKey)),
                          {m_panels, m_bottomPanels});
 }
 
-void TEvidenta::savePanelSizes() {
+void RegisterWindow::savePanelSizes() {
     const QString sizes = SplitterSizesText({m_panels, m_bottomPanels});
     try {
         WriteLocalSetting(m_ctx.ws, kLayoutSection, kLayoutKey, sizes.toStdString());
@@ -101,7 +101,7 @@ void TEvidenta::savePanelSizes() {
     }
 }
 
-void TEvidenta::prepareFilterFields() {
+void RegisterWindow::prepareFilterFields() {
     Running held(m_filterHeld);
     m_nameFilter->clear();
     fillLocalityList({});
@@ -111,7 +111,7 @@ void TEvidenta::prepareFilterFields() {
     m_numberFilter->clear();
 }
 
-void TEvidenta::fillLocalityList(const QString& keep) {
+void RegisterWindow::fillLocalityList(const QString& keep) {
     Running held(m_filterHeld);
     m_localities->clear();
     m_localities->addItem(kAnyItem);
@@ -120,14 +120,14 @@ void TEvidenta::fillLocalityList(const QString& keep) {
     m_localities->setCurrentIndex(again > 0 ? again : 0);
 }
 
-void TEvidenta::addLocality(const QString& locality) {
+void RegisterWindow::addLocality(const QString& locality) {
     if (locality.isEmpty() || m_localities->findText(locality) >= 0)
         return;
     Running held(m_filterHeld);
     m_localities->addItem(locality);
 }
 
-void TEvidenta::readSubscribers() {
+void RegisterWindow::readSubscribers() {
     m_subscribersModel->setRows({}); // it points into the list about to be replaced
     m_subscribers = ReadSubscribersByName(m_ctx.ws);
 }
@@ -147,7 +147,7 @@ auto OfSelected(const Subscriber* selected, Read read) -> decltype(read(RecordId
 
 // ---- Filter, sorting and moves ----
 
-SubscriberFilter TEvidenta::currentFilter() const {
+SubscriberFilter RegisterWindow::currentFilter() const {
     SubscriberFilter f;
     f.namePrefix = m_nameFilter->text().trimmed().isEmpty() ? std::string()
                                                             : m_nameFilter->text().toStdString();
@@ -163,7 +163,7 @@ SubscriberFilter TEvidenta::currentFilter() const {
     return f;
 }
 
-void TEvidenta::applyFilter() {
+void RegisterWindow::applyFilter() {
     if (m_filterHeld > 0)
         return;
     if (m_filterRuns > 0) {
@@ -177,7 +177,7 @@ void TEvidenta::applyFilter() {
     } while (m_filterAgain);
 }
 
-void TEvidenta::showFiltered(RecordId keepIdab) {
+void RegisterWindow::showFiltered(RecordId keepIdab) {
     const SubscriberFilter filter = currentFilter();
     const int today = m_ctx.ws.clock().today();
     std::vector<SubscriberRef> shown;
@@ -201,7 +201,7 @@ void TEvidenta::showFiltered(RecordId keepIdab) {
     }
 }
 
-void TEvidenta::showEvenIfFilteredOut(RecordId idab) {
+void RegisterWindow::showEvenIfFilteredOut(RecordId idab) {
     const auto stored = std::find_if(m_subscribers.begin(), m_subscribers.end(),
                                      [idab](const Subscriber& s) { return s.idab == idab; });
     if (stored != m_subscribers.end() &&
@@ -210,7 +210,7 @@ void TEvidenta::showEvenIfFilteredOut(RecordId idab) {
     showFiltered(idab);
 }
 
-void TEvidenta::clearFilter() {
+void RegisterWindow::clearFilter() {
     Running held(m_filterHeld);
     m_nameFilter->clear();
     m_numberFilter->clear();
@@ -219,7 +219,7 @@ void TEvidenta::clearFilter() {
         list->setCurrentIndex(0);
 }
 
-bool TEvidenta::selectSubscriber(RecordId idab) {
+bool RegisterWindow::selectSubscriber(RecordId idab) {
     const int row = m_subscribersModel->find([idab](SubscriberRef s) { return s->idab == idab; });
     if (row < 0)
         return false;
@@ -232,7 +232,7 @@ bool TEvidenta::selectSubscriber(RecordId idab) {
     return true;
 }
 
-void TEvidenta::sortByColumn(int column) {
+void RegisterWindow::sortByColumn(int column) {
     if (m_subscribers.size() < 2)
         return;
     const RecordId keep = currentIdab();
@@ -242,7 +242,7 @@ void TEvidenta::sortByColumn(int column) {
     showFiltered(keep);
 }
 
-void TEvidenta::subscriberChanged() {
+void RegisterWindow::subscriberChanged() {
     const Subscriber* s = currentSubscriber();
     const bool selected = s != nullptr;
     m_editAbon->setEnabled(selected);
@@ -256,7 +256,7 @@ void TEvidenta::subscriberChanged() {
     refreshDebits();
 }
 
-void TEvidenta::refreshSubscriptions(RecordId selectIdserv) {
+void RegisterWindow::refreshSubscriptions(RecordId selectIdserv) {
     m_subscriptionsModel->setRows(OfSelected(
         currentSubscriber(), [&](RecordId idab) { return ReadSubscriptionsOf(m_ctx.ws, idab); }));
     int row = selectIdserv.isBlank() ? 0 : m_subscriptionsModel->find([&](const auto& r) {
@@ -266,7 +266,7 @@ void TEvidenta::refreshSubscriptions(RecordId selectIdserv) {
         m_subscriptionsGrid->setCurrentIndex(m_subscriptionsModel->index(std::max(row, 0), 0));
 }
 
-void TEvidenta::refreshDocuments(RecordId selectIdchit) {
+void RegisterWindow::refreshDocuments(RecordId selectIdchit) {
     m_documentsModel->setRows(OfSelected(
         currentSubscriber(), [&](RecordId idab) { return ReadDocumentsOf(m_ctx.ws, idab); }));
     const int row = selectIdchit.isBlank() ? 0 : m_documentsModel->find([&](const auto& d) {
@@ -277,7 +277,7 @@ void TEvidenta::refreshDocuments(RecordId selectIdchit) {
     updateDocumentButtons();
 }
 
-void TEvidenta::refreshDebits(RecordId selectIddeb, bool last) {
+void RegisterWindow::refreshDebits(RecordId selectIddeb, bool last) {
     m_debitsModel->setRows(OfSelected(
         currentSubscriber(), [&](RecordId idab) { return ReadOpenDebitsOf(m_ctx.ws, idab); }));
     const int count = m_debitsModel->rowCount();
@@ -291,15 +291,15 @@ void TEvidenta::refreshDebits(RecordId selectIddeb, bool last) {
     computeTotals();
 }
 
-void TEvidenta::refreshDebitsAndTotals() {
+void RegisterWindow::refreshDebitsAndTotals() {
     refreshDebits();
 }
 
-void TEvidenta::updateDebitButtons() {
+void RegisterWindow::updateDebitButtons() {
     m_delDeb->setEnabled(m_debitsModel->rowCount() > 0);
 }
 
-void TEvidenta::computeTotals() {
+void RegisterWindow::computeTotals() {
     for (QLabel* label : {m_restL, m_penalL, m_avansL, m_totalL})
         label->setText(Q(Money().fixed2()));
     if (currentSubscriber() == nullptr)
@@ -316,41 +316,41 @@ void TEvidenta::computeTotals() {
 
 // ---- Current rows ----
 
-const Subscriber* TEvidenta::currentSubscriber() const {
+const Subscriber* RegisterWindow::currentSubscriber() const {
     const SubscriberRef* ref = m_subscribersModel->rowAt(m_subscribersGrid->currentIndex().row());
     return ref ? *ref : nullptr;
 }
 
-const RegisterSubscription* TEvidenta::currentSubscription() const {
+const RegisterSubscription* RegisterWindow::currentSubscription() const {
     return m_subscriptionsModel->rowAt(m_subscriptionsGrid->currentIndex().row());
 }
 
-const RegisterDebit* TEvidenta::currentDebit() const {
+const RegisterDebit* RegisterWindow::currentDebit() const {
     return m_debitsModel->rowAt(m_debitsGrid->currentIndex().row());
 }
 
-const RegisterDocument* TEvidenta::currentDocument() const {
+const RegisterDocument* RegisterWindow::currentDocument() const {
     return m_documentsModel->rowAt(m_documentsGrid->currentIndex().row());
 }
 
-RecordId TEvidenta::currentIdab() const {
+RecordId RegisterWindow::currentIdab() const {
     const Subscriber* s = currentSubscriber();
     return s ? s->idab : RecordId(0);
 }
 
-int TEvidenta::shownCount() const {
+int RegisterWindow::shownCount() const {
     return m_subscribersModel->rowCount();
 }
 
 // Someone who typed the first letters of a name goes on to the rows it found, not to the
 // other filters.
-void TEvidenta::enterSubscribersList() {
+void RegisterWindow::enterSubscribersList() {
     m_subscribersGrid->setFocus(Qt::TabFocusReason);
     if (!m_subscribersGrid->currentIndex().isValid() && m_subscribersModel->rowCount() > 0)
         m_subscribersGrid->setCurrentIndex(m_subscribersModel->index(0, 0));
 }
 
-bool TEvidenta::eventFilter(QObject* watched, QEvent* event) {
+bool RegisterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_nameFilter && event->type() == QEvent::KeyPress &&
         LeavesTheNameFilter(static_cast<QKeyEvent*>(event))) {
         enterSubscribersList();

@@ -23,21 +23,21 @@ class QTableView;
 
 namespace brendok {
 
-class TAddAbon;
-class TAddChit;
-class TContListF;
-class TSetDebit;
-class TUrmarireF;
+class SubscriberDialog;
+class CollectionDialog;
+class ChargesWindow;
+class AmountDialog;
+class EnforcementWindow;
 
 // The entry of the filter's drop-down lists that leaves their criterion out.
 inline constexpr const char* kAnyItem = "* indiferent *";
 
-class TEvidenta : public QDialog {
+class RegisterWindow : public QDialog {
     Q_OBJECT
 public:
     // `charges` gives the one-off charges of a manual debit.
-    TEvidenta(AppContext& ctx, TContListF& charges, QWidget* parent = nullptr);
-    ~TEvidenta() override;
+    RegisterWindow(AppContext& ctx, ChargesWindow& charges, QWidget* parent = nullptr);
+    ~RegisterWindow() override;
 
     // Prepares the filter, opens the lists and shows the window; modal unless
     // setModalShowing(false) (window tests), the lists then staying open until closeLists().
@@ -58,10 +58,10 @@ public:
     QTableView* subscriptionsGrid() const { return m_subscriptionsGrid; }
     QTableView* debitsGrid() const { return m_debitsGrid; }
     QTableView* documentsGrid() const { return m_documentsGrid; }
-    TAddAbon& subscriberDialog() { return *m_subscriberDialog; }
-    TSetDebit& amountDialog() { return *m_amountDialog; }
-    TAddChit& collectionDialog() { return *m_collectionDialog; }
-    TUrmarireF& enforcementWindow() { return *m_enforcement; }
+    SubscriberDialog& subscriberDialog() { return *m_subscriberDialog; }
+    AmountDialog& amountDialog() { return *m_amountDialog; }
+    CollectionDialog& collectionDialog() { return *m_collectionDialog; }
+    EnforcementWindow& enforcementWindow() { return *m_enforcement; }
 
     // Orders the subscribers by the field of grid column `column`, keeping the selection.
     void sortByColumn(int column);
@@ -138,7 +138,7 @@ private:
     void addLocality(const QString& locality);
 
     AppContext& m_ctx;
-    TContListF& m_charges;
+    ChargesWindow& m_charges;
     bool m_modalShowing = true;
 
     // The filter runs once more when asked again while it runs; held while lists are filled.
@@ -181,10 +181,10 @@ private:
     QPushButton* m_listChit = nullptr;
     QMenu* m_popB = nullptr;
     QMenu* m_popC = nullptr;
-    TAddAbon* m_subscriberDialog = nullptr;
-    TSetDebit* m_amountDialog = nullptr;
-    TAddChit* m_collectionDialog = nullptr;
-    TUrmarireF* m_enforcement = nullptr;
+    SubscriberDialog* m_subscriberDialog = nullptr;
+    AmountDialog* m_amountDialog = nullptr;
+    CollectionDialog* m_collectionDialog = nullptr;
+    EnforcementWindow* m_enforcement = nullptr;
 };
 
 } // namespace brendok

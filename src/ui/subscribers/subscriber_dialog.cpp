@@ -82,7 +82,7 @@ void ShowText(QComboBox* combo, const std::string& text) {
 
 } // namespace
 
-TAddAbon::TAddAbon(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+SubscriberDialog::SubscriberDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TAddAbon");
     setWindowTitle("Abonati");
     buildControls();
@@ -90,7 +90,7 @@ TAddAbon::TAddAbon(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ct
     updateEnabling();
 }
 
-void TAddAbon::buildControls() {
+void SubscriberDialog::buildControls() {
     m_header = HeaderLabel("Adaugare Abonat", this);
     m_nume = CapitalsField(this, "Nume", kNumeWidth);
     m_tipPfc = new QComboBox(this);
@@ -108,7 +108,7 @@ void TAddAbon::buildControls() {
     identity->addWidget(new QLabel("ROL unic", this), 2, 0);
     identity->addWidget(m_rol, 2, 1);
 
-    m_nrPers = new TNumericF(this);
+    m_nrPers = new NumericEdit(this);
     m_nrPers->setObjectName("NrPers");
     m_nrPers->setMaskInt(3);
     m_nrPers->setMaxLength(3);
@@ -138,7 +138,7 @@ void TAddAbon::buildControls() {
     m_renuntBut->setObjectName("RenuntBut");
     for (QPushButton* b : {m_memoBut, m_renuntBut})
         b->setAutoDefault(false);
-    connect(m_memoBut, &QPushButton::clicked, this, &TAddAbon::memorize);
+    connect(m_memoBut, &QPushButton::clicked, this, &SubscriberDialog::memorize);
     connect(m_renuntBut, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -153,8 +153,8 @@ void TAddAbon::buildControls() {
     layout->addLayout(dates);
     layout->addLayout(buttons);
 
-    connect(m_dataOutCheck, &QCheckBox::toggled, this, &TAddAbon::DataOutCheckClick);
-    connect(m_dataScutCheck, &QCheckBox::toggled, this, &TAddAbon::DataScutCheckClick);
+    connect(m_dataOutCheck, &QCheckBox::toggled, this, &SubscriberDialog::DataOutCheckClick);
+    connect(m_dataScutCheck, &QCheckBox::toggled, this, &SubscriberDialog::DataScutCheckClick);
 
     // The order the fields are shown in: someone typing from the top must never land in the
     // number of persons while still thinking of the contract above it.
@@ -166,7 +166,7 @@ void TAddAbon::buildControls() {
         setTabOrder(order[i - 1], order[i]);
 }
 
-QWidget* TAddAbon::buildAddress() {
+QWidget* SubscriberDialog::buildAddress() {
     auto* address = new QGroupBox("Adresa", this);
     m_loc = CapitalsList(address, "Loc", kLocWidth);
     m_strada = CapitalsList(address, "Strada", kStradaWidth);
@@ -178,7 +178,7 @@ QWidget* TAddAbon::buildAddress() {
     return address;
 }
 
-QWidget* TAddAbon::buildContract() {
+QWidget* SubscriberDialog::buildContract() {
     auto* contract = new QGroupBox("Contract", this);
     m_nrCon = CapitalsField(contract, "NrConE", kNrconWidth);
     m_dataCon = DateField(contract, "DataConE");
@@ -193,7 +193,7 @@ QWidget* TAddAbon::buildContract() {
 
 // The entry day is chosen only for a new subscriber, the leaving day only for a stored one. A
 // subscriber who leaves is not exempt from anything any more.
-void TAddAbon::updateEnabling() {
+void SubscriberDialog::updateEnabling() {
     const bool leaves = m_dataOutCheck->isChecked();
     m_dataIn->setEnabled(m_adding);
     m_dataOutCheck->setEnabled(!m_adding);
@@ -204,7 +204,7 @@ void TAddAbon::updateEnabling() {
 
 // Unticking the leaving day makes the exemption and its day available again at once; the day
 // is only stored when its box is ticked.
-void TAddAbon::DataOutCheckClick(bool leaves) {
+void SubscriberDialog::DataOutCheckClick(bool leaves) {
     if (m_adding)
         return;
     m_dataOut->setEnabled(leaves);
@@ -212,13 +212,13 @@ void TAddAbon::DataOutCheckClick(bool leaves) {
     m_dataScut->setEnabled(!leaves);
 }
 
-void TAddAbon::DataScutCheckClick(bool exempt) {
+void SubscriberDialog::DataScutCheckClick(bool exempt) {
     if (m_adding)
         return;
     m_dataScut->setEnabled(exempt);
 }
 
-void TAddAbon::ClearSubscriberDialog() {
+void SubscriberDialog::ClearSubscriberDialog() {
     m_editedIdab = RecordId(0);
     for (QLineEdit* edit : {m_nume, m_cnpCui, m_rol, m_nrCon, m_nr, m_obs})
         edit->clear();
@@ -237,7 +237,7 @@ void TAddAbon::ClearSubscriberDialog() {
     m_dataScutCheck->setChecked(false);
 }
 
-bool TAddAbon::ExecuteSubscriberDialog(bool add) {
+bool SubscriberDialog::ExecuteSubscriberDialog(bool add) {
     m_adding = add;
     if (add)
         ClearSubscriberDialog();
@@ -247,7 +247,7 @@ bool TAddAbon::ExecuteSubscriberDialog(bool add) {
     return exec() == QDialog::Accepted;
 }
 
-void TAddAbon::fill(const Subscriber& s) {
+void SubscriberDialog::fill(const Subscriber& s) {
     m_editedIdab = s.idab;
     m_nume->setText(Q(s.nume));
     m_tipPfc->setCurrentIndex(s.tippf == "F" ? 0 : 1);
@@ -270,7 +270,7 @@ void TAddAbon::fill(const Subscriber& s) {
     m_obs->setText(Q(NotesText(s)));
 }
 
-SubscriberForm TAddAbon::form() const {
+SubscriberForm SubscriberDialog::form() const {
     SubscriberForm f;
     f.nume = S(m_nume->text());
     f.cnpcui = S(m_cnpCui->text());
@@ -291,7 +291,7 @@ SubscriberForm TAddAbon::form() const {
     return f;
 }
 
-void TAddAbon::showCleaned(const SubscriberForm& cleaned) {
+void SubscriberDialog::showCleaned(const SubscriberForm& cleaned) {
     ShowText(m_nume, cleaned.nume);
     ShowText(m_cnpCui, cleaned.cnpcui);
     ShowText(m_rol, cleaned.rol);
@@ -304,7 +304,7 @@ void TAddAbon::showCleaned(const SubscriberForm& cleaned) {
         m_nrPers->setText(QString::number(cleaned.persons100 / 100));
 }
 
-QWidget* TAddAbon::controlOf(SubscriberField field) const {
+QWidget* SubscriberDialog::controlOf(SubscriberField field) const {
     switch (field) {
     case SubscriberField::Name:
         return m_nume;
@@ -320,7 +320,7 @@ QWidget* TAddAbon::controlOf(SubscriberField field) const {
     return m_nume;
 }
 
-void TAddAbon::memorize() {
+void SubscriberDialog::memorize() {
     const SubscriberCheck check = CheckSubscriberForm(form());
     showCleaned(check.cleaned);
     if (check.problem) {
@@ -335,7 +335,7 @@ void TAddAbon::memorize() {
 
 // The values the checks let through but that are likelier slips than facts: each is asked
 // about, and a "Nu" leaves the user in the field to mend.
-bool TAddAbon::confirmed(const Subscriber& record) {
+bool SubscriberDialog::confirmed(const Subscriber& record) {
     const std::vector<Subscriber> holders = record.cnp.empty()
                                                 ? std::vector<Subscriber>{}
                                                 : ReadSubscribersWithCode(m_ctx.ws, record.cnp);

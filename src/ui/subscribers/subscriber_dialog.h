@@ -17,12 +17,12 @@ class QPushButton;
 
 namespace brendok {
 
-class TNumericF;
+class NumericEdit;
 
-class TAddAbon : public QDialog {
+class SubscriberDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAddAbon(AppContext& ctx, QWidget* parent = nullptr);
+    explicit SubscriberDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // Empties the fields, FIZICA, 0 persons, every date today; the locality and street lists
     // offer again the distinct values of Abonat.
@@ -66,7 +66,7 @@ private:
     QComboBox* m_loc = nullptr;
     QComboBox* m_strada = nullptr;
     QLineEdit* m_nr = nullptr;
-    TNumericF* m_nrPers = nullptr;
+    NumericEdit* m_nrPers = nullptr;
     QLineEdit* m_nrCon = nullptr;
     QDateEdit* m_dataCon = nullptr;
     QDateEdit* m_dataIn = nullptr;

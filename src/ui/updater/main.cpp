@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
     if (instance.anotherIsRunning())
         return 0;
 
-    brendok::updater::TForm1 tray;
-    brendok::updater::TViewUp popup;
-    brendok::updater::TDownload dialog;
+    brendok::updater::UpdaterTray tray;
+    brendok::updater::UpdatePopup popup;
+    brendok::updater::UpdateDialog dialog;
     brendok::DialogPrompter prompter;
     prompter.setRichText(true);
     instance.onActivate([&popup] { BringForward(popup); });

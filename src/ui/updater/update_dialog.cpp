@@ -21,7 +21,7 @@ QLabel* BoldLabel(QWidget* parent, const QString& name) {
 
 } // namespace
 
-TDownload::TDownload(int checkDelayMs)
+UpdateDialog::UpdateDialog(int checkDelayMs)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), m_verOld(BoldLabel(this, "VerOld")),
       m_verNou(BoldLabel(this, "VerNou")), m_modiList(new QPlainTextEdit(this)),
       m_memoBut(new QPushButton(QStringLiteral("&Actualizeaza programul"), this)),
@@ -57,7 +57,7 @@ TDownload::TDownload(int checkDelayMs)
     m_checkUp.setInterval(checkDelayMs);
 }
 
-void TDownload::setNotes(const std::vector<std::string>& notes) {
+void UpdateDialog::setNotes(const std::vector<std::string>& notes) {
     m_modiList->clear();
     for (const std::string& note : notes)
         m_modiList->appendPlainText(QString::fromStdString(note));

@@ -13,10 +13,10 @@ class QPushButton;
 
 namespace brendok::updater {
 
-class TDownload : public QDialog {
+class UpdateDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TDownload(int checkDelayMs = 5000);
+    explicit UpdateDialog(int checkDelayMs = 5000);
 
     QTimer& CheckUp() { return m_checkUp; }
     QLabel* VerOld() const { return m_verOld; }

@@ -7,7 +7,7 @@
 
 namespace brendok::updater {
 
-TViewUp::TViewUp(int closerDelayMs, int growStepMs)
+UpdatePopup::UpdatePopup(int closerDelayMs, int growStepMs)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus),
       m_descr(new QLabel(this)), m_bar(new QProgressBar(this)) {
@@ -29,10 +29,10 @@ TViewUp::TViewUp(int closerDelayMs, int growStepMs)
     m_closer.setSingleShot(true);
     m_closer.setInterval(closerDelayMs);
     m_grower.setInterval(growStepMs);
-    connect(&m_grower, &QTimer::timeout, this, &TViewUp::grow);
+    connect(&m_grower, &QTimer::timeout, this, &UpdatePopup::grow);
 }
 
-void TViewUp::showGrowing() {
+void UpdatePopup::showGrowing() {
     if (isVisible())
         return;
     setFixedHeight(1);
@@ -46,7 +46,7 @@ void TViewUp::showGrowing() {
 // Its outer right edge one pixel inside the free area's (what the desktop's panels leave), and
 // its full height standing on the bottom of that area: all of it on the screen, whatever the
 // screen's place among others and wherever the panels are.
-void TViewUp::placeAtBottomRight() {
+void UpdatePopup::placeAtBottomRight() {
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize frame = frameGeometry().size() - size();
     const int outerWidth = width() + frame.width();
@@ -54,7 +54,7 @@ void TViewUp::placeAtBottomRight() {
     move(free.right() - outerWidth, free.bottom() - outerHeight);
 }
 
-void TViewUp::grow() {
+void UpdatePopup::grow() {
     if (height() >= kFullHeight) {
         m_grower.stop();
         return;

@@ -10,13 +10,13 @@ class QProgressBar;
 
 namespace brendok::updater {
 
-class TViewUp : public QWidget {
+class UpdatePopup : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kFullHeight = 76;
     static constexpr int kWidth = 320;
 
-    explicit TViewUp(int closerDelayMs = 4000, int growStepMs = 5);
+    explicit UpdatePopup(int closerDelayMs = 4000, int growStepMs = 5);
 
     QLabel* Descr() const { return m_descr; }
     QProgressBar* Bar() const { return m_bar; }

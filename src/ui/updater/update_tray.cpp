@@ -8,7 +8,7 @@
 
 namespace brendok::updater {
 
-TForm1::TForm1(int startDelayMs)
+UpdaterTray::UpdaterTray(int startDelayMs)
     : m_menu(new QMenu(this)), m_stopAction(m_menu->addAction(QStringLiteral("Inchide."))),
       m_icon(new QSystemTrayIcon(ProgramIcon(), this)) {
     setObjectName("Form1");
@@ -22,11 +22,11 @@ TForm1::TForm1(int startDelayMs)
     m_timer1.start();
 }
 
-void TForm1::setTip(const QString& tip) {
+void UpdaterTray::setTip(const QString& tip) {
     m_icon->setToolTip(tip);
 }
 
-QString TForm1::tip() const {
+QString UpdaterTray::tip() const {
     return m_icon->toolTip();
 }
 

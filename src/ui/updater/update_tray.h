@@ -11,10 +11,10 @@ class QSystemTrayIcon;
 
 namespace brendok::updater {
 
-class TForm1 : public QWidget {
+class UpdaterTray : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(int startDelayMs = 4000);
+    explicit UpdaterTray(int startDelayMs = 4000);
 
     QTimer& Timer1() { return m_timer1; }
     QAction* Opreste1() const { return m_stopAction; }

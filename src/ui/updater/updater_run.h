@@ -19,9 +19,9 @@ struct UpdateOffer;
 
 namespace brendok::updater {
 
-class TDownload;
-class TForm1;
-class TViewUp;
+class UpdateDialog;
+class UpdaterTray;
+class UpdatePopup;
 
 struct UpdaterSetup {
     std::filesystem::path executable;   // the updater's own file, deleted at the end
@@ -33,9 +33,9 @@ struct UpdaterSetup {
 };
 
 struct UpdaterWindows {
-    TForm1& tray;
-    TViewUp& popup;
-    TDownload& dialog;
+    UpdaterTray& tray;
+    UpdatePopup& popup;
+    UpdateDialog& dialog;
     Prompter& prompter;
 };
 

@@ -32,7 +32,7 @@ std::vector<ListColumn<HistoryRow>> HistoryColumns() {
 
 } // namespace
 
-TLogView::TLogView(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+HistoryWindow::HistoryWindow(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TLogView");
     setWindowTitle("Istoric modificari date");
     m_model = new ListModel<HistoryRow>(HistoryColumns(), this);
@@ -41,7 +41,7 @@ TLogView::TLogView(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ct
     FitOnShow(this, QSize(920, 600));
 }
 
-void TLogView::buildControls() {
+void HistoryWindow::buildControls() {
     auto* title = HeaderLabel("Ultimele actiuni facute in program", this);
     m_grid = MakeListGrid(this, m_model, "Grid1", {{"Data si ora", 0, 1}});
     auto* close = NamedButton(this, "CloseBut", "&Inchide");
@@ -56,7 +56,7 @@ void TLogView::buildControls() {
     layout->addLayout(buttons);
 }
 
-void TLogView::ShowHistory() {
+void HistoryWindow::ShowHistory() {
     std::vector<HistoryRow> rows;
     RunShowingErrors(m_ctx.prompter, "Istoricul nu a putut fi citit",
                      [&] { rows = HistoryRows(m_ctx.ws); });
@@ -69,11 +69,11 @@ void TLogView::ShowHistory() {
     ShowModally(this, m_modalShowing, [this] { closeHistory(); });
 }
 
-void TLogView::closeHistory() {
+void HistoryWindow::closeHistory() {
     m_model->setRows({});
 }
 
-void TLogView::showNewest() {
+void HistoryWindow::showNewest() {
     if (const int last = m_model->rowCount() - 1; last >= 0)
         m_grid->selectRow(last);
 }

@@ -1,4 +1,4 @@
-// The change-history viewer (TLogView): the rows of Log, newest last, read only. Opened from
+// The change-history viewer (HistoryWindow): the rows of Log, newest last, read only. Opened from
 // the main window's utilities menu.
 #pragma once
 
@@ -12,10 +12,10 @@ class QTableView;
 
 namespace brendok {
 
-class TLogView : public QDialog {
+class HistoryWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TLogView(AppContext& ctx, QWidget* parent = nullptr);
+    explicit HistoryWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     // Reads the history, selects its newest row and shows the window; modal unless
     // setModalShowing(false) (window tests), the rows then staying until closeHistory().

@@ -21,7 +21,7 @@ constexpr int kPasswordLength = 40;
 
 } // namespace
 
-TEditPassF::TEditPassF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+PasswordDialog::PasswordDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TEditPassF");
     setWindowTitle("Schimbare parola");
 
@@ -38,7 +38,7 @@ TEditPassF::TEditPassF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ct
 
     auto* memo = NamedButton(this, "MemoBut", "&Memoreaza");
     auto* close = NamedButton(this, "CloseBut", "&Renunt");
-    connect(memo, &QPushButton::clicked, this, &TEditPassF::MemoButClick);
+    connect(memo, &QPushButton::clicked, this, &PasswordDialog::MemoButClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -58,23 +58,23 @@ TEditPassF::TEditPassF(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ct
     FitOnShow(this);
 }
 
-void TEditPassF::prepare() {
+void PasswordDialog::prepare() {
     m_accepted = false;
     m_passN->clear();
     m_passN->setFocus();
 }
 
-bool TEditPassF::AskNewPassword() {
+bool PasswordDialog::AskNewPassword() {
     prepare();
     exec();
     return m_accepted;
 }
 
-QString TEditPassF::newPassword() const {
+QString PasswordDialog::newPassword() const {
     return m_passN->text();
 }
 
-void TEditPassF::MemoButClick() {
+void PasswordDialog::MemoButClick() {
     m_passN->setText(QString::fromStdString(CleanText(m_passN->text().toStdString())));
     if (m_passN->text().isEmpty()) {
         m_ctx.prompter.ShowProblem("Nu ati scris nicio parola!", m_passN);

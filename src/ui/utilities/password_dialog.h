@@ -1,4 +1,4 @@
-// The new-password dialog (TEditPassF): one password typed in capitals, handed back to the
+// The new-password dialog (PasswordDialog): one password typed in capitals, handed back to the
 // caller, which changes the password of the remote-backup account with it.
 #pragma once
 
@@ -11,10 +11,10 @@ class QLineEdit;
 
 namespace brendok {
 
-class TEditPassF : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TEditPassF(AppContext& ctx, QWidget* parent = nullptr);
+    explicit PasswordDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // Empties the field and shows the dialog modally; true when a password was accepted:
     // newPassword().

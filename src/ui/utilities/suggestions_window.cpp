@@ -44,16 +44,17 @@ std::string Text(const QLineEdit* edit) {
 
 } // namespace
 
-TSugestii::TSugestii(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+SuggestionsWindow::SuggestionsWindow(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("TSugestii"));
     setWindowTitle(QStringLiteral("Trimitere sugestie"));
     buildControls();
-    connect(this, &QDialog::finished, this, &TSugestii::tellOutcome);
+    connect(this, &QDialog::finished, this, &SuggestionsWindow::tellOutcome);
     InstallEnterEscNavigation(this);
     FitOnShow(this, QSize(520, 400));
 }
 
-void TSugestii::buildControls() {
+void SuggestionsWindow::buildControls() {
     m_name = Field(this, "nume", 60);
     m_locality = Field(this, "comuna", 60);
     TypeInCapitals(m_locality);
@@ -77,7 +78,7 @@ void TSugestii::buildControls() {
 
     auto* send = NamedButton(this, "MemoBut", "&Trimite sugestia");
     auto* close = NamedButton(this, "CloseBut", "&Renunt");
-    connect(send, &QPushButton::clicked, this, &TSugestii::MemoButClick);
+    connect(send, &QPushButton::clicked, this, &SuggestionsWindow::MemoButClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(send);
@@ -91,7 +92,7 @@ void TSugestii::buildControls() {
     layout->addLayout(buttons);
 }
 
-bool TSugestii::ShowSuggestions() {
+bool SuggestionsWindow::ShowSuggestions() {
     m_sent = false;
     m_accepted = false;
     setWindowTitle(QStringLiteral("Trimitere sugestie"));
@@ -108,7 +109,7 @@ bool TSugestii::ShowSuggestions() {
     return m_accepted;
 }
 
-Suggestion TSugestii::readFields() const {
+Suggestion SuggestionsWindow::readFields() const {
     Suggestion suggestion;
     suggestion.contact = {Text(m_name), Text(m_locality), Text(m_phone), Text(m_email)};
     // Lines travel as CR LF, the way the service receives the end of every message.
@@ -116,7 +117,7 @@ Suggestion TSugestii::readFields() const {
     return suggestion;
 }
 
-QWidget* TSugestii::control(SuggestionField field) const {
+QWidget* SuggestionsWindow::control(SuggestionField field) const {
     switch (field) {
     case SuggestionField::Name:
         return m_name;
@@ -131,7 +132,7 @@ QWidget* TSugestii::control(SuggestionField field) const {
     return m_text;
 }
 
-void TSugestii::MemoButClick() {
+void SuggestionsWindow::MemoButClick() {
     Suggestion suggestion = readFields();
     const SuggestionProblem problem = CheckSuggestion(suggestion);
     m_name->setText(QString::fromStdString(suggestion.contact.name));
@@ -154,7 +155,7 @@ void TSugestii::MemoButClick() {
     accept();
 }
 
-void TSugestii::tellOutcome() {
+void SuggestionsWindow::tellOutcome() {
     if (!m_sent)
         return;
     m_sent = false;

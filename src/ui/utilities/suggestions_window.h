@@ -16,10 +16,10 @@ class QPlainTextEdit;
 
 namespace brendok {
 
-class TSugestii : public QDialog {
+class SuggestionsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TSugestii(AppContext& ctx, QWidget* parent = nullptr);
+    explicit SuggestionsWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     // Fills the contact details from the machine settings (the locality, when none is stored,
     // from the administration values) and shows the window; once it closes after a send, tells

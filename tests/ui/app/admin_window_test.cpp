@@ -46,10 +46,10 @@ protected:
     AdminWindowTest() { open(); }
 
     void open() {
-        TForm4Hooks hooks;
+        AdminWindowHooks hooks;
         hooks.endProgram = [this] { ++ended; };
         hooks.beep = [this] { ++beeps; };
-        w = std::make_unique<TForm4>(ctx, hooks);
+        w = std::make_unique<AdminWindow>(ctx, hooks);
         w->setModalShowing(false);
     }
 
@@ -80,7 +80,7 @@ protected:
     Workspace& ws = t.ws();
     int ended = 0;
     int beeps = 0;
-    std::unique_ptr<TForm4> w;
+    std::unique_ptr<AdminWindow> w;
 };
 
 TEST_F(AdminWindowTest, ControlsCarryTheirTexts) {
@@ -487,7 +487,7 @@ TEST_F(AdminWindowTest, ChooseAutoSaveFolder) {
     EXPECT_TRUE(w->isVisible());
 }
 
-TEST(TForm4, OnlyTheLocalDataFolderChoosesAnAutoSaveFolder) {
+TEST(AdminWindow, OnlyTheLocalDataFolderChoosesAnAutoSaveFolder) {
     TestWorkspace t;
     TestWorkspace server;
     CreateTables(server.ws());
@@ -498,7 +498,7 @@ TEST(TForm4, OnlyTheLocalDataFolderChoosesAnAutoSaveFolder) {
     test::FakeDesktop desktop;
     AdminSettings admin;
     AppContext ctx{remote, prompter, desktop, admin};
-    TForm4 w(ctx, {});
+    AdminWindow w(ctx, {});
     w.setModalShowing(false);
     w.ShowAdministration();
     desktop.nextFolder = QString::fromStdString(t.paths().programFolder.string());
@@ -615,12 +615,12 @@ TEST_F(AdminWindowTest, CheckUnitNameOffersTheWindow) {
     EXPECT_EQ(prompter.messages.size(), 1u) << "blanks are no name";
 }
 
-TEST(TForm4, DefinireConturiOpensTheChargesWindow) {
+TEST(AdminWindow, DefinireConturiOpensTheChargesWindow) {
     WindowContext c;
     int opened = 0;
-    TForm4Hooks hooks;
+    AdminWindowHooks hooks;
     hooks.openCharges = [&] { ++opened; };
-    TForm4 w(c.ctx, hooks);
+    AdminWindow w(c.ctx, hooks);
     w.setModalShowing(false);
     w.ShowAdministration();
     auto* button = w.findChild<QPushButton*>("ContB");

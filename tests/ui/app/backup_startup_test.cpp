@@ -52,7 +52,7 @@ protected:
     }
 
     // Unlocks (no password is stored: a warning, then everything) and closes the window.
-    void unlockAndClose(TForm3& w) {
+    void unlockAndClose(MainWindow& w) {
         w.pressAdministration();
         w.close();
     }
@@ -75,7 +75,7 @@ TEST_F(BackupStartup, AnArchiveIsWorkedOnInAWorkingFolderAndSavedBackOnDa) {
     const fs::path archive = MakeArchive();
     env.firstArgument = archive.string();
     QString mode;
-    env.mainWindowShown = [&](TForm3& w) {
+    env.mainWindowShown = [&](MainWindow& w) {
         mode = w.findChild<QLabel*>("StatusPanel2")->text();
         // Another subscriber, added to the archive's data while the program runs.
         Database db(SaveFolderIn(root / "Program") / "Data");
@@ -101,7 +101,7 @@ TEST_F(BackupStartup, AnsweringNuLeavesTheArchiveAsItWas) {
     const fs::path archive = MakeArchive();
     const std::string before = test::ReadFile(archive);
     env.firstArgument = archive.string();
-    env.mainWindowShown = [&](TForm3& w) {
+    env.mainWindowShown = [&](MainWindow& w) {
         Database db(SaveFolderIn(root / "Program") / "Data");
         db.exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
         prompter.answer(MessageAnswer::Ok);
@@ -119,7 +119,7 @@ TEST_F(BackupStartup, ADamagedArchiveIsNotWorkedOn) {
     test::WriteFile(archive, bytes);
     env.firstArgument = archive.string();
     bool shown = false;
-    env.mainWindowShown = [&](TForm3& w) {
+    env.mainWindowShown = [&](MainWindow& w) {
         shown = true;
         w.close();
     };
@@ -148,7 +148,7 @@ TEST_F(BackupStartup, AnArchiveLackingATableIsNotWorkedOn) {
     }
     env.firstArgument = archive.string();
     bool shown = false;
-    env.mainWindowShown = [&](TForm3& w) {
+    env.mainWindowShown = [&](MainWindow& w) {
         shown = true;
         w.close();
     };
@@ -174,7 +174,7 @@ TEST_F(BackupStartup, AFirstParameterThatIsNoArchiveIsPassedOver) {
     for (const auto& c : kCases) {
         fs::remove_all(root / "XdgData");
         env.firstArgument = c.argument;
-        env.mainWindowShown = [](TForm3& w) { w.close(); };
+        env.mainWindowShown = [](MainWindow& w) { w.close(); };
         EXPECT_EQ(RunProgram(env), 0) << c.what;
         EXPECT_EQ(fs::exists(root / "XdgData" / "applications" / "ordanix-brendok.desktop"),
                   c.registers)
@@ -189,7 +189,7 @@ TEST_F(BackupStartup, TheAutomaticBackupIsTodaysNextNumberedArchive) {
     test::WriteFile(saves / "20240715_0.bdk", "an earlier one of today");
     fs::create_directories(root / "Config");
     test::WriteFile(root / "Config" / "GMT.dII", "[88]\r\nCALESALVARI=" + saves.string() + "\r\n");
-    env.mainWindowShown = [&](TForm3& w) {
+    env.mainWindowShown = [&](MainWindow& w) {
         prompter.answer(MessageAnswer::Ok);
         prompter.answer(MessageAnswer::Yes);
         unlockAndClose(w);
@@ -214,7 +214,7 @@ TEST_F(BackupStartup, TheAutomaticBackupIsTodaysNextNumberedArchive) {
 
 TEST_F(BackupStartup, TheUtilitiesMenuOffersEveryToolItHas) {
     std::map<QString, bool> visible;
-    env.mainWindowShown = [&](TForm3& w) {
+    env.mainWindowShown = [&](MainWindow& w) {
         for (QAction* item : w.findChildren<QAction*>())
             visible[item->objectName()] = item->isVisible();
         w.close();

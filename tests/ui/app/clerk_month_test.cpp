@@ -61,8 +61,8 @@ protected:
                   {DayNumber(2024, 1, 1)});
         WriteDataSetting(t.ws(), "CONST", "CHITSERIA", "AB");
         SetCounterText(t.ws(), "CHITNR", "100");
-        charges = std::make_unique<TContListF>(ctx);
-        w = std::make_unique<TEvidenta>(ctx, *charges);
+        charges = std::make_unique<ChargesWindow>(ctx);
+        w = std::make_unique<RegisterWindow>(ctx, *charges);
         w->setModalShowing(false);
         w->ShowRegister();
         prompter.messages.clear(); // the empty register's offer to import: declined
@@ -82,8 +82,8 @@ protected:
         Click(w.get(), "AddChitB");
     }
 
-    std::unique_ptr<TContListF> charges;
-    std::unique_ptr<TEvidenta> w;
+    std::unique_ptr<ChargesWindow> charges;
+    std::unique_ptr<RegisterWindow> w;
 };
 
 TEST_F(ClerkMonthTest, AMonthAtTheDeskAddsUpWithTheRegister) {
@@ -129,7 +129,7 @@ TEST_F(ClerkMonthTest, AMonthAtTheDeskAddsUpWithTheRegister) {
 
     // 3. A receipt typed by hand at the cash desk with the next number, then a collection
     // receipt: the second takes the number after it.
-    TRegCasaF cash(ctx);
+    CashRegisterWindow cash(ctx);
     cash.setModalShowing(false);
     cash.ShowCashRegister();
     WhenModal([](QWidget* d) {

@@ -37,7 +37,7 @@ const QString kNoPassword = "\n    ATENTIE!\nNu aveti nici o parola!";
 class MainWindowTest : public test::WindowTest {
 protected:
     MainWindowTest() {
-        window = std::make_unique<TForm3>(ctx, "Lucru local.");
+        window = std::make_unique<MainWindow>(ctx, "Lucru local.");
         window->setExitBackupAvailable(true); // as the program has it with its archives
         window->setShowAdministration([this] {
             ++administrationShown;
@@ -73,7 +73,7 @@ protected:
                child("MBut3")->isVisible() && child("MBut4")->isVisible();
     }
 
-    std::unique_ptr<TForm3> window;
+    std::unique_ptr<MainWindow> window;
     std::deque<std::optional<QString>> typed; // what the password prompt answers, in order
     int passwordAsked = 0;
     int administrationShown = 0;
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, AdministrareUnlocksByThePassword) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window = std::make_unique<TForm3>(ctx, "Lucru local.");
+        window = std::make_unique<MainWindow>(ctx, "Lucru local.");
         window->setShowAdministration([this] { ++administrationShown; });
         passwordAsked = 0;
         administrationShown = 0;
@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, ThePasswordPromptIsAskedThroughItsWindow) {
     std::vector<QString> fieldOnOpen;
     const auto answerWith = [&](const QString& text) {
         QTimer::singleShot(0, window.get(), [&, text] {
-            auto* prompt = window->findChild<TForm5*>("TForm5");
+            auto* prompt = window->findChild<PasswordPrompt*>("TForm5");
             ASSERT_NE(prompt, nullptr);
             auto* edit = prompt->findChild<QLineEdit*>("Edit1");
             fieldOnOpen.push_back(edit->text());
@@ -297,14 +297,14 @@ TEST_F(MainWindowTest, ClosingAsksAccordingToTheState) {
     std::filesystem::create_directories(autoSave);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window = std::make_unique<TForm3>(ctx, "Lucru local.");
+        window = std::make_unique<MainWindow>(ctx, "Lucru local.");
         window->setBackupArchiveOpen(c.archiveOpen);
         window->setExitBackupAvailable(std::string_view(c.name).rfind("no exit backup", 0) != 0);
         admin.autoSaveFolder = c.autoSaveFolder ? autoSave.string() : "-";
         window->show();
         if (c.unlocked)
             unlock();
-        QSignalSpy closed(window.get(), &TForm3::closed);
+        QSignalSpy closed(window.get(), &MainWindow::closed);
         if (c.answer)
             prompter.answer(*c.answer);
         switch (c.how) {
@@ -355,7 +355,7 @@ TEST_F(MainWindowTest, SaveOnExitIsClearedWhenClosingIsAskedAgain) {
 TEST_F(MainWindowTest, CloseWithoutQuestionsAsksNothing) {
     window->show();
     unlock();
-    QSignalSpy closed(window.get(), &TForm3::closed);
+    QSignalSpy closed(window.get(), &MainWindow::closed);
     window->closeWithoutQuestions();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(window->isVisible());

@@ -11,15 +11,15 @@
 namespace brendok {
 namespace {
 
-QLineEdit* Field(TForm5& p) {
+QLineEdit* Field(PasswordPrompt& p) {
     return p.findChild<QLineEdit*>("Edit1");
 }
-QPushButton* Button(TForm5& p, const char* name) {
+QPushButton* Button(PasswordPrompt& p, const char* name) {
     return p.findChild<QPushButton*>(name);
 }
 
-TEST(TForm5, ShowsItsTextsAndHidesWhatIsTyped) {
-    TForm5 p;
+TEST(PasswordPrompt, ShowsItsTextsAndHidesWhatIsTyped) {
+    PasswordPrompt p;
     EXPECT_EQ(p.objectName(), "TForm5");
     EXPECT_EQ(p.windowTitle(), "Autentificare");
     ASSERT_NE(p.findChild<QLabel*>("Label1"), nullptr);
@@ -32,7 +32,7 @@ TEST(TForm5, ShowsItsTextsAndHidesWhatIsTyped) {
     EXPECT_EQ(Button(p, "CloseBut")->text(), "&Inchide");
 }
 
-TEST(TForm5, ConfirmsWithVerificaOrEnterAndClosesWithInchideOrEsc) {
+TEST(PasswordPrompt, ConfirmsWithVerificaOrEnterAndClosesWithInchideOrEsc) {
     enum class Way { Verifica, Enter, Inchide, Esc };
     struct Case {
         const char* name;
@@ -49,7 +49,7 @@ TEST(TForm5, ConfirmsWithVerificaOrEnterAndClosesWithInchideOrEsc) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TForm5 p;
+        PasswordPrompt p;
         p.open();
         ASSERT_TRUE(p.isVisible());
         QTest::keyClicks(Field(p), c.typed);
@@ -72,8 +72,8 @@ TEST(TForm5, ConfirmsWithVerificaOrEnterAndClosesWithInchideOrEsc) {
     }
 }
 
-TEST(TForm5, FieldIsEmptiedEachTimeItOpens) {
-    TForm5 p;
+TEST(PasswordPrompt, FieldIsEmptiedEachTimeItOpens) {
+    PasswordPrompt p;
     p.open();
     QTest::keyClicks(Field(p), "secret");
     QTest::mouseClick(Button(p, "CheckBut"), Qt::LeftButton);
@@ -85,8 +85,8 @@ TEST(TForm5, FieldIsEmptiedEachTimeItOpens) {
     EXPECT_EQ(p.answer(), std::nullopt);
 }
 
-TEST(TForm5, AskReturnsWhatWasConfirmed) {
-    TForm5 p;
+TEST(PasswordPrompt, AskReturnsWhatWasConfirmed) {
+    PasswordPrompt p;
     QTimer::singleShot(0, &p, [&] {
         QTest::keyClicks(Field(p), "parol");
         Field(p)->insert("ă"); // QTest types ASCII only

@@ -27,7 +27,7 @@ class StartupSequence : public ::testing::Test {
 protected:
     StartupSequence() {
         // Closing before the password was given asks nothing.
-        env.mainWindowShown = [this](TForm3& w) {
+        env.mainWindowShown = [this](MainWindow& w) {
             mainWindowSeen = true;
             w.close();
         };
@@ -163,7 +163,7 @@ TEST_F(StartupSequence, MonthlyDebitsOverADamagedTableSayWhatToDoAndTheProgramGo
 }
 
 TEST_F(StartupSequence, TheHiddenSettlementButtonsRunTheirOperations) {
-    env.mainWindowShown = [this](TForm3& w) {
+    env.mainWindowShown = [this](MainWindow& w) {
         for (const char* name : {"Button2", "Button1"}) {
             auto* button = w.findChild<QPushButton*>(name);
             ASSERT_NE(button, nullptr);
@@ -181,7 +181,7 @@ TEST_F(StartupSequence, TheHiddenSettlementButtonsRunTheirOperations) {
 
 TEST_F(StartupSequence, EvidentaAsksForTheUnitNameThenOpensTheRegister) {
     bool registerSeen = false;
-    env.mainWindowShown = [&](TForm3& w) {
+    env.mainWindowShown = [&](MainWindow& w) {
         test::WhenModal([&](QWidget* modal) {
             registerSeen = modal->objectName() == "TEvidenta";
             EXPECT_EQ(modal->windowTitle(), "Evidenta");
@@ -197,7 +197,7 @@ TEST_F(StartupSequence, EvidentaAsksForTheUnitNameThenOpensTheRegister) {
 
 TEST_F(StartupSequence, RegistruDeCasaOpensTheCashRegisterOnToday) {
     bool cashRegisterSeen = false;
-    env.mainWindowShown = [&](TForm3& w) {
+    env.mainWindowShown = [&](MainWindow& w) {
         test::WhenModal([&](QWidget* modal) {
             cashRegisterSeen = modal->objectName() == "TRegCasaF";
             EXPECT_EQ(modal->windowTitle(), "Ordanix");

@@ -23,7 +23,7 @@ class StartupUpdates : public ::testing::Test {
 protected:
     StartupUpdates() {
         std::filesystem::create_directories(program);
-        env.mainWindowShown = [this](TForm3& w) {
+        env.mainWindowShown = [this](MainWindow& w) {
             mainWindowSeen = true;
             w.close();
         };

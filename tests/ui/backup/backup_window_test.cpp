@@ -28,7 +28,7 @@ protected:
         return QString::fromStdString((out / name).string());
     }
     TempFolder out;
-    TForm6 window{ctx};
+    BackupWindow window{ctx};
 };
 
 TEST_F(BackupWindowTest, ACopyIsSavedWhereTheUserChose) {
@@ -64,7 +64,7 @@ TEST_F(BackupWindowTest, ACopyAlwaysEndsInBdkAndIsLookedForWhereItWent) {
     EXPECT_FALSE(fs::exists(out / "copie_18.12.2026"));
     EXPECT_TRUE(desktop.fileChoices.at(0).folder.isEmpty());
 
-    TForm6 again{ctx};
+    BackupWindow again{ctx};
     prompter.answer(MessageAnswer::Yes);
     desktop.nextFile.clear();
     again.LoadDate();

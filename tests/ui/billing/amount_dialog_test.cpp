@@ -37,7 +37,7 @@ class AmountDialogTest : public test::WindowTest {
 protected:
     QString rata() { return Find<QLineEdit>(&d, "Rata")->text(); }
 
-    TSetDebit d{ctx};
+    AmountDialog d{ctx};
 };
 
 TEST_F(AmountDialogTest, DateEnabledAndFocusedOnlyWhenAllowed) {

@@ -43,10 +43,10 @@ protected:
             db().exec("INSERT INTO Abonat (IDAB, NUME, NRPERS, DATAIN, DATAOUT, DATASCUT) "
                       "VALUES (?, 'Pop', ?, ?, 0, 0)",
                       {idab, idab, DayNumber(2020, 1, 1)});
-        w = std::make_unique<TContListF>(ctx);
+        w = std::make_unique<ChargesWindow>(ctx);
         w->setModalShowing(false);
     }
-    TAddCont& dialog() { return w->chargeDialog(); }
+    ChargeDialog& dialog() { return w->chargeDialog(); }
     QString cell(int row, int column) {
         return w->grid()->model()->index(row, column).data().toString();
     }
@@ -62,7 +62,7 @@ protected:
         Find<QDateEdit>(d, "DataStartD")->setDate(QDate(2024, 1, 1));
     }
 
-    std::unique_ptr<TContListF> w;
+    std::unique_ptr<ChargesWindow> w;
 };
 
 TEST_F(ChargesWindowTest, GridColumnsAndBands) {
@@ -94,7 +94,7 @@ TEST_F(ChargesWindowTest, GridColumnsAndBands) {
 }
 
 TEST_F(ChargesWindowTest, DialogStartsFromItsDefaultsAndKeepsChoicesBetweenUses) {
-    TAddCont& d = dialog();
+    ChargeDialog& d = dialog();
     auto text = [&](const char* n) { return Find<QLineEdit>(&d, n)->text(); };
     auto checked = [&](const char* n) { return Find<QAbstractButton>(&d, n)->isChecked(); };
     d.resetForNewCharge();
@@ -167,7 +167,7 @@ TEST_F(ChargesWindowTest, EveryFieldWrongInTurnPointsAtItsControl) {
     db().exec("INSERT INTO DefCont (IDCON, DENUM, PERLUNI, MINPERS, MAXPERS, DATASTART, DATASTOP) "
               "VALUES (1, 'Salubrizare 1-3', 1, 1, 3, ?, 0)",
               {DayNumber(2024, 1, 1)});
-    TAddCont& d = dialog();
+    ChargeDialog& d = dialog();
     d.resetForNewCharge();
     d.show();
     Type(&d, "Denum", "\" \"");

@@ -43,7 +43,7 @@ protected:
         store(6, 5, "VIRAMENT BANCAR", kToday - 5, "0", "0.5");
         store(7, 5, "VIRAMENT BANCAR", kToday - 5, "20", "0");
         SetCounterText(t.ws(), "IDCHIT", "8");
-        w = std::make_unique<TRegCasaF>(ctx);
+        w = std::make_unique<CashRegisterWindow>(ctx);
         w->setModalShowing(false);
     }
     void store(int idchit, int idab, const char* type, int day, const char* in, const char* out) {
@@ -64,7 +64,7 @@ protected:
         EXPECT_EQ(label("SoldFinal"), QString("Sold final : ") + final);
     }
 
-    std::unique_ptr<TRegCasaF> w;
+    std::unique_ptr<CashRegisterWindow> w;
 };
 
 TEST_F(CashRegisterWindowTest, BeforeOpeningItShowsTodayAndNoAmounts) {
@@ -205,7 +205,7 @@ TEST_F(CashRegisterWindowTest, EnterInTheDescriptionAddsAReceipt) {
 }
 
 TEST_F(CashRegisterWindowTest, TheDialogRefusesAMissingAmountOrType) {
-    TRegCasaChitPlataF& d = w->entryDialog();
+    CashEntryDialog& d = w->entryDialog();
     d.prepare(CashEntryKind::Payment, kToday, {});
     d.show();
     d.memorize();
@@ -235,7 +235,7 @@ TEST_F(CashRegisterWindowTest, TheDialogRefusesAMissingAmountOrType) {
 }
 
 TEST_F(CashRegisterWindowTest, TheDialogsFieldsKeepToTheirColumns) {
-    TRegCasaChitPlataF& d = w->entryDialog();
+    CashEntryDialog& d = w->entryDialog();
     d.prepare(CashEntryKind::Receipt, kToday, {"CHITANTA"});
     d.show();
     const struct {
@@ -359,7 +359,7 @@ public:
 TEST_F(CashRegisterWindowTest, AChangeOfDayDuringAComputationRunsItOnceMoreAfterwards) {
     ChangingDayPrompter changing;
     AppContext changingCtx{t.ws(), changing, desktop, admin};
-    TRegCasaF window(changingCtx);
+    CashRegisterWindow window(changingCtx);
     window.setModalShowing(false);
     window.ShowCashRegister();
     db().exec("DROP TABLE Chitante");

@@ -34,7 +34,7 @@ protected:
     QString text(const char* name) { return Find<QLineEdit>(&d, name)->text(); }
     bool enabled(const char* name) { return Find<QWidget>(&d, name)->isEnabled(); }
 
-    TAddChit d{ctx};
+    CollectionDialog d{ctx};
 };
 
 TEST_F(CollectionDialogTest, OpensOnAReceiptWithTheNextAutomaticNumber) {

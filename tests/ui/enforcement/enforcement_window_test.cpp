@@ -41,13 +41,13 @@ protected:
                   "PENAL, PENALDATA) VALUES (1, 1, 1, 1, ?, 'Salubrizare - 02.2024', 30, 30, 0, "
                   "0)",
                   {DayNumber(2024, 2, 20)});
-        charges = std::make_unique<TContListF>(ctx);
-        reg = std::make_unique<TEvidenta>(ctx, *charges);
+        charges = std::make_unique<ChargesWindow>(ctx);
+        reg = std::make_unique<RegisterWindow>(ctx, *charges);
         reg->setModalShowing(false);
         reg->ShowRegister();
         acts().setModalShowing(false);
     }
-    TUrmarireF& acts() { return reg->enforcementWindow(); }
+    EnforcementWindow& acts() { return reg->enforcementWindow(); }
     void open(RecordId idab) {
         ASSERT_TRUE(reg->selectSubscriber(idab));
         Click(reg.get(), "ExecutareB");
@@ -69,8 +69,8 @@ protected:
         return Rows(db(), "SELECT ACTIUNE FROM Log WHERE IDLOG = (SELECT MAX(IDLOG) FROM Log)");
     }
 
-    std::unique_ptr<TContListF> charges;
-    std::unique_ptr<TEvidenta> reg;
+    std::unique_ptr<ChargesWindow> charges;
+    std::unique_ptr<RegisterWindow> reg;
 };
 
 TEST_F(EnforcementWindowTest, AnActTakesTheAmountsTheRegisterShowsAndTheProposedNumber) {

@@ -30,11 +30,11 @@ protected:
                             "\r\nCA=" + service.caFile().string() + "\r\n");
         admin.locality = "TESTENI";
         // Made once the settings beside the program name the service.
-        remote = std::make_unique<TNetF>(ctx, TNetF::SettingsFor(t.ws()));
+        remote = std::make_unique<RemoteBackupWindow>(ctx, RemoteBackupWindow::SettingsFor(t.ws()));
         remote->setNoteAsker([] { return QString("Copie de proba"); });
     }
 
-    void logIn(TNetF& w, const QString& archive = {}) {
+    void logIn(RemoteBackupWindow& w, const QString& archive = {}) {
         w.prepare(archive);
         w.show();
         Find<QLineEdit>(&w, "Email")->setText("contabil@primaria-testeni.ro");
@@ -56,7 +56,7 @@ protected:
 
     test::BackupServiceProcess service;
     test::HttpTestServer addresses;
-    std::unique_ptr<TNetF> remote;
+    std::unique_ptr<RemoteBackupWindow> remote;
 };
 
 TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
@@ -77,7 +77,7 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
     // A given archive (the copy made on closing) travels byte for byte and closes the remote->
     test::TempFolder given;
     ASSERT_EQ(SaveArchive(t.paths(), given / "20261217_1.bdk", {}), SaveResult::Saved);
-    TNetF closing(ctx, TNetF::SettingsFor(t.ws()));
+    RemoteBackupWindow closing(ctx, RemoteBackupWindow::SettingsFor(t.ws()));
     logIn(closing, QString::fromStdString((given / "20261217_1.bdk").string()));
     EXPECT_FALSE(closing.isVisible());
 

@@ -67,7 +67,7 @@ protected:
                         "[SERVICII]\r\nADRESE=" + addresses.base() +
                             "\r\nCA=" + cert.certFile.string() + "\r\n");
         admin.locality = "AGAPIA";
-        window = std::make_unique<TNetF>(ctx, TNetF::SettingsFor(t.ws()));
+        window = std::make_unique<RemoteBackupWindow>(ctx, RemoteBackupWindow::SettingsFor(t.ws()));
         window->setNoteAsker([this] { return note; });
         window->prepare(QString());
         window->show();
@@ -92,7 +92,7 @@ protected:
     test::TestCertificate cert;
     std::unique_ptr<test::ScriptedWireServer> service;
     test::HttpTestServer addresses;
-    std::unique_ptr<TNetF> window;
+    std::unique_ptr<RemoteBackupWindow> window;
     std::optional<QString> note = QString();
 };
 
@@ -114,7 +114,7 @@ TEST_F(RemoteBackupWindowTest, TheLoginIsRememberedOnlyWhenAsked) {
     EXPECT_TRUE(RemembersCredentials(t.ws()));
     EXPECT_EQ(ReadRememberedCredentials(t.ws()), (RemoteCredentials{"ana@primarie.ro", "PAROLA"}));
 
-    TNetF again(ctx, TNetF::SettingsFor(t.ws()));
+    RemoteBackupWindow again(ctx, RemoteBackupWindow::SettingsFor(t.ws()));
     again.prepare(QString());
     EXPECT_TRUE(Find<QCheckBox>(&again, "MemoCheck")->isChecked());
     EXPECT_EQ(Find<QLineEdit>(&again, "Email")->text(), "ana@primarie.ro");
@@ -124,7 +124,7 @@ TEST_F(RemoteBackupWindowTest, TheLoginIsRememberedOnlyWhenAsked) {
     Find<QLineEdit>(&again, "Pass")->setText("ALTA");
     again.LoginBClick();
     EXPECT_FALSE(RemembersCredentials(t.ws()));
-    TNetF third(ctx, TNetF::SettingsFor(t.ws()));
+    RemoteBackupWindow third(ctx, RemoteBackupWindow::SettingsFor(t.ws()));
     third.prepare(QString());
     EXPECT_EQ(Find<QLineEdit>(&third, "Email")->text(), "");
     EXPECT_EQ(Find<QLineEdit>(&third, "Pass")->text(), "");

@@ -19,7 +19,7 @@ using test::WhenModal;
 
 class DateDialogTest : public test::WindowTest {
 protected:
-    TSelDataS& d = ctx.dateDialog();
+    DateDialog& d = ctx.dateDialog();
 };
 
 TEST_F(DateDialogTest, OnlyAmAlesConfirmsAndTheDateStaysForNextTime) {

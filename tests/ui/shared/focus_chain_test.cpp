@@ -119,38 +119,42 @@ std::string Joined(const std::vector<std::string>& steps) {
 class FocusChainTest : public test::WindowTest {};
 
 TEST_F(FocusChainTest, EveryDialogIsWalkedTopToBottomAndLeftToRight) {
-    auto charges = std::make_unique<TContListF>(ctx);
+    auto charges = std::make_unique<ChargesWindow>(ctx);
     const FixedClock clock(LocalTime{test::kToday, 0});
     struct Case {
         const char* name;
         std::function<std::unique_ptr<QDialog>()> make;
     };
     const Case cases[] = {
-        {"TAddAbon", [&] { return std::make_unique<TAddAbon>(ctx); }},
-        {"TEvidenta", [&] { return std::make_unique<TEvidenta>(ctx, *charges); }},
-        {"TAddCont", [&] { return std::make_unique<TAddCont>(ctx); }},
-        {"TContListF", [&] { return std::make_unique<TContListF>(ctx); }},
-        {"TSetDebit", [&] { return std::make_unique<TSetDebit>(ctx); }},
-        {"TSelData", [&] { return std::make_unique<TSelData>(test::kToday); }},
-        {"TAddChit", [&] { return std::make_unique<TAddChit>(ctx); }},
-        {"TRegCasaF", [&] { return std::make_unique<TRegCasaF>(ctx); }},
-        {"TRegCasaChitPlataF", [&] { return std::make_unique<TRegCasaChitPlataF>(ctx); }},
-        {"TUrmarireF", [&] { return std::make_unique<TUrmarireF>(ctx); }},
-        {"TAddExecF", [&] { return std::make_unique<TAddExecF>(ctx); }},
-        {"TSugestii", [&] { return std::make_unique<TSugestii>(ctx); }},
-        {"TLogView", [&] { return std::make_unique<TLogView>(ctx); }},
-        {"TEditPassF", [&] { return std::make_unique<TEditPassF>(ctx); }},
-        {"TForm4", [&] { return std::make_unique<TForm4>(ctx, TForm4Hooks{}); }},
-        {"TForm5", [] { return std::make_unique<TForm5>(); }},
-        {"TForm6", [&] { return std::make_unique<TForm6>(ctx); }},
-        {"TNetF", [&] { return std::make_unique<TNetF>(ctx, TNetF::SettingsFor(t.ws())); }},
-        {"TSelDataS", [&] { return std::make_unique<TSelDataS>(clock); }},
-        {"TSelAn", [&] { return std::make_unique<TSelAn>(prompter); }},
-        {"TPerSelect", [&] { return std::make_unique<TPerSelect>(prompter, clock); }},
-        {"TDownload", [] { return std::make_unique<updater::TDownload>(3'600'000); }},
+        {"TAddAbon", [&] { return std::make_unique<SubscriberDialog>(ctx); }},
+        {"TEvidenta", [&] { return std::make_unique<RegisterWindow>(ctx, *charges); }},
+        {"TAddCont", [&] { return std::make_unique<ChargeDialog>(ctx); }},
+        {"TContListF", [&] { return std::make_unique<ChargesWindow>(ctx); }},
+        {"TSetDebit", [&] { return std::make_unique<AmountDialog>(ctx); }},
+        {"TSelData", [&] { return std::make_unique<StopDateDialog>(test::kToday); }},
+        {"TAddChit", [&] { return std::make_unique<CollectionDialog>(ctx); }},
+        {"TRegCasaF", [&] { return std::make_unique<CashRegisterWindow>(ctx); }},
+        {"TRegCasaChitPlataF", [&] { return std::make_unique<CashEntryDialog>(ctx); }},
+        {"TUrmarireF", [&] { return std::make_unique<EnforcementWindow>(ctx); }},
+        {"TAddExecF", [&] { return std::make_unique<ActDialog>(ctx); }},
+        {"TSugestii", [&] { return std::make_unique<SuggestionsWindow>(ctx); }},
+        {"TLogView", [&] { return std::make_unique<HistoryWindow>(ctx); }},
+        {"TEditPassF", [&] { return std::make_unique<PasswordDialog>(ctx); }},
+        {"TForm4", [&] { return std::make_unique<AdminWindow>(ctx, AdminWindowHooks{}); }},
+        {"TForm5", [] { return std::make_unique<PasswordPrompt>(); }},
+        {"TForm6", [&] { return std::make_unique<BackupWindow>(ctx); }},
+        {"TNetF",
+         [&] {
+             return std::make_unique<RemoteBackupWindow>(ctx,
+                                                         RemoteBackupWindow::SettingsFor(t.ws()));
+         }},
+        {"TSelDataS", [&] { return std::make_unique<DateDialog>(clock); }},
+        {"TSelAn", [&] { return std::make_unique<YearDialog>(prompter); }},
+        {"TPerSelect", [&] { return std::make_unique<PeriodDialog>(prompter, clock); }},
+        {"TDownload", [] { return std::make_unique<updater::UpdateDialog>(3'600'000); }},
         {"TMesaj",
          [] {
-             auto m = std::make_unique<TMesaj>(nullptr, [] {});
+             auto m = std::make_unique<MessageDialog>(nullptr, [] {});
              m->prepare({"Intrebare",
                          {"Continuam?"},
                          MessageButton::Yes | MessageButton::No | MessageButton::Cancel,

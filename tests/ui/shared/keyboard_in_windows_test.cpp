@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(KeyboardInWindowsTest, EnterFromTheLastFieldReachesMemoreazaAndPressesIt) {
-    TAddChit d(ctx);
+    CollectionDialog d(ctx);
     d.prepare("POP ION", "40", 0);
     Activate(&d);
     QWidget* sum = Find<QWidget>(&d, "Suma");
@@ -48,7 +48,7 @@ TEST_F(KeyboardInWindowsTest, EnterFromTheLastFieldReachesMemoreazaAndPressesIt)
 }
 
 TEST_F(KeyboardInWindowsTest, EnterOnTheSubscribersButtonsPressesThem) {
-    TAddAbon d(ctx);
+    SubscriberDialog d(ctx);
     d.ClearSubscriberDialog();
     Activate(&d);
     auto* memo = Find<QPushButton>(&d, "MemoBut");
@@ -62,7 +62,7 @@ TEST_F(KeyboardInWindowsTest, EnterOnTheSubscribersButtonsPressesThem) {
 TEST_F(KeyboardInWindowsTest, EnterOnAChargeOfThePickListChoosesIt) {
     db().exec("INSERT INTO DefCont (IDCON, DENUM, RATA, PERLUNI, MINPERS, MAXPERS) VALUES "
               "(2, 'Container', 150, 0, 0, 0), (3, 'Pubela mare', 90, 0, 0, 0)");
-    TContListF w(ctx);
+    ChargesWindow w(ctx);
     WhenModal([&w](QWidget*) {
         QTableView* grid = w.grid();
         grid->setFocus();
@@ -79,10 +79,10 @@ TEST_F(KeyboardInWindowsTest, DateFieldsTakeTypedDigits) {
         std::function<std::unique_ptr<QWidget>()> window;
     };
     const Case cases[] = {
-        {"DataConE", [this] { return std::make_unique<TAddAbon>(ctx); }},
-        {"DataDeb", [this] { return std::make_unique<TSetDebit>(ctx); }},
-        {"DocData", [this] { return std::make_unique<TRegCasaChitPlataF>(ctx); }},
-        {"LaData", [this] { return std::make_unique<TRegCasaF>(ctx); }},
+        {"DataConE", [this] { return std::make_unique<SubscriberDialog>(ctx); }},
+        {"DataDeb", [this] { return std::make_unique<AmountDialog>(ctx); }},
+        {"DocData", [this] { return std::make_unique<CashEntryDialog>(ctx); }},
+        {"LaData", [this] { return std::make_unique<CashRegisterWindow>(ctx); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

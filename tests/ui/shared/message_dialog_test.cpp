@@ -72,7 +72,7 @@ TEST(MessageDialog, KindsSetCaptionIconAndBeep) {
         bands.push_back(style.dark);
 
         int beeps = 0;
-        TMesaj dialog(nullptr, [&beeps] { ++beeps; });
+        MessageDialog dialog(nullptr, [&beeps] { ++beeps; });
         dialog.prepare({"Titlul", {"Textul"}, MessageButton::Ok, c.kind, {}});
         EXPECT_EQ(dialog.windowTitle(), c.caption);
         EXPECT_EQ(beeps, c.beeps);
@@ -101,15 +101,15 @@ TEST(MessageDialog, ShownButtonsStandWhereTheyShould) {
                                         MessageButton::Cancel};
     for (MessageButtons mask : masks) {
         SCOPED_TRACE(mask.toInt());
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare({"Titlu", {"Un text"}, mask, MessageKind::Confirmation, {}});
         dialog.show();
-        EXPECT_EQ(dialog.width(), TMesaj::kClientWidth);
+        EXPECT_EQ(dialog.width(), MessageDialog::kClientWidth);
         EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
         EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
 
         const std::vector<int> xs = ButtonPositions(mask);
-        const int bandTop = dialog.height() - TMesaj::kButtonBandHeight;
+        const int bandTop = dialog.height() - MessageDialog::kButtonBandHeight;
         size_t k = 0;
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(kButtonNames[i]);
@@ -122,7 +122,7 @@ TEST(MessageDialog, ShownButtonsStandWhereTheyShould) {
             ASSERT_TRUE(button->isVisible());
             const QRect r = button->geometry();
             EXPECT_EQ(r.x(), xs[k++]);
-            EXPECT_EQ(r.size(), QSize(TMesaj::kButtonWidth, TMesaj::kButtonHeight));
+            EXPECT_EQ(r.size(), QSize(MessageDialog::kButtonWidth, MessageDialog::kButtonHeight));
             EXPECT_GE(r.top(), bandTop);
             EXPECT_LE(r.bottom(), dialog.height() - 1);
         }
@@ -145,12 +145,12 @@ TEST(MessageDialog, ButtonTextsAndFirstFocus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask.toInt());
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare({"Titlu", {"Text"}, c.mask, MessageKind::Warning, {}});
         dialog.show();
         EXPECT_EQ(dialog.focusWidget(), Button(dialog, c.focused));
     }
-    TMesaj dialog;
+    MessageDialog dialog;
     dialog.prepare(
         {"Titlu",
          {"Text"},
@@ -186,7 +186,7 @@ TEST(MessageDialog, ClickingOrEscapingGivesTheAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare({"Titlu", {"Text"}, c.mask, MessageKind::Confirmation, {}});
         dialog.show();
         ASSERT_TRUE(dialog.isVisible());
@@ -224,7 +224,7 @@ TEST(MessageDialog, TheUnderlinedLetterAnswersWithOrWithoutAlt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mask.toInt() << " " << c.key << " " << c.mods);
-        TMesaj dialog(nullptr, [] {});
+        MessageDialog dialog(nullptr, [] {});
         dialog.prepare({"Titlu", {"Salvam?"}, c.mask, MessageKind::Confirmation, {}});
         dialog.show();
         dialog.activateWindow();
@@ -255,7 +255,7 @@ TEST(MessageDialog, TextLinesTitleAndHeight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare({"Salvare", c.lines, MessageButton::Ok, MessageKind::Information, {}});
         const QLabel* text = dialog.findChild<QLabel*>("Text");
         ASSERT_NE(text, nullptr);
@@ -266,14 +266,14 @@ TEST(MessageDialog, TextLinesTitleAndHeight) {
         EXPECT_EQ(title->text(), "Salvare");
         EXPECT_TRUE(title->font().bold());
         EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white));
-        EXPECT_LE(title->geometry().bottom(), TMesaj::kTitleBandHeight - 1);
+        EXPECT_LE(title->geometry().bottom(), MessageDialog::kTitleBandHeight - 1);
     }
 
-    TMesaj one;
+    MessageDialog one;
     one.prepare({"T", {"Un rand"}, MessageButton::Ok, MessageKind::Warning, {}});
-    TMesaj two;
+    MessageDialog two;
     two.prepare({"T", {"Un rand", "Al doilea rand"}, MessageButton::Ok, MessageKind::Warning, {}});
-    TMesaj five;
+    MessageDialog five;
     five.prepare({"T", {"1", "2", "3", "4", "5"}, MessageButton::Ok, MessageKind::Warning, {}});
     EXPECT_GT(two.height(), one.height());
     EXPECT_GT(five.height(), two.height());
@@ -288,7 +288,7 @@ TEST(MessageDialog, TextIsNeverCutOff) {
                                  QStringList(15, QStringLiteral("rand"))};
     for (const QStringList& t : texts) {
         SCOPED_TRACE(t.join('|').toStdString());
-        TMesaj dialog;
+        MessageDialog dialog;
         dialog.prepare({"Titlu", t, kYesNo, MessageKind::Confirmation, {}});
         dialog.show();
         const QLabel* text = dialog.findChild<QLabel*>("Text");
@@ -298,15 +298,15 @@ TEST(MessageDialog, TextIsNeverCutOff) {
         EXPECT_LE(needed.width(), box.width());
         EXPECT_LE(needed.height(), box.height());
         EXPECT_GE(box.left(), 0);
-        EXPECT_LE(box.right(), TMesaj::kClientWidth - 1);
-        EXPECT_GE(box.top(), TMesaj::kTitleBandHeight);
-        EXPECT_LE(box.bottom(), dialog.height() - TMesaj::kButtonBandHeight);
-        EXPECT_EQ(dialog.width(), TMesaj::kClientWidth);
+        EXPECT_LE(box.right(), MessageDialog::kClientWidth - 1);
+        EXPECT_GE(box.top(), MessageDialog::kTitleBandHeight);
+        EXPECT_LE(box.bottom(), dialog.height() - MessageDialog::kButtonBandHeight);
+        EXPECT_EQ(dialog.width(), MessageDialog::kClientWidth);
     }
 }
 
 TEST(MessageDialog, CentredOnTheScreen) {
-    TMesaj dialog;
+    MessageDialog dialog;
     dialog.prepare({"Titlu", {"Text"}, MessageButton::Ok, MessageKind::Warning, {}});
     dialog.show();
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
@@ -320,7 +320,7 @@ TEST(MessageDialog, TheEngineTextIsFoldedUnderDetails) {
                           MessageButton::Ok,
                           MessageKind::Error,
                           "/date/Abonati.dbf: write: No space left on device"};
-    TMesaj dialog(nullptr, [] {});
+    MessageDialog dialog(nullptr, [] {});
     dialog.prepare(failure);
     dialog.show();
     const auto* text = dialog.findChild<QLabel*>("Text");
@@ -339,9 +339,9 @@ TEST(MessageDialog, TheEngineTextIsFoldedUnderDetails) {
     EXPECT_EQ(details->toPlainText(), failure.details);
     EXPECT_GT(dialog.height(), folded);
     EXPECT_GE(details->geometry().top(), text->geometry().bottom());
-    EXPECT_LE(details->geometry().bottom(), dialog.height() - TMesaj::kButtonBandHeight);
+    EXPECT_LE(details->geometry().bottom(), dialog.height() - MessageDialog::kButtonBandHeight);
     EXPECT_GE(Button(dialog, "OkBut")->geometry().top(),
-              dialog.height() - TMesaj::kButtonBandHeight);
+              dialog.height() - MessageDialog::kButtonBandHeight);
 
     QTest::mouseClick(unfold, Qt::LeftButton);
     EXPECT_FALSE(details->isVisible());
@@ -376,7 +376,7 @@ TEST(DialogPrompter, MesajRunsTheDialogAndReturnsTheClick) {
         bool clicked = false;
         QTimer::singleShot(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<TMesaj*>(w);
+                auto* dialog = qobject_cast<MessageDialog*>(w);
                 if (!dialog || !dialog->isVisible())
                     continue;
                 clicked = true;
@@ -402,7 +402,7 @@ TEST(DialogPrompter, NoButtonsShowsNothingAndAnswersCancel) {
         bool shown = false;
         QTimer::singleShot(0, [&shown] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<TMesaj*>(w); dialog && dialog->isVisible()) {
+                if (auto* dialog = qobject_cast<MessageDialog*>(w); dialog && dialog->isVisible()) {
                     shown = true;
                     dialog->reject();
                 }

@@ -16,7 +16,7 @@ constexpr int kEnd = -2; // start with the caret after the text
 
 struct Field {
     QWidget window;
-    TNumericF* edit = new TNumericF(&window);
+    NumericEdit* edit = new NumericEdit(&window);
     int beeps = 0;
 
     Field(int maskInt, int maskZec) {
@@ -159,19 +159,19 @@ TEST(NumericEditControl, ReadsValues) {
                         {"99999999999999999999", 1e20, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_DOUBLE_EQ(TNumericF::ValueOf(QString::fromLatin1(row.text)), row.value);
-        EXPECT_EQ(TNumericF::Value100Of(QString::fromLatin1(row.text)), row.hundredths);
+        EXPECT_DOUBLE_EQ(NumericEdit::ValueOf(QString::fromLatin1(row.text)), row.value);
+        EXPECT_EQ(NumericEdit::Value100Of(QString::fromLatin1(row.text)), row.hundredths);
     }
 }
 
 TEST(NumericEditControl, MaskTest) {
-    EXPECT_TRUE(TNumericF::FitsMasks(u"", 3, 0));
-    EXPECT_FALSE(TNumericF::FitsMasks(u"-00", -3, 0));
-    EXPECT_TRUE(TNumericF::FitsMasks(u"-123", -3, 0));
-    EXPECT_FALSE(TNumericF::FitsMasks(u"1234", 3, 2));
-    EXPECT_TRUE(TNumericF::FitsMasks(u"123.45", 3, 2));
-    EXPECT_FALSE(TNumericF::FitsMasks(u"123.456", 3, 2));
-    EXPECT_TRUE(TNumericF::FitsMasks(u"99999999999", 0, 0));
+    EXPECT_TRUE(NumericEdit::FitsMasks(u"", 3, 0));
+    EXPECT_FALSE(NumericEdit::FitsMasks(u"-00", -3, 0));
+    EXPECT_TRUE(NumericEdit::FitsMasks(u"-123", -3, 0));
+    EXPECT_FALSE(NumericEdit::FitsMasks(u"1234", 3, 2));
+    EXPECT_TRUE(NumericEdit::FitsMasks(u"123.45", 3, 2));
+    EXPECT_FALSE(NumericEdit::FitsMasks(u"123.456", 3, 2));
+    EXPECT_TRUE(NumericEdit::FitsMasks(u"99999999999", 0, 0));
 }
 
 TEST(NumericEditControl, PasteFollowsTypingRules) {

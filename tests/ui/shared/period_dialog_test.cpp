@@ -29,7 +29,7 @@ void SetShown(QWidget* d, const char* name, int day) {
 
 class PeriodDialogTest : public test::WindowTest {
 protected:
-    TPerSelect& d = ctx.periodDialog();
+    PeriodDialog& d = ctx.periodDialog();
 };
 
 TEST(PeriodDialog, FirstProposesTheSixMonthsUpToToday) {
@@ -47,7 +47,7 @@ TEST(PeriodDialog, FirstProposesTheSixMonthsUpToToday) {
         SCOPED_TRACE(DateText(c.today));
         test::ScriptedPrompter prompter;
         const FixedClock clock(LocalTime{c.today, 0});
-        TPerSelect d(prompter, clock);
+        PeriodDialog d(prompter, clock);
         EXPECT_EQ(d.startDay(), c.start);
         EXPECT_EQ(d.endDay(), c.today);
     }

@@ -49,7 +49,7 @@ TEST(ProgressPopup, BarFollowsTheSteps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.total << " total, " << c.steps << " steps");
-        TContor contor;
+        ProgressPopup contor;
         if (c.total > 0)
             contor.SetTotal(c.total);
         contor.BeginProgress();
@@ -69,7 +69,7 @@ TEST(ProgressPopup, BarMovesOnePlaceAtATime) {
     const int totals[] = {40, 250, 1000, 12345};
     for (int total : totals) {
         SCOPED_TRACE(total);
-        TContor contor;
+        ProgressPopup contor;
         contor.SetTotal(total);
         contor.BeginProgress();
         int last = 0;
@@ -91,7 +91,7 @@ TEST(ProgressPopup, BeginWhileShownOnlyResets) {
     QCoreApplication::processEvents();
     QApplication::setActiveWindow(&first);
 
-    TContor contor;
+    ProgressPopup contor;
     contor.setDescription("Se calculeaza facturile");
     contor.SetTotal(40);
     contor.BeginProgress();
@@ -125,7 +125,7 @@ TEST(ProgressPopup, DisablesTheActiveWindowWhileShown) {
     QApplication::setActiveWindow(&window);
     ASSERT_EQ(QApplication::activeWindow(), &window);
 
-    TContor contor;
+    ProgressPopup contor;
     contor.SetTotal(250);
     contor.BeginProgress();
     EXPECT_TRUE(contor.isVisible());
@@ -150,7 +150,7 @@ TEST(ProgressPopup, DisablesTheActiveWindowWhileShown) {
 
 TEST(ProgressPopup, WithoutActiveWindowItOnlyShows) {
     QApplication::setActiveWindow(nullptr);
-    TContor contor;
+    ProgressPopup contor;
     contor.BeginProgress();
     EXPECT_TRUE(contor.isVisible());
     EXPECT_EQ(contor.owner(), nullptr);

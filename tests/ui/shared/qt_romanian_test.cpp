@@ -146,7 +146,7 @@ TEST_F(QtRomanianTest, NumbersKeepTheirPointAndCalendarsSpeakRomanian) {
 
     // The keypad's decimal key still types the point in an amount.
     QWidget window;
-    auto* amount = new TNumericF(&window);
+    auto* amount = new NumericEdit(&window);
     amount->setMaskInt(7);
     amount->setMaskZec(2);
     window.show();

@@ -17,7 +17,7 @@ using test::WhenModal;
 
 class YearDialogTest : public test::WindowTest {
 protected:
-    TSelAn& d = ctx.yearDialog();
+    YearDialog& d = ctx.yearDialog();
 };
 
 TEST_F(YearDialogTest, WithNoYearOfferedNothingCanBeConfirmed) {

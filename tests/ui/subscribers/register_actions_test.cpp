@@ -43,8 +43,8 @@ protected:
             "(2, 'Salubrizare 3-5', 9, '', 'X', 3, 5, 1, 10, 0, 'luna', 0, 'ziua', '-', ?1, 0),"
             "(3, 'Container', 150, 'X', '-', 0, 0, 0, 0, 2, 'luna', 1, 'luna', 'X', ?1, 0)",
             {start});
-        charges = std::make_unique<TContListF>(ctx);
-        w = std::make_unique<TEvidenta>(ctx, *charges);
+        charges = std::make_unique<ChargesWindow>(ctx);
+        w = std::make_unique<RegisterWindow>(ctx, *charges);
         w->setModalShowing(false);
         w->ShowRegister();
         // The empty register offered the import from the agricultural register: declined.
@@ -67,8 +67,8 @@ protected:
         Click(w.get(), "AddAbonB");
     }
 
-    std::unique_ptr<TContListF> charges;
-    std::unique_ptr<TEvidenta> w;
+    std::unique_ptr<ChargesWindow> charges;
+    std::unique_ptr<RegisterWindow> w;
 };
 
 TEST_F(RegisterActionsTest, AddingASubscriberAssignsBillsAndSelectsIt) {

@@ -34,8 +34,8 @@ protected:
                   "PENAL, PENALDATA) VALUES (1, 1, 1, 1, ?, 'Salubrizare - 02.2024', 30, 30, 0, 0)",
                   {DayNumber(2024, 2, 20)});
         SetCounterText(t.ws(), "IDDEB", "2"); // as the start-up leaves it over these rows
-        charges = std::make_unique<TContListF>(ctx);
-        w = std::make_unique<TEvidenta>(ctx, *charges);
+        charges = std::make_unique<ChargesWindow>(ctx);
+        w = std::make_unique<RegisterWindow>(ctx, *charges);
         w->setModalShowing(false);
         w->ShowRegister();
     }
@@ -43,8 +43,8 @@ protected:
         return Find<QLabel>(w.get(), name)->text().toStdString();
     }
 
-    std::unique_ptr<TContListF> charges;
-    std::unique_ptr<TEvidenta> w;
+    std::unique_ptr<ChargesWindow> charges;
+    std::unique_ptr<RegisterWindow> w;
 };
 
 TEST_F(RegisterCollectionsTest, ACollectionIsRecordedAndCancelledThroughTheWindow) {

@@ -80,8 +80,8 @@ protected:
                   "DATASTOP) VALUES (1, 'Salubrizare', 10, '', '-', 5, 1, 0, 0, 0, 'luna', 0, "
                   "'ziua', '-', ?, 0)",
                   {DayNumber(2020, 1, 1)});
-        charges = std::make_unique<TContListF>(ctx);
-        w = std::make_unique<TEvidenta>(ctx, *charges);
+        charges = std::make_unique<ChargesWindow>(ctx);
+        w = std::make_unique<RegisterWindow>(ctx, *charges);
         w->setModalShowing(false);
     }
     ~RegisterImportTest() override { w->closeLists(); }
@@ -98,8 +98,8 @@ protected:
 
     test::TempFolder files;
     std::filesystem::path archive = files / "salvare.rg3";
-    std::unique_ptr<TContListF> charges;
-    std::unique_ptr<TEvidenta> w;
+    std::unique_ptr<ChargesWindow> charges;
+    std::unique_ptr<RegisterWindow> w;
 };
 
 TEST_F(RegisterImportTest, FillsTheEmptyRegisterFromTheChosenBackupBeforeShowing) {

@@ -44,8 +44,8 @@ protected:
                   "(2, 1, 1, ?2, 'Salubrizare - 02.2024', 37.5, 0, 0), "
                   "(3, -1, 1, ?2, 'Avans', -10, -10, 0)",
                   {DayNumber(2024, 1, 20), DayNumber(2024, 2, 20)});
-        charges = std::make_unique<TContListF>(ctx);
-        w = std::make_unique<TEvidenta>(ctx, *charges);
+        charges = std::make_unique<ChargesWindow>(ctx);
+        w = std::make_unique<RegisterWindow>(ctx, *charges);
         w->setModalShowing(false);
         w->ShowRegister();
     }
@@ -60,8 +60,8 @@ protected:
         return Find<QLabel>(w.get(), name)->text().toStdString();
     }
 
-    std::unique_ptr<TContListF> charges;
-    std::unique_ptr<TEvidenta> w;
+    std::unique_ptr<ChargesWindow> charges;
+    std::unique_ptr<RegisterWindow> w;
 };
 
 TEST_F(RegisterWindowTest, OpensOnTheFirstSubscriberByName) {
@@ -252,7 +252,7 @@ TEST_F(RegisterWindowTest, PanelSizesAreKeptForTheNextOpeningOnThisWorkstation) 
     const QList<int> leftSides = bottom->sizes();
     w->closeLists();
 
-    TEvidenta again(ctx, *charges);
+    RegisterWindow again(ctx, *charges);
     again.setModalShowing(false);
     again.resize(w->size());
     again.ShowRegister();
@@ -282,8 +282,8 @@ protected:
                   "(5, 'TUDOR ANA', 'SAT', 'MARE', '5', 'F', 0, 0), "
                   "(6, 'ÎONESCU DAN', 'SAT', 'MARE', '6', 'F', 0, 0), "
                   "(7, 'IVAN DAN', 'SAT', 'MARE', '7', 'F', 0, 0)");
-        charges = std::make_unique<TContListF>(ctx);
-        w = std::make_unique<TEvidenta>(ctx, *charges);
+        charges = std::make_unique<ChargesWindow>(ctx);
+        w = std::make_unique<RegisterWindow>(ctx, *charges);
         w->setModalShowing(false);
         w->ShowRegister();
     }
@@ -297,8 +297,8 @@ protected:
         return s;
     }
 
-    std::unique_ptr<TContListF> charges;
-    std::unique_ptr<TEvidenta> w;
+    std::unique_ptr<ChargesWindow> charges;
+    std::unique_ptr<RegisterWindow> w;
 };
 
 TEST_F(RegisterRomanianLettersTest, NamesShowCommaLettersInRomanianOrder) {

@@ -72,7 +72,7 @@ protected:
         for (const auto& [loc, strada] : rows)
             t.ws().db().exec("INSERT INTO Abonat (IDAB, LOC, STRADA) VALUES (?, ?, ?)",
                              {++id, loc, strada});
-        d = std::make_unique<TAddAbon>(ctx);
+        d = std::make_unique<SubscriberDialog>(ctx);
     }
 
     QWidget* w() { return d.get(); }
@@ -85,14 +85,14 @@ protected:
     }
     QDate Date(const char* name) { return Find<QDateEdit>(w(), name)->date(); }
 
-    std::unique_ptr<TAddAbon> d;
+    std::unique_ptr<SubscriberDialog> d;
 };
 
 TEST_F(SubscriberDialogTest, ControlsAndTheirLimits) {
     EXPECT_EQ(d->windowTitle(), "Abonati");
     EXPECT_EQ(Find<QLineEdit>(w(), "CNPCUI")->maxLength(), 13);
     EXPECT_EQ(Find<QLineEdit>(w(), "Obs")->maxLength(), 400);
-    EXPECT_EQ(Find<TNumericF>(w(), "NrPers")->maskInt(), 3);
+    EXPECT_EQ(Find<NumericEdit>(w(), "NrPers")->maskInt(), 3);
     EXPECT_EQ(Find<QAbstractButton>(w(), "MemoBut")->text(), "&Memoreaza");
     EXPECT_EQ(Find<QAbstractButton>(w(), "RenuntBut")->text(), "&Renunt");
     EXPECT_EQ(Find<QAbstractButton>(w(), "DataOutCheck")->text(), "Scos din evidenta la data de");

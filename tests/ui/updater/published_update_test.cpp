@@ -37,7 +37,7 @@ protected:
         std::filesystem::create_directories(program);
         IniFile(program / "Servicii.set").write("SERVICII", "CHEIE", key.publicKey);
         std::ofstream(program / "Novatrix") << "the updater";
-        env.mainWindowShown = [this](TForm3& w) {
+        env.mainWindowShown = [this](MainWindow& w) {
             mainWindowSeen = true;
             w.close();
         };

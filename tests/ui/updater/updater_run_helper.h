@@ -19,8 +19,8 @@
 namespace brendok::updater::test {
 
 // What to do when the update dialog shows; by default, agree.
-using DialogAnswer = std::function<void(TDownload&, TForm1&)>;
-inline void Agree(TDownload& dialog, TForm1&) {
+using DialogAnswer = std::function<void(UpdateDialog&, UpdaterTray&)>;
+inline void Agree(UpdateDialog& dialog, UpdaterTray&) {
     dialog.MemoBut()->click();
 }
 
@@ -34,9 +34,9 @@ struct RunOutcome {
 
 inline RunOutcome RunUpdater(UpdaterSetup setup, Prompter& prompter,
                              const DialogAnswer& answer = Agree, int settleMs = 20000) {
-    TForm1 tray(0);
-    TViewUp popup(10, 1);
-    TDownload dialog(0);
+    UpdaterTray tray(0);
+    UpdatePopup popup(10, 1);
+    UpdateDialog dialog(0);
     RunOutcome outcome;
     QEventLoop loop;
     setup.quit = [&] {

@@ -158,7 +158,7 @@ TEST_F(UpdaterRunTest, ATamperedDownloadIsDeletedAndTheUpdaterStaysInTheNotifica
 
 TEST_F(UpdaterRunTest, NextTimeFetchesNothing) {
     offer("new", "new");
-    onDialog = [](TDownload& d, TForm1&) { d.CloseBut()->click(); };
+    onDialog = [](UpdateDialog& d, UpdaterTray&) { d.CloseBut()->click(); };
     run();
     EXPECT_TRUE(ended);
     EXPECT_EQ(server.requests().size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(UpdaterRunTest, NextTimeFetchesNothing) {
 TEST_F(UpdaterRunTest, ClosingFromTheMenuDuringTheDownloadDeletesThePartialFile) {
     const std::string program(4 * 1024 * 1024, 'n');
     offer(program, program);
-    onDialog = [](TDownload& d, TForm1& tray) {
+    onDialog = [](UpdateDialog& d, UpdaterTray& tray) {
         d.MemoBut()->click();
         // Seen between two blocks of the download that now starts.
         QTimer::singleShot(0, tray.Opreste1(), &QAction::trigger);
@@ -184,7 +184,7 @@ TEST_F(UpdaterRunTest, ClosingFromTheMenuDuringTheDownloadDeletesThePartialFile)
 }
 
 TEST(UpdaterMessage, TheUpdatersDialogShowsItsTextAsCentredRichText) {
-    TMesaj dialog(nullptr, [] {});
+    MessageDialog dialog(nullptr, [] {});
     dialog.setRichText(true);
     dialog.prepare({"Actualizare program",
                     {QString(), "Eroare la actualizare!"},

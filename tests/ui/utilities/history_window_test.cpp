@@ -33,7 +33,7 @@ protected:
     QAbstractItemModel* model() { return view.grid()->model(); }
     QString cell(int row, int column) { return model()->index(row, column).data().toString(); }
 
-    TLogView view{ctx};
+    HistoryWindow view{ctx};
 };
 
 TEST_F(HistoryWindowTest, AnEmptyHistoryOpensAnEmptyGrid) {

@@ -33,7 +33,7 @@ protected:
         return dialog.AskNewPassword();
     }
 
-    TEditPassF dialog{ctx};
+    PasswordDialog dialog{ctx};
 };
 
 TEST_F(PasswordDialogTest, WhatIsTypedComesBackCleanedInCapitals) {

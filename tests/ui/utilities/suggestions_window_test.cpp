@@ -53,7 +53,7 @@ protected:
     }
 
     test::HttpTestServer server;
-    TSugestii window{ctx};
+    SuggestionsWindow window{ctx};
 };
 
 TEST_F(SuggestionsWindowTest, OpensWithTheStoredDetailsOrTheUnitsLocality) {
