@@ -82,7 +82,7 @@ bool RemoteBackupWindow::sendBackup() {
     return true;
 }
 
-void RemoteBackupWindow::SaveButClick() {
+void RemoteBackupWindow::saveBackup() {
     if (!sendBackup()) {
         m_ctx.prompter.Mesaj(QStringLiteral("Salvare pe server"),
                              QStringLiteral("\rSalvarea nu s-a facut!"), kOk, kError);
@@ -102,7 +102,7 @@ void RemoteBackupWindow::showBackups(int currentRow) {
     m_delSB->setEnabled(!m_backups.empty());
 }
 
-void RemoteBackupWindow::LoadButClick() {
+void RemoteBackupWindow::listBackups() {
     setEnabled(false);
     const auto answer = request({"/GET_STOC"});
     setEnabled(true);
@@ -112,14 +112,14 @@ void RemoteBackupWindow::LoadButClick() {
     showBackups(0);
 }
 
-void RemoteBackupWindow::BackButClick() {
+void RemoteBackupWindow::leaveBackupList() {
     m_backups.clear();
     m_list->setRowCount(0);
     RemoveIfThere(tempFile(remote::kStoredBackupsFile));
     ShowPanels(QStringLiteral("00110"));
 }
 
-void RemoteBackupWindow::DelSBClick() {
+void RemoteBackupWindow::deleteSelectedBackup() {
     const int row = m_list->currentRow();
     if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
         m_ctx.prompter.Mesaj(QStringLiteral("Stergere Salvare"),
@@ -136,7 +136,7 @@ void RemoteBackupWindow::DelSBClick() {
     showBackups(-1);
 }
 
-void RemoteBackupWindow::LoadSBClick() {
+void RemoteBackupWindow::restoreSelectedBackup() {
     const int row = m_list->currentRow();
     if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
         m_ctx.prompter.Mesaj(
