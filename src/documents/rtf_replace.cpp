@@ -274,7 +274,7 @@ void RtfDocument::PrepareTemplate() {
     m_source = m_prepared;
 }
 
-bool RtfDocument::OpenDocument(bool /*useWordProcessor*/, const ShellOpen& shellOpen) const {
+bool RtfDocument::OpenDocument(const ShellOpen& shellOpen) const {
     std::error_code error;
     if (m_dest.empty() || !m_dest.has_parent_path() || !std::filesystem::exists(m_dest, error))
         return false;

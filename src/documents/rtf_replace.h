@@ -46,9 +46,8 @@ public:
     void PrepareTemplate();
 
     // Shows RTFDest with the desktop's program for its type; false when there is nothing to
-    // show. This platform has no word processor to drive, so `useWordProcessor` changes nothing:
-    // the desktop's program is used either way.
-    bool OpenDocument(bool useWordProcessor, const ShellOpen& shellOpen) const;
+    // show.
+    bool OpenDocument(const ShellOpen& shellOpen) const;
 
     // One template line with the placeholders replaced; a bracketed word no value was given for
     // becomes a dotted blank to fill in by hand. While a repeated field is being written

@@ -45,8 +45,4 @@ int DateDialog::chosenDay() const {
     return DayOfDate(m_laData->date());
 }
 
-void DateDialog::setChosenDay(int day) {
-    m_laData->setDate(DateOfDay(day));
-}
-
 } // namespace brendok

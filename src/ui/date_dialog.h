@@ -18,9 +18,8 @@ public:
     // Shows the dialog modally under `title`; true exactly when it closed with "&Am ales".
     bool ChooseDate(const QString& title);
 
-    // The date shown (day number); the caller may set it before showing.
+    // The date shown (day number).
     int chosenDay() const;
-    void setChosenDay(int day);
 
 private:
     DateEdit* m_laData;

@@ -26,7 +26,7 @@ bool OpenDocumentFile(Desktop& desktop, const std::filesystem::path& file) {
     RtfDocument opener;
     opener.setRTFDest(file);
     // A path is passed as it is: the letters shown to the user (ș for ş) are not its letters.
-    return opener.OpenDocument(false, [&desktop](const std::filesystem::path& p) {
+    return opener.OpenDocument([&desktop](const std::filesystem::path& p) {
         return desktop.OpenDocument(QString::fromStdString(p.string()));
     });
 }

@@ -41,7 +41,7 @@ PeriodDialog::PeriodDialog(Prompter& prompter, const Clock& clock, QWidget* pare
     m_data0 = DateField(this, "Data0", AddMonths(today, -kProposedMonths));
     m_data1 = DateField(this, "Data1", today);
     const ChoiceButtons buttons = MakeChoiceButtons(this);
-    connect(buttons.memo, &QPushButton::clicked, this, &PeriodDialog::MemoButClick);
+    connect(buttons.memo, &QPushButton::clicked, this, &PeriodDialog::confirmPeriod);
     showTexts();
 
     auto* dates = new QHBoxLayout;
@@ -91,7 +91,7 @@ void PeriodDialog::setPeriod(int startDay, int endDay) {
     m_data1->setDate(DateOfDay(endDay));
 }
 
-void PeriodDialog::MemoButClick() {
+void PeriodDialog::confirmPeriod() {
     if (endDay() < startDay()) {
         m_prompter.ShowProblem("Perioada incorecta!", m_data1);
         return;

@@ -27,7 +27,7 @@ public:
     void setPeriod(int startDay, int endDay);
 
     // MemoBut "&Am ales": confirms and closes, unless the period ends before it starts.
-    void MemoButClick();
+    void confirmPeriod();
 
 private:
     void showTexts();

@@ -22,7 +22,7 @@ YearDialog::YearDialog(Prompter& prompter, QWidget* parent)
     // Wide enough for a year whatever the list holds when the size is fixed.
     m_anulC->setMinimumContentsLength(6);
     const ChoiceButtons buttons = MakeChoiceButtons(this);
-    connect(buttons.memo, &QPushButton::clicked, this, &YearDialog::MemoButClick);
+    connect(buttons.memo, &QPushButton::clicked, this, &YearDialog::confirmYear);
 
     auto* layout = new QVBoxLayout;
     layout->addWidget(label);
@@ -58,7 +58,7 @@ int YearDialog::chosenYear() const {
     return m_anulC->currentIndex() < 0 ? 0 : m_anulC->currentData().toInt();
 }
 
-void YearDialog::MemoButClick() {
+void YearDialog::confirmYear() {
     if (m_anulC->currentIndex() < 0) {
         m_prompter.ShowProblem("Nu ati ales niciun an!", m_anulC);
         return;

@@ -28,7 +28,7 @@ public:
     int chosenYear() const;
 
     // MemoBut "&Am ales": confirms and closes, unless no year is chosen.
-    void MemoButClick();
+    void confirmYear();
 
 private:
     Prompter& m_prompter;

@@ -225,16 +225,16 @@ TEST_F(RtfReplaceTest, OpensOnlyADocumentThatIsThere) {
         return true;
     };
     rtf.setRTFDest("");
-    EXPECT_FALSE(rtf.OpenDocument(false, shell));
+    EXPECT_FALSE(rtf.OpenDocument(shell));
     rtf.setRTFDest("bare.rtf");
     WriteFile("bare.rtf", "x");
-    EXPECT_FALSE(rtf.OpenDocument(false, shell));
+    EXPECT_FALSE(rtf.OpenDocument(shell));
     std::filesystem::remove("bare.rtf");
     rtf.setRTFDest(dir / "missing.rtf");
-    EXPECT_FALSE(rtf.OpenDocument(true, shell));
+    EXPECT_FALSE(rtf.OpenDocument(shell));
     WriteFile(dir / "there.rtf", "x");
     rtf.setRTFDest(dir / "there.rtf");
-    EXPECT_TRUE(rtf.OpenDocument(true, shell));
+    EXPECT_TRUE(rtf.OpenDocument(shell));
     EXPECT_EQ(opened, std::vector<std::filesystem::path>{dir / "there.rtf"});
 }
 

@@ -330,7 +330,7 @@ TEST_F(ScreenFitTest, UpdaterPopUpAtTheBottomRight) {
     typing.setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&typing));
     updater::UpdatePopup popup(4000, 1);
-    popup.Descr()->setText("Aveti deja ultima versiune a programului.");
+    popup.statusLine()->setText("Aveti deja ultima versiune a programului.");
     popup.showGrowing();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return popup.height() == updater::UpdatePopup::kFullHeight; }, 5000));
@@ -351,8 +351,8 @@ TEST_F(ScreenFitTest, UpdaterPopUpAtTheBottomRight) {
 
 TEST_F(ScreenFitTest, UpdaterDialog) {
     updater::UpdateDialog dialog;
-    dialog.VerOld()->setText("1.0049");
-    dialog.VerNou()->setText("1.0051");
+    dialog.installedVersion()->setText("1.0049");
+    dialog.offeredVersion()->setText("1.0051");
     dialog.setNotes({"Chitantele se tiparesc si in PDF.",
                      "Lista abonatilor se deschide mai repede.",
                      "Registrul de casa arata soldul zilei."});

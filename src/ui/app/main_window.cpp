@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 
 namespace brendok {
 
@@ -78,6 +79,44 @@ public:
 private:
     QPointer<QWidget> m_button;
 };
+
+enum class MainMenu { Reports, FollowUp, Utilities };
+
+struct MainMenuItem {
+    MenuAction action;
+    MainMenu menu;
+    const char* name; // the QAction's objectName
+    const char* caption;
+};
+
+// Every item of the menus, in the order they show; MenuAction indexes it.
+constexpr std::array<MainMenuItem, kMenuActionCount> kMainMenuItems{{
+    {MenuAction::SubscriberList, MainMenu::Reports, "Rap1", "Lista Abonati - Numar de persoane"},
+    {MenuAction::CollectionsBordereau, MainMenu::Reports, "BorderouIncasari1", "Borderou Incasari"},
+    {MenuAction::Balance, MainMenu::Reports, "Bilantanaliticsintetic1", "Bilant analitic/sintetic"},
+    {MenuAction::NoticeSummary, MainMenu::FollowUp, "CenIns", "Centralizator Instiintari de plata"},
+    {MenuAction::SummonsSummary, MainMenu::FollowUp, "CenSom",
+     "Centralizator Somatii/Titluri executorii"},
+    {MenuAction::CollectionsByYear, MainMenu::Reports, "Centralizatorincasaripeani1",
+     "Centralizator incasari pe ani"},
+    {MenuAction::BackupAndRestore, MainMenu::Utilities, "SaveB",
+     "Salvare / Incarcare baza de date"},
+    {MenuAction::Suggestions, MainMenu::Utilities, "Condicadesugestii1", "Condica de sugestii"},
+    {MenuAction::History, MainMenu::Utilities, "Istoricmodificaridate1",
+     "Istoricul modificarii datelor"},
+}};
+
+constexpr std::size_t Index(MenuAction item) {
+    return static_cast<std::size_t>(item);
+}
+
+constexpr bool IndexedByAction() {
+    for (std::size_t i = 0; i < kMainMenuItems.size(); ++i)
+        if (Index(kMainMenuItems[i].action) != i)
+            return false;
+    return true;
+}
+static_assert(IndexedByAction(), "kMainMenuItems lists the items in MenuAction's order");
 
 } // namespace
 
@@ -175,52 +214,58 @@ QToolButton* MainWindow::addButton(const QString& name, const QString& caption, 
     return button;
 }
 
-QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& caption) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
-    item->setVisible(false); // until the window it opens is attached
-    return item;
-}
-
 void MainWindow::buildMenus() {
     m_reportsMenu = new QMenu(this);
     m_reportsMenu->setObjectName("PopupMenu1");
-    addItem(m_reportsMenu, "Rap1", "Lista Abonati - Numar de persoane");
-    addItem(m_reportsMenu, "BorderouIncasari1", "Borderou Incasari");
-    addItem(m_reportsMenu, "Bilantanaliticsintetic1", "Bilant analitic/sintetic");
     m_followUpMenu = new QMenu("Centralizator Urmariri", m_reportsMenu);
     m_followUpMenu->setObjectName("CentralizatorUrmaririMenu");
-    QAction* followUp = m_reportsMenu->addMenu(m_followUpMenu);
-    followUp->setObjectName("CentralizatorUrmariri1");
-    followUp->setVisible(false);
-    addItem(m_followUpMenu, "CenIns", "Centralizator Instiintari de plata");
-    addItem(m_followUpMenu, "CenSom", "Centralizator Somatii/Titluri executorii");
-    addItem(m_reportsMenu, "Centralizatorincasaripeani1", "Centralizator incasari pe ani");
-
     m_utilitiesMenu = new QMenu(this);
     m_utilitiesMenu->setObjectName("PopupMenu2");
-    addItem(m_utilitiesMenu, "SaveB", "Salvare / Incarcare baza de date");
-    addItem(m_utilitiesMenu, "Condicadesugestii1", "Condica de sugestii");
-    addItem(m_utilitiesMenu, "Istoricmodificaridate1", "Istoricul modificarii datelor");
+    bool followUpPlaced = false;
+    for (const MainMenuItem& item : kMainMenuItems) {
+        QMenu* menu = item.menu == MainMenu::Reports    ? m_reportsMenu
+                      : item.menu == MainMenu::FollowUp ? m_followUpMenu
+                                                        : m_utilitiesMenu;
+        // The submenu takes its place in "Rapoarte" just before its first item.
+        if (menu == m_followUpMenu && !followUpPlaced) {
+            QAction* followUp = m_reportsMenu->addMenu(m_followUpMenu);
+            followUp->setObjectName("CentralizatorUrmariri1");
+            followUp->setVisible(false);
+            followUpPlaced = true;
+        }
+        QAction* action = menu->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setVisible(false); // until the window it opens is attached
+        m_menuActions[Index(item.action)] = action;
+    }
 }
 
-bool MainWindow::setMenuHandler(const QString& itemName, std::function<void()> handler) {
-    QAction* item = nullptr;
-    for (QMenu* menu : {m_reportsMenu, m_followUpMenu, m_utilitiesMenu})
-        for (QAction* a : menu->actions())
-            if (a->objectName() == itemName && !a->menu())
-                item = a;
-    if (item == nullptr)
-        return false;
-    disconnect(item, &QAction::triggered, this, nullptr);
-    connect(item, &QAction::triggered, this, [handler = std::move(handler)] {
+void MainWindow::attach(MenuAction item, std::function<void()> handler) {
+    QAction* action = menuAction(item);
+    QMetaObject::Connection& connection = m_menuHandlers[Index(item)];
+    disconnect(connection);
+    connection = connect(action, &QAction::triggered, this, [handler = std::move(handler)] {
         if (handler)
             handler();
     });
-    item->setVisible(true);
-    if (item->parent() == m_followUpMenu)
+    action->setVisible(true);
+    if (action->parent() == m_followUpMenu)
         m_followUpMenu->menuAction()->setVisible(true);
-    return true;
+}
+
+QAction* MainWindow::menuAction(MenuAction item) const {
+    return m_menuActions[Index(item)];
+}
+
+bool MainWindow::isAttached(MenuAction item) const {
+    return static_cast<bool>(m_menuHandlers[Index(item)]);
+}
+
+std::optional<MenuAction> MainWindow::menuActionOf(const QAction* action) const {
+    for (const MainMenuItem& item : kMainMenuItems)
+        if (action != nullptr && menuAction(item.action) == action)
+            return item.action;
+    return std::nullopt;
 }
 
 void MainWindow::prepare() {

@@ -10,7 +10,10 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QString>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -22,6 +25,22 @@ class QToolButton;
 namespace brendok {
 
 class PasswordPrompt;
+
+// The items of "Rapoarte" (with its "Centralizator Urmariri" submenu) and "Utilitare", in the
+// order the menus show them. A handler is attached by one of these, never by a name, so a
+// misspelt item cannot be passed over.
+enum class MenuAction {
+    SubscriberList,       // "Lista Abonati - Numar de persoane"
+    CollectionsBordereau, // "Borderou Incasari"
+    Balance,              // "Bilant analitic/sintetic"
+    NoticeSummary,        // "Centralizator Instiintari de plata"
+    SummonsSummary,       // "Centralizator Somatii/Titluri executorii"
+    CollectionsByYear,    // "Centralizator incasari pe ani"
+    BackupAndRestore,     // "Salvare / Incarcare baza de date"
+    Suggestions,          // "Condica de sugestii"
+    History,              // "Istoricul modificarii datelor"
+};
+inline constexpr std::size_t kMenuActionCount = 9;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -44,9 +63,14 @@ public:
         m_redatePenalties = std::move(redate);
     }
     void setCashRegisterHandler(std::function<void()> open) { m_openCashRegister = open; }
-    // Attaches what a menu item of "Rapoarte" or "Utilitare" opens, by the item's name
-    // ("Rap1", "CenIns", "SaveB" ...), and shows the item. False for an unknown name.
-    bool setMenuHandler(const QString& itemName, std::function<void()> handler);
+    // Connects what a menu item opens to its QAction, replacing an earlier handler, and shows
+    // the item.
+    void attach(MenuAction item, std::function<void()> handler);
+    // The item's QAction; its objectName is the item's old name ("Rap1", "CenIns", "SaveB" ...).
+    QAction* menuAction(MenuAction item) const;
+    bool isAttached(MenuAction item) const;
+    // The item `action` stands for; nothing for a submenu's own action or an action no item has.
+    std::optional<MenuAction> menuActionOf(const QAction* action) const;
 
     // One session of the program: sets the width and today's date, writes "Pornire program"
     // to the history, runs the monthly debits (null: skipped), shows the window modally until
@@ -80,7 +104,6 @@ protected:
 
 private:
     QToolButton* addButton(const QString& name, const QString& caption, const QIcon& icon);
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
     void buildMenus();
     void fitToScreen();
     void showUnlocked();
@@ -113,6 +136,8 @@ private:
     QMenu* m_reportsMenu = nullptr;
     QMenu* m_utilitiesMenu = nullptr;
     QMenu* m_followUpMenu = nullptr;
+    std::array<QAction*, kMenuActionCount> m_menuActions{};
+    std::array<QMetaObject::Connection, kMenuActionCount> m_menuHandlers;
     QLabel* m_today = nullptr;
     PasswordPrompt* m_prompt = nullptr;
 };

@@ -85,12 +85,12 @@ void RunDebitsOfTheMonth(AppContext& ctx) {
 }
 
 void AttachReports(MainWindow& window, AppContext& ctx) {
-    window.setMenuHandler("Rap1", [&ctx] { ShowSubscriberList(ctx); });
-    window.setMenuHandler("BorderouIncasari1", [&ctx] { ShowCollectionsBordereau(ctx); });
-    window.setMenuHandler("Bilantanaliticsintetic1", [&ctx] { ShowBalance(ctx); });
-    window.setMenuHandler("CenIns", [&ctx] { ShowActSummary(ctx, true); });
-    window.setMenuHandler("CenSom", [&ctx] { ShowActSummary(ctx, false); });
-    window.setMenuHandler("Centralizatorincasaripeani1", [&ctx] { ShowCollectionsByYear(ctx); });
+    window.attach(MenuAction::SubscriberList, [&ctx] { ShowSubscriberList(ctx); });
+    window.attach(MenuAction::CollectionsBordereau, [&ctx] { ShowCollectionsBordereau(ctx); });
+    window.attach(MenuAction::Balance, [&ctx] { ShowBalance(ctx); });
+    window.attach(MenuAction::NoticeSummary, [&ctx] { ShowActSummary(ctx, true); });
+    window.attach(MenuAction::SummonsSummary, [&ctx] { ShowActSummary(ctx, false); });
+    window.attach(MenuAction::CollectionsByYear, [&ctx] { ShowCollectionsByYear(ctx); });
 }
 
 void SettlePenalties(AppContext& ctx) {
@@ -160,10 +160,10 @@ int RunOnDataFolder(const ProgramEnvironment& env, const UpdateEnvironment& upda
     backupWindow.setRemoteHandler(
         [&](const QString& archive) { return remoteWindow.ShowRemoteBackup(archive); });
     HistoryWindow historyWindow(ctx);
-    window.setMenuHandler("Istoricmodificaridate1", [&] { historyWindow.ShowHistory(); });
+    window.attach(MenuAction::History, [&] { historyWindow.ShowHistory(); });
     SuggestionsWindow suggestionsWindow(ctx);
-    window.setMenuHandler("Condicadesugestii1", [&] { suggestionsWindow.ShowSuggestions(); });
-    window.setMenuHandler("SaveB", [&] {
+    window.attach(MenuAction::Suggestions, [&] { suggestionsWindow.ShowSuggestions(); });
+    window.attach(MenuAction::BackupAndRestore, [&] {
         // Replaced data: the run ends without a question and without a backup of them.
         if (backupWindow.ShowBackupWindow())
             window.closeWithoutQuestions();

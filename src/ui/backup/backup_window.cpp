@@ -82,9 +82,9 @@ BackupWindow::BackupWindow(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     // Its size follows its buttons (the remote one may come and go); it opens centred.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     FitOnShow(this);
-    connect(m_save, &QPushButton::clicked, this, &BackupWindow::SaveDate);
-    connect(m_load, &QPushButton::clicked, this, &BackupWindow::LoadDate);
-    connect(m_remote, &QPushButton::clicked, this, &BackupWindow::ServButClick);
+    connect(m_save, &QPushButton::clicked, this, &BackupWindow::saveCopy);
+    connect(m_load, &QPushButton::clicked, this, &BackupWindow::restoreCopy);
+    connect(m_remote, &QPushButton::clicked, this, &BackupWindow::openRemoteBackup);
     InstallEnterEscNavigation(this);
 }
 
@@ -126,7 +126,7 @@ QString BackupWindow::lastFolder() const {
     return QString::fromStdString(ReadLocalSetting(m_ctx.ws, kBackupSection, kLastFolderKey));
 }
 
-void BackupWindow::SaveDate() {
+void BackupWindow::saveCopy() {
     const QString file =
         WithArchiveSuffix(m_ctx.desktop.ChooseFileToSave(this, SaveChoice(lastFolder())));
     if (file.isEmpty() || refusedFolder(file))
@@ -181,7 +181,7 @@ void BackupWindow::afterSave(const QString& file) {
         m_restored = m_openRemote(file);
 }
 
-void BackupWindow::LoadDate() {
+void BackupWindow::restoreCopy() {
     if (m_ctx.prompter.ask(QStringLiteral("Incarcare date"),
                            {"Prin preluarea datelor dintr-o salvare anterioara,",
                             "se sterg datele curente si sunt inlocuite cu cele din salvare!",
@@ -196,7 +196,7 @@ void BackupWindow::LoadDate() {
     reject();
 }
 
-void BackupWindow::ServButClick() {
+void BackupWindow::openRemoteBackup() {
     hide();
     if (m_openRemote)
         m_restored = m_openRemote(QString());

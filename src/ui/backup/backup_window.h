@@ -29,9 +29,9 @@ public:
     // Shows the window modally; true when a restore was completed (the program must end).
     bool ShowBackupWindow();
 
-    void SaveDate();
-    void LoadDate();
-    void ServButClick();
+    void saveCopy();
+    void restoreCopy();
+    void openRemoteBackup();
 
     QPushButton* saveButton() const { return m_save; }
     QPushButton* loadButton() const { return m_load; }

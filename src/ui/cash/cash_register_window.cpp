@@ -73,7 +73,7 @@ QWidget* CashRegisterWindow::buildTopBand() {
     m_laData->setObjectName("LaData");
     m_laData->setDisplayFormat("dd.MM.yyyy");
     m_laData->setCalendarPopup(true);
-    connect(m_laData, &QDateEdit::dateChanged, this, &CashRegisterWindow::LaDataChange);
+    connect(m_laData, &QDateEdit::dateChanged, this, &CashRegisterWindow::dayChanged);
     auto* date = new QHBoxLayout;
     date->addWidget(new QLabel("La data", band));
     date->addWidget(m_laData);
@@ -81,16 +81,16 @@ QWidget* CashRegisterWindow::buildTopBand() {
     auto* adding = new QGroupBox("Adaugare operatiuni  ", band);
     m_addPB = NamedButton(adding, "AddPB", "Adauga Plata");
     m_addIB = NamedButton(adding, "AddIB", "Adauga Incasare");
-    connect(m_addPB, &QPushButton::clicked, this, [this] { AddPClick(CashEntryKind::Payment); });
-    connect(m_addIB, &QPushButton::clicked, this, [this] { AddPClick(CashEntryKind::Receipt); });
+    connect(m_addPB, &QPushButton::clicked, this, [this] { addEntry(CashEntryKind::Payment); });
+    connect(m_addIB, &QPushButton::clicked, this, [this] { addEntry(CashEntryKind::Receipt); });
     auto* addingLayout = new QHBoxLayout(adding);
     addingLayout->addWidget(m_addPB);
     addingLayout->addWidget(m_addIB);
 
     m_delLB = NamedButton(band, "DelLB", "Sterge Linia");
-    connect(m_delLB, &QPushButton::clicked, this, &CashRegisterWindow::DelLClick);
+    connect(m_delLB, &QPushButton::clicked, this, &CashRegisterWindow::deleteEntry);
     m_listB = NamedButton(band, "ListB", "&Listeaza");
-    connect(m_listB, &QPushButton::clicked, this, &CashRegisterWindow::ListClick);
+    connect(m_listB, &QPushButton::clicked, this, &CashRegisterWindow::printRegister);
 
     auto* totals = new QGroupBox("Totaluri", band);
     m_totalIn = AmountLabel(totals, "TotIncasat");
@@ -121,7 +121,7 @@ void CashRegisterWindow::buildControls() {
     m_grid = MakeListGrid(this, m_model, "Grid");
     m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &CashRegisterWindow::FxAfterScroll);
+            &CashRegisterWindow::updateDeleteButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header);
@@ -133,7 +133,7 @@ void CashRegisterWindow::buildControls() {
 
 void CashRegisterWindow::ShowCashRegister() {
     m_open = true;
-    LaDataChange();
+    dayChanged();
     ShowModally(this, m_modalShowing, [this] { closeRegister(); });
 }
 
@@ -141,7 +141,7 @@ void CashRegisterWindow::closeRegister() {
     m_open = false;
     m_day = CashDay();
     m_model->setRows({});
-    FxAfterScroll();
+    updateDeleteButton();
 }
 
 int CashRegisterWindow::chosenDay() const {
@@ -152,7 +152,7 @@ const CashRow* CashRegisterWindow::currentRow() const {
     return m_model->rowAt(m_grid->currentIndex().row());
 }
 
-void CashRegisterWindow::LaDataChange() {
+void CashRegisterWindow::dayChanged() {
     if (!m_open || ++m_reentry > 1)
         return;
     int seen = 0;
@@ -182,15 +182,15 @@ void CashRegisterWindow::showDay(const CashDay& day) {
     m_totalIn->setText(Amount(day.totalIn));
     m_totalOut->setText(Amount(day.totalOut));
     m_final->setText("Sold final : " + Amount(day.finalBalance()));
-    FxAfterScroll();
+    updateDeleteButton();
 }
 
-void CashRegisterWindow::FxAfterScroll() {
+void CashRegisterWindow::updateDeleteButton() {
     const CashRow* row = currentRow();
     m_delLB->setEnabled(m_model->rowCount() > 0 && row != nullptr && row->isEntry());
 }
 
-void CashRegisterWindow::AddPClick(CashEntryKind kind) {
+void CashRegisterWindow::addEntry(CashEntryKind kind) {
     std::vector<std::string> types;
     const QString failed = QStringLiteral("Operatiunea nu a fost trecuta in registrul de casa");
     if (!RunShowingErrors(m_ctx.prompter, failed,
@@ -200,10 +200,10 @@ void CashRegisterWindow::AddPClick(CashEntryKind kind) {
         return;
     const CashEntry entry = m_entryDialog->entry();
     RunShowingErrors(m_ctx.prompter, failed, [&] { AddCashEntry(m_ctx.ws, entry); });
-    LaDataChange();
+    dayChanged();
 }
 
-void CashRegisterWindow::DelLClick() {
+void CashRegisterWindow::deleteEntry() {
     const CashRow* row = currentRow();
     if (row == nullptr || !row->isEntry())
         return;
@@ -215,14 +215,14 @@ void CashRegisterWindow::DelLClick() {
         return;
     RunShowingErrors(m_ctx.prompter, "Linia nu a fost stearsa din registrul de casa",
                      [&] { DeleteCashEntry(m_ctx.ws, entry.idchit); });
-    LaDataChange();
+    dayChanged();
 }
 
 } // namespace brendok
 
 namespace brendok {
 
-void CashRegisterWindow::ListClick() {
+void CashRegisterWindow::printRegister() {
     // The month before the chosen day's is the one usually filed.
     const CivilDate before = DateOfDayNumber(AddMonths(chosenDay(), -1));
     PeriodDialog& period = m_ctx.periodDialog();

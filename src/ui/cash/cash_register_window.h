@@ -33,14 +33,14 @@ public:
     void setModalShowing(bool modal) { m_modalShowing = modal; }
     void closeRegister();
 
-    // Handlers. LaDataChange recomputes the chosen day while the register is open; a change
+    // Handlers. dayChanged recomputes the chosen day while the register is open; a change
     // that arrives while it runs makes it run once more afterwards, never nested.
-    void LaDataChange();
-    void AddPClick(CashEntryKind kind);
-    void DelLClick();
+    void dayChanged();
+    void addEntry(CashEntryKind kind);
+    void deleteEntry();
     // "&Listeaza": the printed register of a period chosen in the period dialog.
-    void ListClick();
-    void FxAfterScroll();
+    void printRegister();
+    void updateDeleteButton();
 
     int chosenDay() const;
     const CashDay& shownDay() const { return m_day; }

@@ -82,10 +82,10 @@ void CollectionDialog::buildControls() {
 
     QPushButton* memo = NamedButton(this, "MemoBut", "&Memoreaza");
     QPushButton* close = NamedButton(this, "CloseBut", "&Renunt");
-    connect(memo, &QPushButton::clicked, this, &CollectionDialog::MemoButClick);
+    connect(memo, &QPushButton::clicked, this, &CollectionDialog::save);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_docJus, &QComboBox::currentIndexChanged, this, &CollectionDialog::DocJusChange);
-    connect(m_autoNr, &QCheckBox::clicked, this, &CollectionDialog::AutoNrClick);
+    connect(m_docJus, &QComboBox::currentIndexChanged, this, &CollectionDialog::kindChanged);
+    connect(m_autoNr, &QCheckBox::clicked, this, &CollectionDialog::automaticNumberToggled);
 
     auto* fields = new QGridLayout;
     int row = 0;
@@ -127,7 +127,7 @@ void CollectionDialog::prepare(const QString& header, const QString& defaultSum,
     m_latestDay = latestDay;
     m_docJus->setCurrentIndex(0);
     m_reprez->setText("incasare debite " + header);
-    DocJusChange();
+    kindChanged();
     m_docJus->setFocus();
 }
 
@@ -137,7 +137,7 @@ bool CollectionDialog::ShowCollectionDialog(const QString& header, const QString
     return exec() == QDialog::Accepted;
 }
 
-void CollectionDialog::DocJusChange() {
+void CollectionDialog::kindChanged() {
     const DocumentKind k = kind();
     const ShownNumber shown = ShownDocumentNumber(m_ctx.ws, k, m_autoNr->isChecked());
     if (shown.changes) {
@@ -148,13 +148,13 @@ void CollectionDialog::DocJusChange() {
     m_autoNr->setEnabled(k != DocumentKind::BankTransfer);
 }
 
-void CollectionDialog::AutoNrClick() {
+void CollectionDialog::automaticNumberToggled() {
     m_docSeria->setEnabled(!m_autoNr->isChecked());
     m_docNr->setEnabled(!m_autoNr->isChecked());
-    DocJusChange();
+    kindChanged();
 }
 
-void CollectionDialog::MemoButClick() {
+void CollectionDialog::save() {
     m_docSeria->setText(Cleaned(m_docSeria));
     m_platitor->setText(Cleaned(m_platitor));
     m_reprez->setText(Cleaned(m_reprez));

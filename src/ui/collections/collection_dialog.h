@@ -30,11 +30,11 @@ public:
     CollectionInput input() const;
 
     // The kind changed: series and number of that kind, and whether automatic numbering applies.
-    void DocJusChange();
+    void kindChanged();
     // Automatic numbering switched: the fields are typed only without it.
-    void AutoNrClick();
+    void automaticNumberToggled();
     // "&Memoreaza": the checks, then the number settled; closes as confirmed.
-    void MemoButClick();
+    void save();
     // Sets the fields as ShowCollectionDialog does, without showing the dialog (tests).
     void prepare(const QString& header, const QString& defaultSum, int latestDay);
 

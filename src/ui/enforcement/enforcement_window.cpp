@@ -70,10 +70,10 @@ void EnforcementWindow::buildControls() {
     m_delete = NamedButton(this, "DelBut", "&Sterge Act");
     m_list = NamedButton(this, "ListBut", "&Listeaza Act");
     auto* close = NamedButton(this, "CloseBut", "&Inchide");
-    connect(add, &QPushButton::clicked, this, &EnforcementWindow::AddButClick);
-    connect(m_edit, &QPushButton::clicked, this, &EnforcementWindow::EditButClick);
-    connect(m_delete, &QPushButton::clicked, this, &EnforcementWindow::DelButClick);
-    connect(m_list, &QPushButton::clicked, this, &EnforcementWindow::ListButClick);
+    connect(add, &QPushButton::clicked, this, &EnforcementWindow::addAct);
+    connect(m_edit, &QPushButton::clicked, this, &EnforcementWindow::editAct);
+    connect(m_delete, &QPushButton::clicked, this, &EnforcementWindow::deleteAct);
+    connect(m_list, &QPushButton::clicked, this, &EnforcementWindow::printAct);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -122,7 +122,7 @@ const Act* EnforcementWindow::currentAct() const {
     return m_model->rowAt(m_grid->currentIndex().row());
 }
 
-void EnforcementWindow::AddButClick() {
+void EnforcementWindow::addAct() {
     const Money owed = Money::Parse(m_debts.total.trimmed().toStdString()).value_or(Money());
     if (owed <= Money()) {
         m_ctx.prompter.ask("Adaugare Act", {QString(), Q(NoDebtRefusal())}, MessageButton::Ok,
@@ -149,7 +149,7 @@ void EnforcementWindow::AddButClick() {
     openActs(added);
 }
 
-void EnforcementWindow::EditButClick() {
+void EnforcementWindow::editAct() {
     const Act* current = currentAct();
     if (current == nullptr)
         return;
@@ -168,7 +168,7 @@ void EnforcementWindow::EditButClick() {
     openActs(act.idurm);
 }
 
-void EnforcementWindow::DelButClick() {
+void EnforcementWindow::deleteAct() {
     const Act* current = currentAct();
     if (current == nullptr)
         return;
@@ -181,7 +181,7 @@ void EnforcementWindow::DelButClick() {
     openActs(RecordId(), true);
 }
 
-void EnforcementWindow::ListButClick() {
+void EnforcementWindow::printAct() {
     const Act* current = currentAct();
     if (current == nullptr)
         return;

@@ -37,10 +37,10 @@ public:
     void closeActs();
 
     // The buttons.
-    void AddButClick();
-    void EditButClick();
-    void DelButClick();
-    void ListButClick();
+    void addAct();
+    void editAct();
+    void deleteAct();
+    void printAct();
 
     const Act* currentAct() const;
     QTableView* grid() const { return m_grid; }

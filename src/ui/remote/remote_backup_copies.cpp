@@ -82,7 +82,7 @@ bool RemoteBackupWindow::sendBackup() {
     return true;
 }
 
-void RemoteBackupWindow::SaveButClick() {
+void RemoteBackupWindow::saveBackup() {
     if (!sendBackup()) {
         m_ctx.prompter.ask(QStringLiteral("Salvare pe server"),
                            {QString(), "Salvarea nu s-a facut!"}, MessageButton::Ok,
@@ -103,7 +103,7 @@ void RemoteBackupWindow::showBackups(int currentRow) {
     m_delSB->setEnabled(!m_backups.empty());
 }
 
-void RemoteBackupWindow::LoadButClick() {
+void RemoteBackupWindow::listBackups() {
     setEnabled(false);
     const auto answer = request({"/GET_STOC"});
     setEnabled(true);
@@ -113,14 +113,14 @@ void RemoteBackupWindow::LoadButClick() {
     showBackups(0);
 }
 
-void RemoteBackupWindow::BackButClick() {
+void RemoteBackupWindow::leaveBackupList() {
     m_backups.clear();
     m_list->setRowCount(0);
     RemoveIfThere(tempFile(remote::kStoredBackupsFile));
     ShowPanels(QStringLiteral("00110"));
 }
 
-void RemoteBackupWindow::DelSBClick() {
+void RemoteBackupWindow::deleteSelectedBackup() {
     const int row = m_list->currentRow();
     if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
         m_ctx.prompter.ask(QStringLiteral("Stergere Salvare"),
@@ -137,7 +137,7 @@ void RemoteBackupWindow::DelSBClick() {
     showBackups(-1);
 }
 
-void RemoteBackupWindow::LoadSBClick() {
+void RemoteBackupWindow::restoreSelectedBackup() {
     const int row = m_list->currentRow();
     if (row < 0 || row >= static_cast<int>(m_backups.size()) ||
         m_ctx.prompter.ask(QStringLiteral("Incarcare date"),

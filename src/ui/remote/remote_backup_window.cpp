@@ -79,8 +79,8 @@ QFrame* RemoteBackupWindow::buildLoginPanel() {
     m_loginB = AddPanelButton(panel, "LoginB", "Conectare la cont");
     m_sendPassB = AddPanelButton(panel, "SendPassB", "Trimte-mi parola pe email !");
     m_sendPassB->hide();
-    connect(m_loginB, &QPushButton::clicked, this, &RemoteBackupWindow::LoginBClick);
-    connect(m_sendPassB, &QPushButton::clicked, this, &RemoteBackupWindow::SendPassBClick);
+    connect(m_loginB, &QPushButton::clicked, this, &RemoteBackupWindow::logIn);
+    connect(m_sendPassB, &QPushButton::clicked, this, &RemoteBackupWindow::emailPassword);
     return panel;
 }
 
@@ -89,7 +89,7 @@ QFrame* RemoteBackupWindow::buildCodePanel() {
     m_codConf = AddPanelField(panel, "CodConf", "Cod de verificare primit pe e-mail", 8);
     MakeDigitsField(m_codConf);
     m_checkCodB = AddPanelButton(panel, "CheckCodB", "Verifica Codul din e-mail");
-    connect(m_checkCodB, &QPushButton::clicked, this, &RemoteBackupWindow::CheckCodBClick);
+    connect(m_checkCodB, &QPushButton::clicked, this, &RemoteBackupWindow::checkConfirmationCode);
     return panel;
 }
 
@@ -98,7 +98,7 @@ QFrame* RemoteBackupWindow::buildAccountPanel() {
     m_accountEmail = AddPanelLabel(panel, "AccountEmail", "");
     AddPanelLabel(panel, "AccountPass", "Parola   XXXXXXX");
     m_passChangeB = AddPanelButton(panel, "PassChangeB", "Schimba Parola");
-    connect(m_passChangeB, &QPushButton::clicked, this, &RemoteBackupWindow::PassChangeBClick);
+    connect(m_passChangeB, &QPushButton::clicked, this, &RemoteBackupWindow::changePassword);
     return panel;
 }
 
@@ -106,8 +106,8 @@ QFrame* RemoteBackupWindow::buildBackupPanel() {
     auto* panel = NewPanel(this, "BackupPanel", "");
     m_saveBut = AddPanelButton(panel, "SaveBut", "Salveaza o copie a datelor");
     m_loadBut = AddPanelButton(panel, "LoadBut", "Incarca o salvare anterioara");
-    connect(m_saveBut, &QPushButton::clicked, this, &RemoteBackupWindow::SaveButClick);
-    connect(m_loadBut, &QPushButton::clicked, this, &RemoteBackupWindow::LoadButClick);
+    connect(m_saveBut, &QPushButton::clicked, this, &RemoteBackupWindow::saveBackup);
+    connect(m_loadBut, &QPushButton::clicked, this, &RemoteBackupWindow::listBackups);
     return panel;
 }
 
@@ -118,9 +118,9 @@ QFrame* RemoteBackupWindow::buildListPanel() {
     m_loadSB = AddPanelButton(panel, "LoadSB", "Incarca datele in program");
     m_delSB = AddPanelButton(panel, "DelSB", "Sterge salvarea");
     m_backBut = AddPanelButton(panel, "BackBut", "Inapoi");
-    connect(m_loadSB, &QPushButton::clicked, this, &RemoteBackupWindow::LoadSBClick);
-    connect(m_delSB, &QPushButton::clicked, this, &RemoteBackupWindow::DelSBClick);
-    connect(m_backBut, &QPushButton::clicked, this, &RemoteBackupWindow::BackButClick);
+    connect(m_loadSB, &QPushButton::clicked, this, &RemoteBackupWindow::restoreSelectedBackup);
+    connect(m_delSB, &QPushButton::clicked, this, &RemoteBackupWindow::deleteSelectedBackup);
+    connect(m_backBut, &QPushButton::clicked, this, &RemoteBackupWindow::leaveBackupList);
     return panel;
 }
 
@@ -225,7 +225,7 @@ void RemoteBackupWindow::rememberOrForget(const std::string& email, const std::s
     });
 }
 
-void RemoteBackupWindow::LoginBClick() {
+void RemoteBackupWindow::logIn() {
     m_exchange.clearStop();
     const std::string email = CleanText(m_email->text().toStdString());
     if (!IsValidEmail(email)) {
@@ -260,10 +260,10 @@ void RemoteBackupWindow::LoginBClick() {
     }
     ShowPanels(QStringLiteral("001100"));
     if (!m_archive.isEmpty())
-        SaveButClick();
+        saveBackup();
 }
 
-void RemoteBackupWindow::CheckCodBClick() {
+void RemoteBackupWindow::checkConfirmationCode() {
     const QString code = m_codConf->text().trimmed();
     if (code.size() >= 7) {
         m_ctx.prompter.ShowProblem(QStringLiteral("Cod incorect!"), m_codConf);
@@ -283,13 +283,13 @@ void RemoteBackupWindow::CheckCodBClick() {
     ShowPanels(QStringLiteral("00110"));
 }
 
-void RemoteBackupWindow::SendPassBClick() {
+void RemoteBackupWindow::emailPassword() {
     m_sendPassB->hide();
     if (const auto answer = request({"/EMAIL_PASS"}))
         readAnswer(*answer);
 }
 
-void RemoteBackupWindow::PassChangeBClick() {
+void RemoteBackupWindow::changePassword() {
     std::optional<QString> typed;
     if (m_askPassword) {
         typed = m_askPassword();

@@ -42,15 +42,15 @@ public:
     // hides, a missing digit counts as "0"), then fits and centres the window.
     void ShowPanels(const QString& mask);
 
-    void LoginBClick();
-    void CheckCodBClick();
-    void SendPassBClick();
-    void PassChangeBClick();
-    void SaveButClick();
-    void LoadButClick();
-    void BackButClick();
-    void DelSBClick();
-    void LoadSBClick();
+    void logIn();
+    void checkConfirmationCode();
+    void emailPassword();
+    void changePassword();
+    void saveBackup();
+    void listBackups();
+    void leaveBackupList();
+    void deleteSelectedBackup();
+    void restoreSelectedBackup();
 
     // Where the note of a fresh backup and a new password come from; tests script them.
     // Nothing: cancelled.

@@ -66,7 +66,7 @@ void RegisterWindow::editSubscriber() {
 
 // "Executare silita": the enforcement acts of the selected subscriber, with the amounts this
 // window shows it owes for a new act.
-void RegisterWindow::ExecutareBClick() {
+void RegisterWindow::openEnforcement() {
     const Subscriber* selected = currentSubscriber();
     if (selected == nullptr)
         return;

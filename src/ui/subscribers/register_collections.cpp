@@ -41,7 +41,7 @@ void RegisterWindow::addCollection() {
         printDocument(recorded.idchit);
 }
 
-void RegisterWindow::ListChitBClick() {
+void RegisterWindow::printReceipt() {
     if (const RegisterDocument* d = currentDocument())
         printDocument(d->idchit, true);
 }

@@ -105,7 +105,7 @@ QWidget* RegisterWindow::buildSubscribersPanel() {
     connect(m_addAbon, &QPushButton::clicked, this, &RegisterWindow::addSubscriber);
     connect(m_editAbon, &QPushButton::clicked, this, &RegisterWindow::editSubscriber);
     connect(m_delAbon, &QPushButton::clicked, this, &RegisterWindow::deleteSubscriber);
-    connect(m_executare, &QPushButton::clicked, this, &RegisterWindow::ExecutareBClick);
+    connect(m_executare, &QPushButton::clicked, this, &RegisterWindow::openEnforcement);
     QFrame* panel =
         Panel(this, "    ABONATI", ButtonRow({m_addAbon, m_editAbon, m_delAbon, m_executare}));
 
@@ -227,7 +227,7 @@ QWidget* RegisterWindow::buildDocumentsPanel() {
     m_listChit = NamedButton(this, "ListChitB", "&Listeaza Document");
     connect(m_addChit, &QPushButton::clicked, this, &RegisterWindow::addCollection);
     connect(m_anulChit, &QPushButton::clicked, this, &RegisterWindow::cancelCollection);
-    connect(m_listChit, &QPushButton::clicked, this, &RegisterWindow::ListChitBClick);
+    connect(m_listChit, &QPushButton::clicked, this, &RegisterWindow::printReceipt);
     QFrame* panel = Panel(this, "    INCASARI", ButtonRow({m_addChit, m_anulChit, m_listChit}));
     m_documentsGrid = makeGrid(m_documentsModel, "SMDBGrid4");
     connect(m_documentsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -291,10 +291,6 @@ void RegisterWindow::refreshDebits(RecordId selectIddeb, bool last) {
     computeTotals();
 }
 
-void RegisterWindow::refreshDebitsAndTotals() {
-    refreshDebits();
-}
-
 void RegisterWindow::updateDebitButtons() {
     m_delDeb->setEnabled(m_debitsModel->rowCount() > 0);
 }

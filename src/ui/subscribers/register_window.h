@@ -58,9 +58,6 @@ public:
     QTableView* subscriptionsGrid() const { return m_subscriptionsGrid; }
     QTableView* debitsGrid() const { return m_debitsGrid; }
     QTableView* documentsGrid() const { return m_documentsGrid; }
-    SubscriberDialog& subscriberDialog() { return *m_subscriberDialog; }
-    AmountDialog& amountDialog() { return *m_amountDialog; }
-    CollectionDialog& collectionDialog() { return *m_collectionDialog; }
     EnforcementWindow& enforcementWindow() { return *m_enforcement; }
 
     // Orders the subscribers by the field of grid column `column`, keeping the selection.
@@ -72,7 +69,7 @@ public:
     void addSubscriber();
     void editSubscriber();
     void deleteSubscriber();
-    void ExecutareBClick();
+    void openEnforcement();
     void addDebit();
     void deleteDebit();
     void changeSubscriptionAmount();
@@ -81,12 +78,9 @@ public:
     void addCollection();
     void cancelCollection();
     // "Listeaza Document": the receipt of the current document.
-    void ListChitBClick();
+    void printReceipt();
     // A `duplicate` is printed again later, not at the collection: the paper says so.
     void printDocument(RecordId idchit, bool duplicate = false);
-
-    // What the collection windows need: the subscriber's open debits changed elsewhere.
-    void refreshDebitsAndTotals();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -153,8 +153,8 @@ void SubscriberDialog::buildControls() {
     layout->addLayout(dates);
     layout->addLayout(buttons);
 
-    connect(m_dataOutCheck, &QCheckBox::toggled, this, &SubscriberDialog::DataOutCheckClick);
-    connect(m_dataScutCheck, &QCheckBox::toggled, this, &SubscriberDialog::DataScutCheckClick);
+    connect(m_dataOutCheck, &QCheckBox::toggled, this, &SubscriberDialog::leavingToggled);
+    connect(m_dataScutCheck, &QCheckBox::toggled, this, &SubscriberDialog::exemptionToggled);
 
     // The order the fields are shown in: someone typing from the top must never land in the
     // number of persons while still thinking of the contract above it.
@@ -204,7 +204,7 @@ void SubscriberDialog::updateEnabling() {
 
 // Unticking the leaving day makes the exemption and its day available again at once; the day
 // is only stored when its box is ticked.
-void SubscriberDialog::DataOutCheckClick(bool leaves) {
+void SubscriberDialog::leavingToggled(bool leaves) {
     if (m_adding)
         return;
     m_dataOut->setEnabled(leaves);
@@ -212,7 +212,7 @@ void SubscriberDialog::DataOutCheckClick(bool leaves) {
     m_dataScut->setEnabled(!leaves);
 }
 
-void SubscriberDialog::DataScutCheckClick(bool exempt) {
+void SubscriberDialog::exemptionToggled(bool exempt) {
     if (m_adding)
         return;
     m_dataScut->setEnabled(exempt);

@@ -46,8 +46,8 @@ private:
     QWidget* buildContract();
     // The enabling a dialog opens with; then the two boxes switch their days on and off.
     void updateEnabling();
-    void DataOutCheckClick(bool leaves);
-    void DataScutCheckClick(bool exempt);
+    void leavingToggled(bool leaves);
+    void exemptionToggled(bool exempt);
     void showCleaned(const SubscriberForm& cleaned);
     QWidget* controlOf(SubscriberField field) const;
     // Asks about the values allowed but unlikely; false when the user chose to mend them.

@@ -18,22 +18,22 @@ class UpdateDialog : public QDialog {
 public:
     explicit UpdateDialog(int checkDelayMs = 5000);
 
-    QTimer& CheckUp() { return m_checkUp; }
-    QLabel* VerOld() const { return m_verOld; }
-    QLabel* VerNou() const { return m_verNou; }
-    QPlainTextEdit* ModiList() const { return m_modiList; }
-    QPushButton* MemoBut() const { return m_memoBut; }
-    QPushButton* CloseBut() const { return m_closeBut; }
+    QTimer& checkTimer() { return m_checkTimer; }
+    QLabel* installedVersion() const { return m_installedVersion; }
+    QLabel* offeredVersion() const { return m_offeredVersion; }
+    QPlainTextEdit* changeNotes() const { return m_changeNotes; }
+    QPushButton* updateButton() const { return m_updateButton; }
+    QPushButton* laterButton() const { return m_laterButton; }
 
     void setNotes(const std::vector<std::string>& notes);
 
 private:
-    QTimer m_checkUp;
-    QLabel* m_verOld;
-    QLabel* m_verNou;
-    QPlainTextEdit* m_modiList;
-    QPushButton* m_memoBut;
-    QPushButton* m_closeBut;
+    QTimer m_checkTimer;
+    QLabel* m_installedVersion;
+    QLabel* m_offeredVersion;
+    QPlainTextEdit* m_changeNotes;
+    QPushButton* m_updateButton;
+    QPushButton* m_laterButton;
 };
 
 } // namespace brendok::updater

@@ -10,7 +10,7 @@ namespace brendok::updater {
 UpdatePopup::UpdatePopup(int closerDelayMs, int growStepMs)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus),
-      m_descr(new QLabel(this)), m_bar(new QProgressBar(this)) {
+      m_statusLine(new QLabel(this)), m_progressBar(new QProgressBar(this)) {
     setObjectName("ViewUp");
     // It tells, it never asks: what the clerk is typing keeps the keyboard.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -20,14 +20,14 @@ UpdatePopup::UpdatePopup(int closerDelayMs, int growStepMs)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    m_descr->setObjectName("Descr");
-    m_descr->setGeometry(12, 10, kWidth - 24, 20);
-    m_bar->setObjectName("Bar");
-    m_bar->setGeometry(12, 40, kWidth - 24, 18);
-    m_bar->setTextVisible(false);
+    m_statusLine->setObjectName("Descr");
+    m_statusLine->setGeometry(12, 10, kWidth - 24, 20);
+    m_progressBar->setObjectName("Bar");
+    m_progressBar->setGeometry(12, 40, kWidth - 24, 18);
+    m_progressBar->setTextVisible(false);
     setFixedWidth(kWidth);
-    m_closer.setSingleShot(true);
-    m_closer.setInterval(closerDelayMs);
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(closerDelayMs);
     m_grower.setInterval(growStepMs);
     connect(&m_grower, &QTimer::timeout, this, &UpdatePopup::grow);
 }

@@ -1,5 +1,5 @@
 // The updater's pop-up: the state of the check in a line of text and a bar, growing into view
-// at the bottom right of the screen, above other windows. Its Closer timer ends the updater.
+// at the bottom right of the screen, above other windows. Its close timer ends the updater.
 #pragma once
 
 #include <QTimer>
@@ -18,9 +18,9 @@ public:
 
     explicit UpdatePopup(int closerDelayMs = 4000, int growStepMs = 5);
 
-    QLabel* Descr() const { return m_descr; }
-    QProgressBar* Bar() const { return m_bar; }
-    QTimer& Closer() { return m_closer; }
+    QLabel* statusLine() const { return m_statusLine; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QTimer& closeTimer() { return m_closeTimer; }
 
     // Shows the pop-up at the bottom right, one pixel high, and lets it grow to its full height;
     // nothing happens when it is visible already.
@@ -30,9 +30,9 @@ private:
     void placeAtBottomRight();
     void grow();
 
-    QLabel* m_descr;
-    QProgressBar* m_bar;
-    QTimer m_closer;
+    QLabel* m_statusLine;
+    QProgressBar* m_progressBar;
+    QTimer m_closeTimer;
     QTimer m_grower;
 };
 

@@ -17,9 +17,9 @@ UpdaterTray::UpdaterTray(int startDelayMs)
     m_icon->setToolTip(QStringLiteral("Actualizare"));
     // Where the desktop has no notification area the updater works all the same, unseen.
     m_icon->show();
-    m_timer1.setSingleShot(true);
-    m_timer1.setInterval(startDelayMs);
-    m_timer1.start();
+    m_startDelay.setSingleShot(true);
+    m_startDelay.setInterval(startDelayMs);
+    m_startDelay.start();
 }
 
 void UpdaterTray::setTip(const QString& tip) {

@@ -16,14 +16,14 @@ class UpdaterTray : public QWidget {
 public:
     explicit UpdaterTray(int startDelayMs = 4000);
 
-    QTimer& Timer1() { return m_timer1; }
-    QAction* Opreste1() const { return m_stopAction; }
+    QTimer& startDelayTimer() { return m_startDelay; }
+    QAction* stopAction() const { return m_stopAction; }
 
     void setTip(const QString& tip);
     QString tip() const;
 
 private:
-    QTimer m_timer1;
+    QTimer m_startDelay;
     QMenu* m_menu;
     QAction* m_stopAction;
     QSystemTrayIcon* m_icon;

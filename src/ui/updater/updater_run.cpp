@@ -16,16 +16,17 @@ namespace brendok::updater {
 
 UpdaterRun::UpdaterRun(UpdaterSetup setup, UpdaterWindows windows)
     : m_setup(std::move(setup)), m_windows(windows) {
-    connect(&m_windows.tray.Timer1(), &QTimer::timeout, this, &UpdaterRun::afterStartDelay);
-    connect(&m_windows.dialog.CheckUp(), &QTimer::timeout, this, &UpdaterRun::check);
-    connect(&m_windows.popup.Closer(), &QTimer::timeout, this, &UpdaterRun::end);
-    connect(m_windows.tray.Opreste1(), &QAction::triggered, this, &UpdaterRun::closeFromMenu);
+    connect(&m_windows.tray.startDelayTimer(), &QTimer::timeout, this,
+            &UpdaterRun::afterStartDelay);
+    connect(&m_windows.dialog.checkTimer(), &QTimer::timeout, this, &UpdaterRun::check);
+    connect(&m_windows.popup.closeTimer(), &QTimer::timeout, this, &UpdaterRun::end);
+    connect(m_windows.tray.stopAction(), &QAction::triggered, this, &UpdaterRun::closeFromMenu);
 }
 
 // The bar moves a place and the icon's tooltip counts with every block; a stop from the menu
 // is seen between blocks.
 BlockDownloadHooks UpdaterRun::progressHooks() {
-    QProgressBar* bar = m_windows.popup.Bar();
+    QProgressBar* bar = m_windows.popup.progressBar();
     BlockDownloadHooks hooks;
     hooks.started = [bar] { bar->setValue(0); };
     hooks.blockWritten = [this, bar](int blocks) {
@@ -40,22 +41,22 @@ BlockDownloadHooks UpdaterRun::progressHooks() {
 }
 
 void UpdaterRun::afterStartDelay() {
-    m_windows.tray.Timer1().stop();
+    m_windows.tray.startDelayTimer().stop();
     const auto parameters = UpdateParametersFrom(m_setup.arguments);
     if (!parameters) {
         m_setup.quit();
         return;
     }
     m_parameters = *parameters;
-    m_windows.dialog.CheckUp().start();
+    m_windows.dialog.checkTimer().start();
 }
 
 void UpdaterRun::check() {
-    m_windows.dialog.CheckUp().stop();
+    m_windows.dialog.checkTimer().stop();
     m_checkStarted = true;
     m_stop = false;
-    m_windows.popup.Descr()->setText(UpdateStatusText(kUpdateOffered));
-    m_windows.popup.Bar()->setValue(0);
+    m_windows.popup.statusLine()->setText(UpdateStatusText(kUpdateOffered));
+    m_windows.popup.progressBar()->setValue(0);
     const BlockDownloadHooks hooks = progressHooks();
     const std::filesystem::path folder = m_setup.executable.parent_path();
     const UpdateOffer offer =
@@ -66,20 +67,20 @@ void UpdaterRun::check() {
     showOffer(offer);
     if (m_status == kUpdateOffered && !downloadOffer(offer))
         return; // stays in the notification area until closed from its menu
-    m_windows.popup.Closer().start();
+    m_windows.popup.closeTimer().start();
 }
 
 void UpdaterRun::showOffer(const UpdateOffer& offer) {
-    m_windows.dialog.VerOld()->setText(
+    m_windows.dialog.installedVersion()->setText(
         QString::fromStdString(FormatVersion(ParseVersion(m_parameters.version))));
     if (offer.newestVersion)
-        m_windows.dialog.VerNou()->setText(
+        m_windows.dialog.offeredVersion()->setText(
             QString::fromStdString(FormatVersion(*offer.newestVersion)));
     m_windows.dialog.setNotes(offer.notes);
-    QProgressBar* bar = m_windows.popup.Bar();
+    QProgressBar* bar = m_windows.popup.progressBar();
     if (offer.sizeBlocks)
         bar->setMaximum(*offer.sizeBlocks);
-    m_windows.popup.Descr()->setText(UpdateStatusText(offer.status));
+    m_windows.popup.statusLine()->setText(UpdateStatusText(offer.status));
     bar->setValue(bar->maximum());
     // Every check runs at the program's start, unasked: a failed one (no internet, most often)
     // is not worth a pop-up over the clerk's work; the icon's tip says it.
@@ -120,7 +121,7 @@ bool UpdaterRun::downloadOffer(const UpdateOffer& offer) {
 
 void UpdaterRun::closeFromMenu() {
     if (!m_checkStarted)
-        m_windows.dialog.CheckUp().stop();
+        m_windows.dialog.checkTimer().stop();
     else
         m_stop = true;
     m_closing = true;
@@ -130,7 +131,7 @@ void UpdaterRun::closeFromMenu() {
 }
 
 void UpdaterRun::end() {
-    m_windows.popup.Closer().stop();
+    m_windows.popup.closeTimer().stop();
     m_windows.popup.hide();
     // The program may delete its own file while it runs here; nothing else needs to wait.
     std::error_code ec;

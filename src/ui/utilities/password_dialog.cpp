@@ -38,7 +38,7 @@ PasswordDialog::PasswordDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
 
     auto* memo = NamedButton(this, "MemoBut", "&Memoreaza");
     auto* close = NamedButton(this, "CloseBut", "&Renunt");
-    connect(memo, &QPushButton::clicked, this, &PasswordDialog::MemoButClick);
+    connect(memo, &QPushButton::clicked, this, &PasswordDialog::confirmPassword);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -74,7 +74,7 @@ QString PasswordDialog::newPassword() const {
     return m_passN->text();
 }
 
-void PasswordDialog::MemoButClick() {
+void PasswordDialog::confirmPassword() {
     m_passN->setText(QString::fromStdString(CleanText(m_passN->text().toStdString())));
     if (m_passN->text().isEmpty()) {
         m_ctx.prompter.ShowProblem("Nu ati scris nicio parola!", m_passN);

@@ -26,7 +26,7 @@ public:
     QString newPassword() const;
 
     // MemoBut "&Memoreaza": cleans the field, then accepts unless nothing is left of it.
-    void MemoButClick();
+    void confirmPassword();
 
 private:
     AppContext& m_ctx;

@@ -78,7 +78,7 @@ void SuggestionsWindow::buildControls() {
 
     auto* send = NamedButton(this, "MemoBut", "&Trimite sugestia");
     auto* close = NamedButton(this, "CloseBut", "&Renunt");
-    connect(send, &QPushButton::clicked, this, &SuggestionsWindow::MemoButClick);
+    connect(send, &QPushButton::clicked, this, &SuggestionsWindow::send);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(send);
@@ -132,7 +132,7 @@ QWidget* SuggestionsWindow::control(SuggestionField field) const {
     return m_text;
 }
 
-void SuggestionsWindow::MemoButClick() {
+void SuggestionsWindow::send() {
     Suggestion suggestion = readFields();
     const SuggestionProblem problem = CheckSuggestion(suggestion);
     m_name->setText(QString::fromStdString(suggestion.contact.name));

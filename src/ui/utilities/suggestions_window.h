@@ -34,7 +34,7 @@ public:
     void setServiceHosts(const ServiceHosts& hosts) { m_hosts = hosts; }
 
     // "&Trimite sugestia": checks the fields, sends, and closes the window.
-    void MemoButClick();
+    void send();
 
 private:
     void buildControls();

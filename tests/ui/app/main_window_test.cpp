@@ -427,11 +427,12 @@ TEST_F(MainWindowTest, MenusShowOnlyItemsWithAHandler) {
     EXPECT_EQ(followUp->menu()->actions()[1]->text(), "Centralizator Somatii/Titluri executorii");
 
     std::vector<std::string> opened;
-    EXPECT_TRUE(window->setMenuHandler("Rap1", [&] { opened.push_back("Rap1"); }));
-    EXPECT_TRUE(window->setMenuHandler("CenSom", [&] { opened.push_back("CenSom"); }));
-    EXPECT_TRUE(window->setMenuHandler("Rap1", [&] { opened.push_back("Rap1 again"); }));
-    EXPECT_FALSE(window->setMenuHandler("Nimic", [] {}));
-    EXPECT_FALSE(window->setMenuHandler("CentralizatorUrmariri1", [] {}));
+    window->attach(MenuAction::SubscriberList, [&] { opened.push_back("Rap1"); });
+    window->attach(MenuAction::SummonsSummary, [&] { opened.push_back("CenSom"); });
+    window->attach(MenuAction::SubscriberList, [&] { opened.push_back("Rap1 again"); });
+    EXPECT_EQ(window->menuAction(MenuAction::SubscriberList), child<QAction>("Rap1"));
+    EXPECT_EQ(window->menuAction(MenuAction::SummonsSummary), child<QAction>("CenSom"));
+    EXPECT_EQ(window->menuActionOf(followUp), std::nullopt) << "a submenu is not an item";
     EXPECT_TRUE(child<QAction>("Rap1")->isVisible());
     EXPECT_TRUE(child<QAction>("CenSom")->isVisible());
     EXPECT_TRUE(followUp->isVisible()) << "the submenu shows with its first item";
@@ -447,7 +448,9 @@ TEST_F(MainWindowTest, RapoarteAndUtilitareDropTheirMenusBelowTheButton) {
     unlock();
     for (const auto& [button, menu] : {std::pair{"MBut3", "PopupMenu1"}, {"MBut4", "PopupMenu2"}}) {
         SCOPED_TRACE(button);
-        window->setMenuHandler(menu == std::string("PopupMenu1") ? "Rap1" : "SaveB", [] {});
+        window->attach(menu == std::string("PopupMenu1") ? MenuAction::SubscriberList
+                                                         : MenuAction::BackupAndRestore,
+                       [] {});
         click(button);
         QMenu* popup = child<QMenu>(menu);
         EXPECT_TRUE(popup->isVisible());
@@ -464,10 +467,10 @@ TEST_F(MainWindowTest, RapoarteAndUtilitareWaitForTheirFirstItem) {
     EXPECT_TRUE(child("MBut3")->isVisible());
     EXPECT_FALSE(child("MBut3")->isEnabled()) << "an empty menu";
     EXPECT_FALSE(child("MBut4")->isEnabled());
-    window->setMenuHandler("CenIns", [] {}); // an item of the submenu
+    window->attach(MenuAction::NoticeSummary, [] {}); // an item of the submenu
     EXPECT_TRUE(child("MBut3")->isEnabled());
     EXPECT_FALSE(child("MBut4")->isEnabled());
-    window->setMenuHandler("Istoricmodificaridate1", [] {});
+    window->attach(MenuAction::History, [] {});
     EXPECT_TRUE(child("MBut4")->isEnabled());
     child<QAction>("Istoricmodificaridate1")->setVisible(false);
     EXPECT_FALSE(child("MBut4")->isEnabled()) << "its only item hidden again";
@@ -479,8 +482,8 @@ protected:
     MainWindowMouseTest() {
         admin.unitName = "PRIMARIA X";
         window->setRegisterHandler([this] { events.push_back("evidenta"); });
-        window->setMenuHandler("Rap1", [] {});
-        window->setMenuHandler("SaveB", [] {});
+        window->attach(MenuAction::SubscriberList, [] {});
+        window->attach(MenuAction::BackupAndRestore, [] {});
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));

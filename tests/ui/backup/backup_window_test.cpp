@@ -35,7 +35,7 @@ TEST_F(BackupWindowTest, ACopyIsSavedWhereTheUserChose) {
     EXPECT_EQ(window.windowTitle(), "Copie - inlocuieste baza de date");
     EXPECT_FALSE(window.remoteButton()->isVisibleTo(&window));
     desktop.nextFile = target("copie.bdk");
-    window.SaveDate();
+    window.saveCopy();
     ASSERT_EQ(desktop.fileChoices.size(), 1u);
     EXPECT_EQ(desktop.fileChoices[0].title, "Unde salvam datele ?");
     EXPECT_EQ(desktop.fileChoices[0].filter, "Salvare Ordanix (*.bdk)");
@@ -59,7 +59,7 @@ TEST_F(BackupWindowTest, ACopyAlwaysEndsInBdkAndIsLookedForWhereItWent) {
     EXPECT_EQ(WithArchiveSuffix(""), "");
 
     desktop.nextFile = target("copie_18.12.2026");
-    window.SaveDate();
+    window.saveCopy();
     EXPECT_TRUE(VerifyArchive(out / "copie_18.12.2026.bdk").complete);
     EXPECT_FALSE(fs::exists(out / "copie_18.12.2026"));
     EXPECT_TRUE(desktop.fileChoices.at(0).folder.isEmpty());
@@ -67,7 +67,7 @@ TEST_F(BackupWindowTest, ACopyAlwaysEndsInBdkAndIsLookedForWhereItWent) {
     BackupWindow again{ctx};
     prompter.answer(MessageAnswer::Yes);
     desktop.nextFile.clear();
-    again.LoadDate();
+    again.restoreCopy();
     ASSERT_EQ(desktop.fileChoices.size(), 2u);
     EXPECT_EQ(desktop.fileChoices[1].folder, QString::fromStdString(out.path().string()));
 }
@@ -77,7 +77,7 @@ TEST_F(BackupWindowTest, WhatACopyLeftOutIsSaid) {
     test::WriteFile(out / "elsewhere.txt", "not ours");
     fs::create_symlink(out / "elsewhere.txt", t.dataFolder() / "Nota.txt");
     desktop.nextFile = target("copie.bdk");
-    window.SaveDate();
+    window.saveCopy();
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_TRUE(prompter.messages[0].text.contains("Am lasat afara Nota.txt"))
         << prompter.messages[0].text.toStdString();
@@ -88,10 +88,10 @@ TEST_F(BackupWindowTest, ReplacingAnArchiveIsAskedAndNuKeepsIt) {
     test::WriteFile(out / "copie.bdk", "old");
     desktop.nextFile = target("copie.bdk");
     prompter.answer(MessageAnswer::No);
-    window.SaveDate();
+    window.saveCopy();
     EXPECT_EQ(test::ReadFile(out / "copie.bdk"), "old");
     prompter.answer(MessageAnswer::Yes);
-    window.SaveDate();
+    window.saveCopy();
     EXPECT_TRUE(VerifyArchive(out / "copie.bdk").complete);
     ASSERT_EQ(prompter.messages.size(), 3u);
     test::ExpectMessage(prompter.messages[0], "Atentionare",
@@ -101,7 +101,7 @@ TEST_F(BackupWindowTest, ReplacingAnArchiveIsAskedAndNuKeepsIt) {
 
 TEST_F(BackupWindowTest, TheDataFolderIsNoPlaceForACopy) {
     desktop.nextFile = QString::fromStdString((t.dataFolder() / "copie.bdk").string());
-    window.SaveDate();
+    window.saveCopy();
     expectMessages(
         {{"Salvare date", "\nNu puteti salva aici!", MessageButton::Ok, MessageKind::Error}});
     EXPECT_FALSE(fs::exists(t.dataFolder() / "copie.bdk"));
@@ -117,7 +117,7 @@ TEST_F(BackupWindowTest, AfterASaveTheServerIsOfferedWhenItCanBeReached) {
     desktop.nextFile = target("copie.bdk");
     prompter.answer(MessageAnswer::Ok);
     prompter.answer(MessageAnswer::Yes);
-    window.SaveDate();
+    window.saveCopy();
     ASSERT_EQ(prompter.messages.size(), 2u);
     test::ExpectMessage(prompter.messages[1], "Copie la Distanta",
                         "\nDoriti sa transmiteti salvarea si pe Server?", kYesNo,
@@ -130,7 +130,7 @@ TEST_F(BackupWindowTest, AnEarlierCopyReplacesTheDataAfterTheWarning) {
     db().exec("INSERT INTO Abonat (IDAB, NUME) VALUES (2, 'NOU')");
     desktop.nextFile = target("copie.bdk");
     prompter.answer(MessageAnswer::Yes);
-    window.LoadDate();
+    window.restoreCopy();
     ASSERT_EQ(prompter.messages.size(), 2u);
     test::ExpectMessage(prompter.messages[0], "Incarcare date",
                         "Prin preluarea datelor dintr-o salvare anterioara,\nse sterg datele "
@@ -147,7 +147,7 @@ TEST_F(BackupWindowTest, ADamagedCopyRestoresNothing) {
     test::WriteFile(out / "rupt.bdk", std::string("\x01\x00\x00\x00\x05\x00\x00\x00", 8) + "A.dbf");
     desktop.nextFile = target("rupt.bdk");
     prompter.answer(MessageAnswer::Yes);
-    window.LoadDate();
+    window.restoreCopy();
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[1].title, "Restaurare date");
     EXPECT_TRUE(prompter.messages[1].text.startsWith("Restaurare esuata!"));
@@ -156,9 +156,9 @@ TEST_F(BackupWindowTest, ADamagedCopyRestoresNothing) {
 
 TEST_F(BackupWindowTest, NothingHappensUnlessTheUserGoesOn) {
     prompter.answer(MessageAnswer::No);
-    window.LoadDate();
+    window.restoreCopy();
     EXPECT_TRUE(desktop.fileChoices.empty());
-    window.SaveDate(); // the dialog is cancelled (no file)
+    window.saveCopy(); // the dialog is cancelled (no file)
     ASSERT_EQ(prompter.messages.size(), 1u);
     window.setWorkingOnArchive(true);
     EXPECT_FALSE(window.loadButton()->isEnabled());

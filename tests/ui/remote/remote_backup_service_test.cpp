@@ -39,7 +39,7 @@ protected:
         w.show();
         Find<QLineEdit>(&w, "Email")->setText("contabil@primaria-testeni.ro");
         Find<QLineEdit>(&w, "Pass")->setText("PAROLA SIGURA");
-        w.LoginBClick();
+        w.logIn();
     }
     QString visiblePanels() {
         QString mask;
@@ -65,12 +65,12 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
     ASSERT_EQ(service.mails().size(), 1u);
     Find<QLineEdit>(remote.get(), "CodConf")
         ->setText(QString::fromStdString(test::MailedCode(service.mails().front())));
-    remote->CheckCodBClick();
+    remote->checkConfirmationCode();
     ASSERT_EQ(visiblePanels(), "00110");
     EXPECT_TRUE(prompter.messages.empty());
 
     // A fresh copy of the data, then a subscriber added after it.
-    remote->SaveButClick();
+    remote->saveBackup();
     db().exec("INSERT INTO Abonat (IDAB, NUME) VALUES (900, 'ADAUGAT DUPA COPIE')");
     const std::int64_t withAdded = subscribers();
 
@@ -82,7 +82,7 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
     EXPECT_FALSE(closing.isVisible());
 
     prompter.messages.clear();
-    remote->LoadButClick();
+    remote->listBackups();
     ASSERT_EQ(visiblePanels(), "00101");
     const auto stored = remote->storedBackups();
     ASSERT_EQ(stored.size(), 2u);
@@ -97,7 +97,7 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
     // The first copy brought back: the subscriber added after it is gone.
     remote->backupList()->setCurrentCell(0, 0);
     prompter.answer(MessageAnswer::Yes);
-    remote->LoadSBClick();
+    remote->restoreSelectedBackup();
     EXPECT_TRUE(remote->restored());
     ASSERT_FALSE(prompter.messages.empty());
     EXPECT_EQ(prompter.messages.back().text,
@@ -110,14 +110,14 @@ TEST_F(RemoteBackupServiceTest, SendListFetchRestoreAndDelete) {
     remote->prepare(QString());
     remote->show();
     logIn(*remote);
-    remote->LoadButClick();
+    remote->listBackups();
     remote->backupList()->setCurrentCell(1, 0);
     prompter.answer(MessageAnswer::Yes);
-    remote->DelSBClick();
+    remote->deleteSelectedBackup();
     ASSERT_EQ(remote->storedBackups().size(), 1u);
     EXPECT_EQ(remote->storedBackups().front().id, stored[0].id);
-    remote->BackButClick();
-    remote->LoadButClick();
+    remote->leaveBackupList();
+    remote->listBackups();
     EXPECT_EQ(remote->backupList()->rowCount(), 1);
     EXPECT_EQ(service.log().find("PAROLA SIGURA"), std::string::npos);
 }

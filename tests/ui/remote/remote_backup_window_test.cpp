@@ -84,7 +84,7 @@ protected:
         service->answerWith(AnswerOf(answer));
         Find<QLineEdit>(window.get(), "Email")->setText(email);
         Find<QLineEdit>(window.get(), "Pass")->setText("PAROLA");
-        window->LoginBClick();
+        window->logIn();
     }
     std::string lastRequest() { return service->request.toStdString(); }
 
@@ -122,7 +122,7 @@ TEST_F(RemoteBackupWindowTest, TheLoginIsRememberedOnlyWhenAsked) {
 
     Find<QCheckBox>(&again, "MemoCheck")->setChecked(false);
     Find<QLineEdit>(&again, "Pass")->setText("ALTA");
-    again.LoginBClick();
+    again.logIn();
     EXPECT_FALSE(RemembersCredentials(t.ws()));
     RemoteBackupWindow third(ctx, RemoteBackupWindow::SettingsFor(t.ws()));
     third.prepare(QString());
@@ -132,10 +132,10 @@ TEST_F(RemoteBackupWindowTest, TheLoginIsRememberedOnlyWhenAsked) {
 
 TEST_F(RemoteBackupWindowTest, LoginChecksComeBeforeAnyConnection) {
     Find<QLineEdit>(window.get(), "Email")->setText("nu e adresa");
-    window->LoginBClick();
+    window->logIn();
     Find<QLineEdit>(window.get(), "Email")->setText("ana@primarie.ro");
     Find<QLineEdit>(window.get(), "Pass")->setText("  ");
-    window->LoginBClick();
+    window->logIn();
     ASSERT_EQ(prompter.problems.size(), 2u);
     EXPECT_EQ(prompter.problems[0].text, "Email incorect!!");
     EXPECT_EQ(prompter.problems[0].controlName, "Email");
@@ -154,20 +154,20 @@ TEST_F(RemoteBackupWindowTest, AnUnconfirmedAccountAsksForTheCodeSentAsSixDigits
     EXPECT_EQ(Find<QLineEdit>(window.get(), "CodConf")->text(), "0");
 
     Find<QLineEdit>(window.get(), "CodConf")->setText("1234567");
-    window->CheckCodBClick();
+    window->checkConfirmationCode();
     ASSERT_EQ(prompter.problems.size(), 1u);
     EXPECT_EQ(prompter.problems[0].text, "Cod incorect!");
 
     Find<QLineEdit>(window.get(), "CodConf")->setText("1234");
     service->answerWith(AnswerOf("/CODCONF NO\r\n"));
-    window->CheckCodBClick();
+    window->checkConfirmationCode();
     EXPECT_EQ(lastRequest(), "/CHECKCOD 001234\r\n/INFO\r\n/END\r\n");
     expectMessages({{"Verificare Cod", "\nCodul introdus este incorect!", MessageButton::Ok,
                      MessageKind::Error}});
     EXPECT_EQ(visiblePanels(), "01100");
 
     service->answerWith(AnswerOf("/CODCONF DA\r\n"));
-    window->CheckCodBClick();
+    window->checkConfirmationCode();
     EXPECT_EQ(visiblePanels(), "00110");
 }
 
@@ -182,7 +182,7 @@ TEST_F(RemoteBackupWindowTest, AWrongPasswordOffersTheResetByEmail) {
 
     prompter.messages.clear();
     service->answerWith(AnswerOf("/MSG_DLG V-am trimis un cod.\r\n"));
-    window->SendPassBClick();
+    window->emailPassword();
     EXPECT_EQ(lastRequest(), "/EMAIL_PASS\r\n/END\r\n");
     EXPECT_FALSE(Find<QPushButton>(window.get(), "SendPassB")->isVisible());
     expectMessages({{"Mesaj de la Server", "\nV-am trimis un cod.", MessageButton::Ok,
@@ -203,7 +203,7 @@ TEST_F(RemoteBackupWindowTest, SendingABackupAttachesAFreshArchiveWithItsNote) {
     ASSERT_EQ(visiblePanels(), "00110");
     note = QString(130, 'n');
     service->answerWith(AnswerOf("/MSG_DLG Salvarea a fost stocata pe server.\r\n"));
-    window->SaveButClick();
+    window->saveBackup();
     const std::string request = lastRequest();
     ASSERT_EQ(request.rfind("/PUT_FILE " + std::string(120, 'n') + "\r\n#ATTACH Srv : ", 0), 0u)
         << request.substr(0, 200);
@@ -224,7 +224,7 @@ TEST_F(RemoteBackupWindowTest, SendingABackupAttachesAFreshArchiveWithItsNote) {
                      MessageButton::Ok, MessageKind::Information}});
 
     note.reset(); // cancelled: the note is "***"
-    window->SaveButClick();
+    window->saveBackup();
     EXPECT_EQ(lastRequest().rfind("/PUT_FILE ***\r\n", 0), 0u);
 }
 
@@ -243,7 +243,7 @@ TEST_F(RemoteBackupWindowTest, NotSentIsSaid) {
     logIn("/CODCONF DA\r\n");
     service->script(ServiceScript::CloseMidAnswer);
     service->answerWith(AnswerOf(std::string(1000, ' ') + "\r\n"));
-    window->SaveButClick();
+    window->saveBackup();
     expectMessages(
         {{"Transmitere date", "\nEroare la transmisie.", MessageButton::Ok, MessageKind::Error},
          {"Salvare pe server", "\nSalvarea nu s-a facut!", MessageButton::Ok, MessageKind::Error}});
@@ -257,7 +257,7 @@ TEST_F(RemoteBackupWindowTest, ListDeleteAndBack) {
     service->answerWith(AnswerOf(
         "", {{"Stoc.dbf",
               StocTable(made.path(), {{7, first, "Luna noiembrie"}, {9, second, "***"}})}}));
-    window->LoadButClick();
+    window->listBackups();
     EXPECT_EQ(lastRequest(), "/GET_STOC\r\n/END\r\n");
     EXPECT_EQ(visiblePanels(), "00101");
     QTableWidget* grid = window->backupList();
@@ -271,7 +271,7 @@ TEST_F(RemoteBackupWindowTest, ListDeleteAndBack) {
     grid->setCurrentCell(0, 0);
     prompter.answer(MessageAnswer::Yes);
     service->answerWith(AnswerOf("/MSG_DLG Salvarea a fost stearsa.\r\n"));
-    window->DelSBClick();
+    window->deleteSelectedBackup();
     EXPECT_EQ(lastRequest(), "/DEL 7\r\n/END\r\n");
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(window->storedBackups().front().id, 9);
@@ -280,10 +280,10 @@ TEST_F(RemoteBackupWindowTest, ListDeleteAndBack) {
     grid->setCurrentCell(0, 0);
     prompter.answer(MessageAnswer::No);
     const int connections = service->connections;
-    window->DelSBClick();
+    window->deleteSelectedBackup();
     EXPECT_EQ(service->connections, connections) << "Nu sends nothing";
 
-    window->BackButClick();
+    window->leaveBackupList();
     EXPECT_EQ(visiblePanels(), "00110");
     EXPECT_FALSE(fs::exists(t.paths().tempFolder / "Stoc.dbf"));
 }
@@ -292,7 +292,7 @@ TEST_F(RemoteBackupWindowTest, AnEmptyListLeavesLoadAndDeleteDisabled) {
     logIn("/CODCONF DA\r\n");
     test::TempFolder made;
     service->answerWith(AnswerOf("", {{"Stoc.dbf", StocTable(made.path(), {})}}));
-    window->LoadButClick();
+    window->listBackups();
     EXPECT_EQ(window->backupList()->rowCount(), 0);
     EXPECT_FALSE(Find<QPushButton>(window.get(), "DelSB")->isEnabled());
     EXPECT_FALSE(Find<QPushButton>(window.get(), "LoadSB")->isEnabled());
@@ -308,7 +308,7 @@ TEST_F(RemoteBackupWindowTest, ClosingTheWindowEndsAWaitingRequest) {
             window->close();
     });
     poll.start(10ms);
-    window->LoadButClick();
+    window->listBackups();
     EXPECT_FALSE(window->isVisible());
     expectMessages(
         {{"Transmitere date", "\nOprire fortata.", MessageButton::Ok, MessageKind::Error}});

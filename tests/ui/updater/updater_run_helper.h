@@ -21,7 +21,7 @@ namespace brendok::updater::test {
 // What to do when the update dialog shows; by default, agree.
 using DialogAnswer = std::function<void(UpdateDialog&, UpdaterTray&)>;
 inline void Agree(UpdateDialog& dialog, UpdaterTray&) {
-    dialog.MemoBut()->click();
+    dialog.updateButton()->click();
 }
 
 struct RunOutcome {
@@ -54,11 +54,11 @@ inline RunOutcome RunUpdater(UpdaterSetup setup, Prompter& prompter,
     QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
     loop.exec();
     outcome.status = updater.status();
-    outcome.popupText = popup.Descr()->text();
+    outcome.popupText = popup.statusLine()->text();
     outcome.popupShown = popup.isVisible();
-    outcome.verOld = dialog.VerOld()->text();
-    outcome.verNou = dialog.VerNou()->text();
-    outcome.notes = dialog.ModiList()->toPlainText();
+    outcome.verOld = dialog.installedVersion()->text();
+    outcome.verNou = dialog.offeredVersion()->text();
+    outcome.notes = dialog.changeNotes()->toPlainText();
     outcome.tip = tray.tip();
     return outcome;
 }

@@ -158,7 +158,7 @@ TEST_F(UpdaterRunTest, ATamperedDownloadIsDeletedAndTheUpdaterStaysInTheNotifica
 
 TEST_F(UpdaterRunTest, NextTimeFetchesNothing) {
     offer("new", "new");
-    onDialog = [](UpdateDialog& d, UpdaterTray&) { d.CloseBut()->click(); };
+    onDialog = [](UpdateDialog& d, UpdaterTray&) { d.laterButton()->click(); };
     run();
     EXPECT_TRUE(ended);
     EXPECT_EQ(server.requests().size(), 1u);
@@ -170,9 +170,9 @@ TEST_F(UpdaterRunTest, ClosingFromTheMenuDuringTheDownloadDeletesThePartialFile)
     const std::string program(4 * 1024 * 1024, 'n');
     offer(program, program);
     onDialog = [](UpdateDialog& d, UpdaterTray& tray) {
-        d.MemoBut()->click();
+        d.updateButton()->click();
         // Seen between two blocks of the download that now starts.
-        QTimer::singleShot(0, tray.Opreste1(), &QAction::trigger);
+        QTimer::singleShot(0, tray.stopAction(), &QAction::trigger);
     };
     run();
     EXPECT_TRUE(ended);
