@@ -2,6 +2,7 @@
 // rebuilds that add columns.
 #include "engine/dbf_table.h"
 
+#include "engine/replace_file.h"
 #include "engine/rollback_journal.h"
 #include "engine/store_error.h"
 #include "text/ascii_case.h"
@@ -17,8 +18,6 @@ namespace brendok {
 namespace {
 
 constexpr std::size_t kMaxTailKept = 1 << 20;
-constexpr std::size_t kWriteBufferBytes = 4 << 20;
-constexpr std::size_t kDirectWriteBytes = 64 << 10; // larger pieces skip the buffer
 
 void Today(int ymd[3]) {
     const std::time_t now = std::time(nullptr);
@@ -43,68 +42,6 @@ void Today(int ymd[3]) {
 [[noreturn]] void NotATable(const std::filesystem::path& path, const StoreError& e) {
     FailOn(path, e.what(), StoreErrorKind::NotATable);
 }
-
-// A file created beside `target` that is removed unless it was renamed over `target`.
-class ReplacementFile {
-public:
-    explicit ReplacementFile(const std::filesystem::path& target) : m_target(target) {
-        std::string pattern =
-            (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            const int error = errno;
-            FailOn(target, std::string("cannot create a file beside it: ") + std::strerror(error),
-                   StoreErrorKindOfErrno(error));
-        }
-        ::close(fd);
-        m_temp = pattern;
-        m_file = FileHandle(m_temp, O_WRONLY | O_TRUNC);
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0)
-            ::fchmod(m_file.fd(), st.st_mode & 07777);
-    }
-    ~ReplacementFile() {
-        if (!m_done) {
-            std::error_code ec;
-            std::filesystem::remove(m_temp, ec);
-        }
-    }
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    void append(const char* data, std::size_t size) {
-        if (m_buffer.size() + size > kWriteBufferBytes)
-            drain();
-        if (size >= kDirectWriteBytes) {
-            drain();
-            m_file.writeAt(data, size, m_written);
-            m_written += static_cast<off_t>(size);
-            return;
-        }
-        m_buffer.append(data, size);
-    }
-    void replaceTarget() {
-        drain();
-        m_file.syncData();
-        RenameFile(m_temp, m_target);
-        m_done = true;
-        SyncFolder(m_target.parent_path());
-    }
-
-private:
-    void drain() {
-        m_file.writeAt(m_buffer.data(), m_buffer.size(), m_written);
-        m_written += static_cast<off_t>(m_buffer.size());
-        m_buffer.clear();
-    }
-
-    std::filesystem::path m_target;
-    std::filesystem::path m_temp;
-    FileHandle m_file;
-    std::string m_buffer;
-    off_t m_written = 0;
-    bool m_done = false;
-};
 
 std::string Descriptor(const ColumnSpec& c, bool level7) {
     std::string d(level7 ? 48 : 32, '\0');
@@ -676,7 +613,7 @@ void DbfTable::pack() {
     StoreHeaderDate(header.data(), ymd);
     StoreRecordCount(header.data(), live);
     try {
-        ReplacementFile out(m_path);
+        FileReplacement out(m_path);
         out.append(header.data(), header.size());
         const std::size_t length = m_header.recordLength;
         m_records.forEachRun(0, live, [&](std::uint32_t, std::uint32_t n, char* bytes) {
@@ -767,7 +704,7 @@ void DbfTable::AddColumns(const std::filesystem::path& path,
     header[11] = static_cast<char>(recordLength >> 8);
     StoreRecordCount(header.data(), table.size());
 
-    ReplacementFile out(path);
+    FileReplacement out(path);
     out.append(header.data(), header.size());
     const std::string blanks(extraWidth, ' ');
     for (std::uint32_t r = 0; r < table.size(); ++r) {
