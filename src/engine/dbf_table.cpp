@@ -203,7 +203,7 @@ bool DbfTable::readMemo(const DbfField& field, const char* record, std::string& 
 }
 
 bool DbfTable::refresh(const PendingChange* change) {
-    if (m_txn)
+    if (m_changes)
         return false;
     struct stat st {};
     if (::stat(m_path.c_str(), &st) != 0) {
@@ -331,16 +331,16 @@ void DbfTable::requireWritable() const {
         FailOn(m_path, m_broken, StoreErrorKind::Damaged);
     if (!m_readOnly.empty())
         FailOn(m_path, m_readOnly, StoreErrorKind::NoAccess);
-    if (!m_txn)
+    if (!m_changes)
         FailOn(m_path, "a write outside a transaction");
 }
 
 void DbfTable::begin() {
-    if (m_txn)
+    if (m_changes)
         return;
     if (!m_loaded)
         load();
-    Transaction t;
+    FileChanges t;
     t.originalKey = m_key;
     t.originalCount = size();
     t.originalSize = m_key.size;
@@ -352,11 +352,11 @@ void DbfTable::begin() {
             static_cast<std::size_t>(t.originalSize - dataEnd), kMaxTailKept));
         t.originalTail.resize(m_file.readAt(t.originalTail.data(), t.originalTail.size(), dataEnd));
     }
-    m_txn = std::move(t);
+    m_changes = std::move(t);
 }
 
 void DbfTable::logOriginal(std::uint32_t r) {
-    m_txn->undo.push_back({r, std::string(m_records.at(r), m_header.recordLength)});
+    m_changes->undo.push_back({r, std::string(m_records.at(r), m_header.recordLength)});
 }
 
 std::uint32_t DbfTable::append(const char* record) {
@@ -374,9 +374,9 @@ void DbfTable::overwrite(std::uint32_t r, const char* record) {
         FailOn(m_path, "no record " + std::to_string(r));
     logOriginal(r);
     std::memcpy(m_records.at(r), record, m_header.recordLength);
-    indexRecord(r, m_txn->undo.back().bytes.data());
-    if (r < m_txn->originalCount)
-        m_txn->dirty.push_back(r);
+    indexRecord(r, m_changes->undo.back().bytes.data());
+    if (r < m_changes->originalCount)
+        m_changes->dirty.push_back(r);
 }
 
 void DbfTable::markDeleted(std::uint32_t r) {
@@ -388,37 +388,37 @@ void DbfTable::markDeleted(std::uint32_t r) {
 }
 
 void DbfTable::savepoint(int level) {
-    if (!m_txn)
+    if (!m_changes)
         return;
-    m_txn->savepoints.emplace_back(level, m_txn->undo.size());
-    m_txn->savepointCounts.push_back(size());
+    m_changes->savepoints.emplace_back(level, m_changes->undo.size());
+    m_changes->savepointCounts.push_back(size());
 }
 
 void DbfTable::release(int level) {
-    if (!m_txn)
+    if (!m_changes)
         return;
-    while (!m_txn->savepoints.empty() && m_txn->savepoints.back().first >= level) {
-        m_txn->savepoints.pop_back();
-        m_txn->savepointCounts.pop_back();
+    while (!m_changes->savepoints.empty() && m_changes->savepoints.back().first >= level) {
+        m_changes->savepoints.pop_back();
+        m_changes->savepointCounts.pop_back();
     }
 }
 
 void DbfTable::rollbackTo(int level) {
-    if (!m_txn)
+    if (!m_changes)
         return;
-    auto& points = m_txn->savepoints;
+    auto& points = m_changes->savepoints;
     auto it =
         std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.first >= level; });
     if (it == points.end())
         return;
     const auto at = static_cast<std::size_t>(it - points.begin());
-    restoreImage(it->second, m_txn->savepointCounts[at]);
+    restoreImage(it->second, m_changes->savepointCounts[at]);
     points.resize(at + 1);
-    m_txn->savepointCounts.resize(at + 1);
+    m_changes->savepointCounts.resize(at + 1);
 }
 
 void DbfTable::restoreImage(std::size_t undoSize, std::uint32_t count) {
-    auto& undo = m_txn->undo;
+    auto& undo = m_changes->undo;
     while (undo.size() > undoSize) {
         const UndoEntry& e = undo.back();
         if (e.record < size())
@@ -448,17 +448,17 @@ void DbfTable::stampHeader(std::uint32_t count) {
 }
 
 void DbfTable::settleDirty() {
-    auto& dirty = m_txn->dirty;
+    auto& dirty = m_changes->dirty;
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
 }
 
 bool DbfTable::hasChanges() const {
-    return m_txn && (!m_txn->dirty.empty() || size() > m_txn->originalCount);
+    return m_changes && (!m_changes->dirty.empty() || size() > m_changes->originalCount);
 }
 
 void DbfTable::flush() {
-    if (!m_txn || m_txn->flushed || !hasChanges())
+    if (!m_changes || m_changes->flushed || !hasChanges())
         return;
     writeChanges();
     m_file.syncData();
@@ -466,7 +466,7 @@ void DbfTable::flush() {
 
 void DbfTable::keepOriginals(JournalWriter& journal) {
     settleDirty();
-    const Transaction& t = *m_txn;
+    const FileChanges& t = *m_changes;
     const std::string name = m_path.filename().string();
     const std::uint32_t length = m_header.recordLength;
     journal.keepLength(name, static_cast<std::uint64_t>(t.originalSize));
@@ -507,7 +507,7 @@ void DbfTable::keepOriginals(JournalWriter& journal) {
 
 void DbfTable::writeChanges() {
     settleDirty();
-    Transaction& t = *m_txn;
+    FileChanges& t = *m_changes;
     t.flushed = true; // from here on a rollback must also restore the file
     for (std::size_t i = 0; i < t.dirty.size();) {
         std::size_t j = i + 1;
@@ -525,7 +525,7 @@ void DbfTable::writeChanges() {
 }
 
 TableChange DbfTable::describeChanges() {
-    const Transaction& t = *m_txn;
+    const FileChanges& t = *m_changes;
     TableChange change;
     change.fileName = m_path.filename().string();
     change.before = StateOf(t.originalKey);
@@ -546,38 +546,38 @@ TableChange DbfTable::describeChanges() {
 }
 
 void DbfTable::undoFileWrites() {
-    if (!m_txn || !m_txn->flushed)
+    if (!m_changes || !m_changes->flushed)
         return;
     restoreFile();
-    m_txn->flushed = false;
-    m_headerBytes.replace(0, kHeaderPrefixLength, m_txn->originalHeader);
+    m_changes->flushed = false;
+    m_headerBytes.replace(0, kHeaderPrefixLength, m_changes->originalHeader);
 }
 
 void DbfTable::commit() {
-    if (!m_txn)
+    if (!m_changes)
         return;
     flush();
-    const bool wrote = m_txn->flushed;
-    m_txn.reset();
+    const bool wrote = m_changes->flushed;
+    m_changes.reset();
     if (wrote)
         m_key = KeyOf(m_file.status());
 }
 
 void DbfTable::rollback() {
-    if (!m_txn)
+    if (!m_changes)
         return;
-    const bool wrote = m_txn->flushed;
+    const bool wrote = m_changes->flushed;
     if (wrote)
         restoreFile();
-    restoreImage(0, m_txn->originalCount);
-    m_headerBytes.replace(0, kHeaderPrefixLength, m_txn->originalHeader);
-    m_txn.reset();
+    restoreImage(0, m_changes->originalCount);
+    m_headerBytes.replace(0, kHeaderPrefixLength, m_changes->originalHeader);
+    m_changes.reset();
     if (wrote)
         m_key = KeyOf(m_file.status());
 }
 
 void DbfTable::restoreFile() {
-    const Transaction& t = *m_txn;
+    const FileChanges& t = *m_changes;
     const std::uint32_t length = m_header.recordLength;
     for (auto it = t.undo.rbegin(); it != t.undo.rend(); ++it)
         if (it->record < t.originalCount)
@@ -592,7 +592,7 @@ void DbfTable::restoreFile() {
 }
 
 void DbfTable::pack() {
-    if (m_txn)
+    if (m_changes)
         FailOn(m_path, "cannot pack inside a transaction");
     refresh();
     if (m_options.readOnly)
@@ -632,7 +632,7 @@ void DbfTable::pack() {
 }
 
 void DbfTable::setLanguageDriver(std::uint8_t driver) {
-    if (m_txn)
+    if (m_changes)
         FailOn(m_path, "the language driver cannot be changed inside a transaction");
     refresh();
     if (m_header.languageDriver == driver)
