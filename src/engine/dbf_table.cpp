@@ -267,11 +267,6 @@ bool DbfTable::applyChange(const PendingChange& change, const FileKey& now) {
     return true;
 }
 
-const ColumnIndex* DbfTable::existingIndex(int field) const {
-    auto it = m_indexes.find(field);
-    return it == m_indexes.end() ? nullptr : &it->second;
-}
-
 const ColumnIndex& DbfTable::index(int field) {
     auto it = m_indexes.find(field);
     if (it != m_indexes.end())

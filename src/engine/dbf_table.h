@@ -78,7 +78,6 @@ public:
 
     // The index of a column, built on first use and kept up to date with our own writes.
     const ColumnIndex& index(int field);
-    const ColumnIndex* existingIndex(int field) const;
 
     void begin();
     bool inTransaction() const { return m_changes.has_value(); }
