@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "cli/sql_output.h"
 #include "collections/collection_documents.h"
+#include "collections/collection_form.h"
 #include "engine/field_codec.h"
 #include "store/calendar.h"
 #include "store/workspace.h"
@@ -79,16 +80,21 @@ RecordedCollection Collect(Workspace& ws, const Request& r, int today) {
     const std::optional<Subscriber> subscriber = ReadSubscriber(ws, r.idab);
     if (!subscriber)
         throw std::runtime_error("no subscriber " + r.idab.text());
+    const std::string header = subscriber->nume + " C.N.P. " + subscriber->cnp;
+    CollectionForm form;
+    form.payer = header;
+    form.reprez = UpperText("incasare debite " + header);
+    form.day = r.day.value_or(today);
+    form.latestDay = LatestDocumentDay(ws, r.idab);
+    form.amount100 = r.amount.cents();
+    const CollectionCheck check = CheckCollectionForm(form);
+    if (check.problem)
+        throw std::runtime_error(check.problem->text);
     CollectionInput in;
     in.kind = r.kind;
-    in.day = r.day.value_or(today);
-    if (in.day < LatestDocumentDay(ws, r.idab))
-        throw std::runtime_error("Aveti Chitanta eliberata dupa aceasta data!");
-    if (r.amount.cents() <= 0)
-        throw std::runtime_error("Nu ati scris Suma!");
-    const std::string header = subscriber->nume + " C.N.P. " + subscriber->cnp;
-    in.payer = CleanText(header);
-    in.reprez = CleanText(UpperText("incasare debite " + header));
+    in.day = form.day;
+    in.payer = check.payer;
+    in.reprez = check.reprez;
     in.amount = r.amount;
     in.amountText = r.amount.fixed2();
     Number(ws, r, in);

@@ -8,17 +8,11 @@
 #include "store/user_message.h"
 #include "store/workspace.h"
 #include "text/street_words.h"
+#include "text/trim.h"
 
 namespace brendok {
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 struct ReceiptDocument {
     std::string docjus, docseria, nume, cnp, rol, reprez, strada, nr, numeplat, anulat, loc;
@@ -67,7 +61,7 @@ std::string StateMark(bool cancelled, bool duplicate) {
 std::string ReceiptAddress(const std::string& locality, const std::string& street,
                            const std::string& number) {
     std::string address = StreetWithWord(street, "str.");
-    if (!Trimmed(number).empty())
+    if (!TrimSpaces(number).empty())
         address += " nr." + number;
     return "loc." + locality + " " + address;
 }

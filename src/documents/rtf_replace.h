@@ -50,10 +50,8 @@ public:
     bool OpenDocument(const ShellOpen& shellOpen) const;
 
     // One template line with the placeholders replaced; a bracketed word no value was given for
-    // becomes a dotted blank to fill in by hand. While a repeated field is being written
-    // out, RepeatPending() tells that the same line is due once more with the next value.
+    // becomes a dotted blank to fill in by hand.
     std::string FillLine(std::string_view line);
-    bool RepeatPending() const { return m_repeat != -1; }
 
     // "{" less "}" in a line, escaped or not: enough to find where the body ends.
     static int BraceBalance(std::string_view line);

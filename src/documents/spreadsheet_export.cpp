@@ -5,6 +5,7 @@
 #include "platform/work_files.h"
 #include "store/user_message.h"
 #include "text/ascii_case.h"
+#include "text/trim.h"
 
 #include <charconv>
 #include <cmath>
@@ -15,14 +16,6 @@ namespace brendok {
 namespace {
 
 constexpr int kActiveSheet = 0;
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::string MarkerOf(std::string_view text) {
     return UpperAscii(TrimBlanks(text));

@@ -216,10 +216,6 @@ std::optional<std::string> Worksheet::text(int row, int column) const {
     return TextOfCell(cellNode(row, column), *m_strings);
 }
 
-bool Worksheet::hasFormula(int row, int column) const {
-    return static_cast<bool>(cellNode(row, column).child("f"));
-}
-
 std::optional<std::string> Worksheet::formula(int row, int column) const {
     pugi::xml_node f = cellNode(row, column).child("f");
     return f ? std::optional<std::string>(f.text().get()) : std::nullopt;

@@ -50,7 +50,6 @@ public:
     // The cell's text when it holds a text (shared or inline) and no formula; nothing for
     // numbers, formulas, errors and missing cells.
     std::optional<std::string> text(int row, int column) const;
-    bool hasFormula(int row, int column) const;
     std::optional<std::string> formula(int row, int column) const;
     // The number a cell holds without a formula.
     std::optional<double> number(int row, int column) const;

@@ -2,6 +2,7 @@
 #include "engine/column_index.h"
 
 #include "text/code_page.h"
+#include "text/trim.h"
 
 #include <bit>
 #include <cmath>
@@ -26,12 +27,6 @@ std::uint64_t Fnv(std::string_view s) {
         h *= 0x100000001B3ULL;
     }
     return h;
-}
-
-std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.remove_suffix(1);
-    return s;
 }
 
 std::uint64_t IntegerKey(std::int64_t value) {
@@ -93,7 +88,7 @@ std::optional<std::uint64_t> RecordKey(const DbfField& f, const char* record) {
             return std::nullopt;
         return Fnv(bytes.substr(0, 8));
     }
-    return Fnv(TrimRight(bytes));
+    return Fnv(TrimPaddingEnd(bytes));
 }
 
 ProbeKey KeyForValue(const DbfField& f, const FieldInput& value, const CodePage& cp) {
@@ -125,7 +120,7 @@ ProbeKey KeyForValue(const DbfField& f, const FieldInput& value, const CodePage&
         return {ProbeKey::Unusable};
     std::string bytes(f.length, ' ');
     bytes.resize(cp.encode(*text, bytes.data(), f.length));
-    return {ProbeKey::Key, Fnv(TrimRight(bytes))};
+    return {ProbeKey::Key, Fnv(TrimPaddingEnd(bytes))};
 }
 
 ColumnIndex::Slot* ColumnIndex::slotFor(std::uint64_t key, bool create) {

@@ -3,6 +3,7 @@
 
 #include "engine/dbf_table.h"
 #include "engine/shared_folder.h"
+#include "engine/sql_identifier.h"
 #include "engine/store_error.h"
 #include "text/ascii_case.h"
 #include "text/romanian_collation.h"
@@ -61,32 +62,6 @@ std::string ColumnDeclaration(const ColumnSpec& c) {
 }
 
 } // namespace
-
-std::string QuoteSqlIdentifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        out.push_back(c);
-        if (c == '"')
-            out.push_back('"');
-    }
-    return out + "\"";
-}
-
-std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& folder,
-                                                    std::string_view fileName) {
-    const auto exact = folder / std::string(fileName);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(exact, ec))
-        return exact;
-    std::vector<std::filesystem::path> matches;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (EqualsNoCase(entry.path().filename().string(), fileName) && entry.is_regular_file(ec))
-            matches.push_back(entry.path());
-    if (matches.empty())
-        return std::nullopt;
-    std::sort(matches.begin(), matches.end());
-    return matches.front();
-}
 
 // ---- Statement ----
 

@@ -15,6 +15,9 @@
 
 #include "engine/dbf_header.h"
 #include "engine/dbf_vtab.h"
+// Users of a folder's tables find its files and build SQL around table names with these.
+#include "engine/file_names.h"
+#include "engine/sql_identifier.h"
 #include "engine/store_error.h"
 
 #include <cstdint>
@@ -217,11 +220,5 @@ private:
     sqlite3* m_db = nullptr;
     int m_savepoints = 0;
 };
-
-// The file of `folder` whose name matches `fileName` without regard to letter case.
-std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& folder,
-                                                    std::string_view fileName);
-
-std::string QuoteSqlIdentifier(std::string_view name);
 
 } // namespace brendok

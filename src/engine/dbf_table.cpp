@@ -2,6 +2,7 @@
 // rebuilds that add columns.
 #include "engine/dbf_table.h"
 
+#include "engine/replace_file.h"
 #include "engine/rollback_journal.h"
 #include "engine/store_error.h"
 #include "text/ascii_case.h"
@@ -17,8 +18,6 @@ namespace brendok {
 namespace {
 
 constexpr std::size_t kMaxTailKept = 1 << 20;
-constexpr std::size_t kWriteBufferBytes = 4 << 20;
-constexpr std::size_t kDirectWriteBytes = 64 << 10; // larger pieces skip the buffer
 
 void Today(int ymd[3]) {
     const std::time_t now = std::time(nullptr);
@@ -43,68 +42,6 @@ void Today(int ymd[3]) {
 [[noreturn]] void NotATable(const std::filesystem::path& path, const StoreError& e) {
     FailOn(path, e.what(), StoreErrorKind::NotATable);
 }
-
-// A file created beside `target` that is removed unless it was renamed over `target`.
-class ReplacementFile {
-public:
-    explicit ReplacementFile(const std::filesystem::path& target) : m_target(target) {
-        std::string pattern =
-            (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            const int error = errno;
-            FailOn(target, std::string("cannot create a file beside it: ") + std::strerror(error),
-                   StoreErrorKindOfErrno(error));
-        }
-        ::close(fd);
-        m_temp = pattern;
-        m_file = FileHandle(m_temp, O_WRONLY | O_TRUNC);
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0)
-            ::fchmod(m_file.fd(), st.st_mode & 07777);
-    }
-    ~ReplacementFile() {
-        if (!m_done) {
-            std::error_code ec;
-            std::filesystem::remove(m_temp, ec);
-        }
-    }
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    void append(const char* data, std::size_t size) {
-        if (m_buffer.size() + size > kWriteBufferBytes)
-            drain();
-        if (size >= kDirectWriteBytes) {
-            drain();
-            m_file.writeAt(data, size, m_written);
-            m_written += static_cast<off_t>(size);
-            return;
-        }
-        m_buffer.append(data, size);
-    }
-    void replaceTarget() {
-        drain();
-        m_file.syncData();
-        RenameFile(m_temp, m_target);
-        m_done = true;
-        SyncFolder(m_target.parent_path());
-    }
-
-private:
-    void drain() {
-        m_file.writeAt(m_buffer.data(), m_buffer.size(), m_written);
-        m_written += static_cast<off_t>(m_buffer.size());
-        m_buffer.clear();
-    }
-
-    std::filesystem::path m_target;
-    std::filesystem::path m_temp;
-    FileHandle m_file;
-    std::string m_buffer;
-    off_t m_written = 0;
-    bool m_done = false;
-};
 
 std::string Descriptor(const ColumnSpec& c, bool level7) {
     std::string d(level7 ? 48 : 32, '\0');
@@ -266,7 +203,7 @@ bool DbfTable::readMemo(const DbfField& field, const char* record, std::string& 
 }
 
 bool DbfTable::refresh(const PendingChange* change) {
-    if (m_txn)
+    if (m_changes)
         return false;
     struct stat st {};
     if (::stat(m_path.c_str(), &st) != 0) {
@@ -330,11 +267,6 @@ bool DbfTable::applyChange(const PendingChange& change, const FileKey& now) {
     return true;
 }
 
-const ColumnIndex* DbfTable::existingIndex(int field) const {
-    auto it = m_indexes.find(field);
-    return it == m_indexes.end() ? nullptr : &it->second;
-}
-
 const ColumnIndex& DbfTable::index(int field) {
     auto it = m_indexes.find(field);
     if (it != m_indexes.end())
@@ -394,16 +326,16 @@ void DbfTable::requireWritable() const {
         FailOn(m_path, m_broken, StoreErrorKind::Damaged);
     if (!m_readOnly.empty())
         FailOn(m_path, m_readOnly, StoreErrorKind::NoAccess);
-    if (!m_txn)
+    if (!m_changes)
         FailOn(m_path, "a write outside a transaction");
 }
 
 void DbfTable::begin() {
-    if (m_txn)
+    if (m_changes)
         return;
     if (!m_loaded)
         load();
-    Transaction t;
+    FileChanges t;
     t.originalKey = m_key;
     t.originalCount = size();
     t.originalSize = m_key.size;
@@ -415,11 +347,11 @@ void DbfTable::begin() {
             static_cast<std::size_t>(t.originalSize - dataEnd), kMaxTailKept));
         t.originalTail.resize(m_file.readAt(t.originalTail.data(), t.originalTail.size(), dataEnd));
     }
-    m_txn = std::move(t);
+    m_changes = std::move(t);
 }
 
 void DbfTable::logOriginal(std::uint32_t r) {
-    m_txn->undo.push_back({r, std::string(m_records.at(r), m_header.recordLength)});
+    m_changes->undo.push_back({r, std::string(m_records.at(r), m_header.recordLength)});
 }
 
 std::uint32_t DbfTable::append(const char* record) {
@@ -437,9 +369,9 @@ void DbfTable::overwrite(std::uint32_t r, const char* record) {
         FailOn(m_path, "no record " + std::to_string(r));
     logOriginal(r);
     std::memcpy(m_records.at(r), record, m_header.recordLength);
-    indexRecord(r, m_txn->undo.back().bytes.data());
-    if (r < m_txn->originalCount)
-        m_txn->dirty.push_back(r);
+    indexRecord(r, m_changes->undo.back().bytes.data());
+    if (r < m_changes->originalCount)
+        m_changes->dirty.push_back(r);
 }
 
 void DbfTable::markDeleted(std::uint32_t r) {
@@ -451,37 +383,37 @@ void DbfTable::markDeleted(std::uint32_t r) {
 }
 
 void DbfTable::savepoint(int level) {
-    if (!m_txn)
+    if (!m_changes)
         return;
-    m_txn->savepoints.emplace_back(level, m_txn->undo.size());
-    m_txn->savepointCounts.push_back(size());
+    m_changes->savepoints.emplace_back(level, m_changes->undo.size());
+    m_changes->savepointCounts.push_back(size());
 }
 
 void DbfTable::release(int level) {
-    if (!m_txn)
+    if (!m_changes)
         return;
-    while (!m_txn->savepoints.empty() && m_txn->savepoints.back().first >= level) {
-        m_txn->savepoints.pop_back();
-        m_txn->savepointCounts.pop_back();
+    while (!m_changes->savepoints.empty() && m_changes->savepoints.back().first >= level) {
+        m_changes->savepoints.pop_back();
+        m_changes->savepointCounts.pop_back();
     }
 }
 
 void DbfTable::rollbackTo(int level) {
-    if (!m_txn)
+    if (!m_changes)
         return;
-    auto& points = m_txn->savepoints;
+    auto& points = m_changes->savepoints;
     auto it =
         std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.first >= level; });
     if (it == points.end())
         return;
     const auto at = static_cast<std::size_t>(it - points.begin());
-    restoreImage(it->second, m_txn->savepointCounts[at]);
+    restoreImage(it->second, m_changes->savepointCounts[at]);
     points.resize(at + 1);
-    m_txn->savepointCounts.resize(at + 1);
+    m_changes->savepointCounts.resize(at + 1);
 }
 
 void DbfTable::restoreImage(std::size_t undoSize, std::uint32_t count) {
-    auto& undo = m_txn->undo;
+    auto& undo = m_changes->undo;
     while (undo.size() > undoSize) {
         const UndoEntry& e = undo.back();
         if (e.record < size())
@@ -511,17 +443,17 @@ void DbfTable::stampHeader(std::uint32_t count) {
 }
 
 void DbfTable::settleDirty() {
-    auto& dirty = m_txn->dirty;
+    auto& dirty = m_changes->dirty;
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
 }
 
 bool DbfTable::hasChanges() const {
-    return m_txn && (!m_txn->dirty.empty() || size() > m_txn->originalCount);
+    return m_changes && (!m_changes->dirty.empty() || size() > m_changes->originalCount);
 }
 
 void DbfTable::flush() {
-    if (!m_txn || m_txn->flushed || !hasChanges())
+    if (!m_changes || m_changes->flushed || !hasChanges())
         return;
     writeChanges();
     m_file.syncData();
@@ -529,7 +461,7 @@ void DbfTable::flush() {
 
 void DbfTable::keepOriginals(JournalWriter& journal) {
     settleDirty();
-    const Transaction& t = *m_txn;
+    const FileChanges& t = *m_changes;
     const std::string name = m_path.filename().string();
     const std::uint32_t length = m_header.recordLength;
     journal.keepLength(name, static_cast<std::uint64_t>(t.originalSize));
@@ -570,7 +502,7 @@ void DbfTable::keepOriginals(JournalWriter& journal) {
 
 void DbfTable::writeChanges() {
     settleDirty();
-    Transaction& t = *m_txn;
+    FileChanges& t = *m_changes;
     t.flushed = true; // from here on a rollback must also restore the file
     for (std::size_t i = 0; i < t.dirty.size();) {
         std::size_t j = i + 1;
@@ -588,7 +520,7 @@ void DbfTable::writeChanges() {
 }
 
 TableChange DbfTable::describeChanges() {
-    const Transaction& t = *m_txn;
+    const FileChanges& t = *m_changes;
     TableChange change;
     change.fileName = m_path.filename().string();
     change.before = StateOf(t.originalKey);
@@ -609,38 +541,38 @@ TableChange DbfTable::describeChanges() {
 }
 
 void DbfTable::undoFileWrites() {
-    if (!m_txn || !m_txn->flushed)
+    if (!m_changes || !m_changes->flushed)
         return;
     restoreFile();
-    m_txn->flushed = false;
-    m_headerBytes.replace(0, kHeaderPrefixLength, m_txn->originalHeader);
+    m_changes->flushed = false;
+    m_headerBytes.replace(0, kHeaderPrefixLength, m_changes->originalHeader);
 }
 
 void DbfTable::commit() {
-    if (!m_txn)
+    if (!m_changes)
         return;
     flush();
-    const bool wrote = m_txn->flushed;
-    m_txn.reset();
+    const bool wrote = m_changes->flushed;
+    m_changes.reset();
     if (wrote)
         m_key = KeyOf(m_file.status());
 }
 
 void DbfTable::rollback() {
-    if (!m_txn)
+    if (!m_changes)
         return;
-    const bool wrote = m_txn->flushed;
+    const bool wrote = m_changes->flushed;
     if (wrote)
         restoreFile();
-    restoreImage(0, m_txn->originalCount);
-    m_headerBytes.replace(0, kHeaderPrefixLength, m_txn->originalHeader);
-    m_txn.reset();
+    restoreImage(0, m_changes->originalCount);
+    m_headerBytes.replace(0, kHeaderPrefixLength, m_changes->originalHeader);
+    m_changes.reset();
     if (wrote)
         m_key = KeyOf(m_file.status());
 }
 
 void DbfTable::restoreFile() {
-    const Transaction& t = *m_txn;
+    const FileChanges& t = *m_changes;
     const std::uint32_t length = m_header.recordLength;
     for (auto it = t.undo.rbegin(); it != t.undo.rend(); ++it)
         if (it->record < t.originalCount)
@@ -655,7 +587,7 @@ void DbfTable::restoreFile() {
 }
 
 void DbfTable::pack() {
-    if (m_txn)
+    if (m_changes)
         FailOn(m_path, "cannot pack inside a transaction");
     refresh();
     if (m_options.readOnly)
@@ -676,7 +608,7 @@ void DbfTable::pack() {
     StoreHeaderDate(header.data(), ymd);
     StoreRecordCount(header.data(), live);
     try {
-        ReplacementFile out(m_path);
+        FileReplacement out(m_path);
         out.append(header.data(), header.size());
         const std::size_t length = m_header.recordLength;
         m_records.forEachRun(0, live, [&](std::uint32_t, std::uint32_t n, char* bytes) {
@@ -695,7 +627,7 @@ void DbfTable::pack() {
 }
 
 void DbfTable::setLanguageDriver(std::uint8_t driver) {
-    if (m_txn)
+    if (m_changes)
         FailOn(m_path, "the language driver cannot be changed inside a transaction");
     refresh();
     if (m_header.languageDriver == driver)
@@ -767,7 +699,7 @@ void DbfTable::AddColumns(const std::filesystem::path& path,
     header[11] = static_cast<char>(recordLength >> 8);
     StoreRecordCount(header.data(), table.size());
 
-    ReplacementFile out(path);
+    FileReplacement out(path);
     out.append(header.data(), header.size());
     const std::string blanks(extraWidth, ' ');
     for (std::uint32_t r = 0; r < table.size(); ++r) {

@@ -78,10 +78,9 @@ public:
 
     // The index of a column, built on first use and kept up to date with our own writes.
     const ColumnIndex& index(int field);
-    const ColumnIndex* existingIndex(int field) const;
 
     void begin();
-    bool inTransaction() const { return m_txn.has_value(); }
+    bool inTransaction() const { return m_changes.has_value(); }
     void savepoint(int level);
     void release(int level);
     void rollbackTo(int level);
@@ -124,7 +123,9 @@ private:
         std::uint32_t record;
         std::string bytes;
     };
-    struct Transaction {
+    // What the table's file has changed in the open transaction, and what puts it back: the
+    // original header and size, the records' former bytes, the savepoints.
+    struct FileChanges {
         FileKey originalKey;
         std::uint32_t originalCount;
         off_t originalSize;
@@ -177,7 +178,7 @@ private:
     RecordImage m_records;
     std::optional<MemoFile> m_memo;
     std::map<int, ColumnIndex> m_indexes;
-    std::optional<Transaction> m_txn;
+    std::optional<FileChanges> m_changes;
     std::uint64_t m_generation = 0;
     std::uint64_t m_folderEpoch = 0;
     bool m_inSharedFolder = false;

@@ -3,9 +3,9 @@
 // DbfTable, and the transaction hooks.
 #include "engine/dbf_vtab.h"
 
-#include "engine/database.h"
 #include "engine/dbf_table.h"
 #include "engine/shared_folder.h"
+#include "engine/sql_identifier.h"
 #include "engine/store_error.h"
 #include "engine/vtab_filter.h"
 

@@ -1,6 +1,8 @@
 // Parsing, rounding and formatting of decimal text.
 #include "engine/decimal_text.h"
 
+#include "text/trim.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -116,14 +118,6 @@ std::string PlainDigits(const std::string& digits, int wholeDigits) {
 }
 
 } // namespace
-
-std::string_view TrimPadding(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.remove_suffix(1);
-    return s;
-}
 
 double Decimal::toDouble() const {
     // Both operands are exact doubles, so the quotient is the correctly rounded value.

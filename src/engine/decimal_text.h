@@ -16,9 +16,6 @@ struct Decimal {
     double toDouble() const; // correctly rounded
 };
 
-// Text without the blanks and NULs dBASE pads fields with.
-std::string_view TrimPadding(std::string_view text);
-
 // Parses "  -12.50" style text (blanks around, optional sign, digits, optional point and
 // digits). Returns false for blank text, garbage, or more digits than an int64 holds; zeros
 // that end the fraction keep their place in `scale` only while they fit.

@@ -4,6 +4,7 @@
 
 #include "engine/store_error.h"
 #include "text/code_page.h"
+#include "text/trim.h"
 
 #include <charconv>
 #include <cmath>
@@ -269,9 +270,7 @@ void DecodeField(const DbfField& f, const char* record, const CodePage& cp, Fiel
     out.text.clear();
     switch (f.type) {
     case 'C': {
-        std::string_view s = FieldBytes(f, record);
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-            s.remove_suffix(1);
+        const std::string_view s = TrimPaddingEnd(FieldBytes(f, record));
         out.kind = FieldValue::Text;
         cp.decode(s, out.text);
         return;
@@ -358,9 +357,7 @@ bool SameNumber(const FieldValue& current, std::string_view text) {
 std::string_view TrimmedAsStored(const DbfField& f, std::string_view text) {
     if (f.type == 'D')
         return TrimPadding(text);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-        text.remove_suffix(1);
-    return text;
+    return TrimPaddingEnd(text);
 }
 
 } // namespace

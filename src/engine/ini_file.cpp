@@ -6,6 +6,7 @@
 #include "engine/replace_file.h"
 #include "engine/store_error.h"
 #include "text/code_page.h"
+#include "text/trim.h"
 
 #include <array>
 #include <cerrno>
@@ -18,16 +19,6 @@
 namespace brendok {
 
 namespace {
-
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
 
 char FoldCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -59,7 +50,7 @@ struct LineInfo {
 
 LineInfo Classify(std::string_view line) {
     const std::string_view body = Body(line);
-    const std::string_view text = Trim(body);
+    const std::string_view text = TrimBlanks(body);
     if (text.empty() || text.front() == ';')
         return {};
     if (text.front() == '[') {
@@ -67,12 +58,12 @@ LineInfo Classify(std::string_view line) {
         const auto close = text.rfind(']');
         if (close == std::string_view::npos)
             return {};
-        return {LineInfo::Kind::Section, Trim(text.substr(1, close - 1)), 0};
+        return {LineInfo::Kind::Section, TrimBlanks(text.substr(1, close - 1)), 0};
     }
     const auto eq = body.find('=');
     if (eq == std::string_view::npos)
         return {};
-    return {LineInfo::Kind::Key, Trim(body.substr(0, eq)), eq + 1};
+    return {LineInfo::Kind::Key, TrimBlanks(body.substr(0, eq)), eq + 1};
 }
 
 // Where a key sits in a document: indexes into its lines, npos when missing.
@@ -209,15 +200,15 @@ std::string IniDocument::serialize() const {
 }
 
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
-    const Location at = Find(m_lines, Trim(section), Trim(key));
+    const Location at = Find(m_lines, TrimBlanks(section), TrimBlanks(key));
     if (at.key == Location::npos)
         return std::nullopt;
     return std::string(Body(m_lines[at.key]).substr(at.valueStart));
 }
 
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
-    section = Trim(section);
-    key = Trim(key);
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
     CheckWritable(section, key, value);
     const Location at = Find(m_lines, section, key);
     if (at.key != Location::npos) {
@@ -256,8 +247,8 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
 }
 
 bool IniDocument::remove(std::string_view section, std::string_view key) {
-    section = Trim(section);
-    key = Trim(key);
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
     bool removed = false;
     for (Location at = Find(m_lines, section, key); at.key != Location::npos;
          at = Find(m_lines, section, key)) {
@@ -309,7 +300,7 @@ void IniFile::save(const IniDocument& doc) const {
 }
 
 std::int64_t ParseSettingsNumber(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';

@@ -1,8 +1,8 @@
 // Memo file reading. Every length read from the file is checked against the file's size.
 #include "engine/memo_file.h"
 
-#include "engine/database.h"
 #include "engine/dbf_header.h"
+#include "engine/file_names.h"
 #include "engine/store_error.h"
 
 #include <cctype>

@@ -1,6 +1,5 @@
 #include "engine/replace_file.h"
 
-#include "engine/file_handle.h"
 #include "engine/store_error.h"
 #include "text/ascii_case.h"
 
@@ -8,7 +7,6 @@
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
-#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -18,24 +16,11 @@ namespace brendok {
 
 namespace {
 
-// Removes a half-made replacement file when saving fails before the rename.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(std::filesystem::path path) : m_path(std::move(path)) {}
-    ~TempFileGuard() {
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-    void release() { m_path.clear(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 constexpr std::string_view kTempMark = ".tmp";
 constexpr std::size_t kSuffixDigits = 16;
+// Pieces gather up to this size before they are written; larger pieces skip the gathering.
+constexpr std::size_t kWriteBufferBytes = 4 << 20;
+constexpr std::size_t kDirectWriteBytes = 64 << 10;
 
 std::string RandomSuffix() {
     thread_local std::mt19937_64 random{std::random_device{}()};
@@ -59,35 +44,61 @@ bool IsReplacementOf(std::string_view fileName, std::string_view target) {
            IsHexDigits(fileName.substr(prefix));
 }
 
-void ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-
+FileReplacement::FileReplacement(const std::filesystem::path& target) : m_target(target) {
     // A fresh name beside the file, so the rename stays within one file system.
-    std::optional<FileHandle> temp;
-    std::filesystem::path tempPath;
-    for (int attempt = 0; !temp; ++attempt) {
-        tempPath = path;
-        tempPath += std::string(kTempMark) + RandomSuffix();
+    for (int attempt = 0; !m_file.isOpen(); ++attempt) {
+        m_temp = target;
+        m_temp += std::string(kTempMark) + RandomSuffix();
         try {
-            temp.emplace(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
+            m_file = FileHandle(m_temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
         } catch (const StoreError&) {
             if (attempt == 7)
                 throw;
         }
     }
-    TempFileGuard guard(tempPath);
-
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0)
-        ::fchmod(temp->fd(), old.st_mode & 07777);
+    if (::stat(target.c_str(), &old) == 0)
+        ::fchmod(m_file.fd(), old.st_mode & 07777);
+}
 
-    temp->writeAt(bytes.data(), bytes.size(), 0);
-    temp->syncData();
-    temp.reset();
-    RenameFile(tempPath, path);
-    guard.release();
-    SyncFolder(folder);
+FileReplacement::~FileReplacement() {
+    if (!m_done) {
+        m_file = FileHandle();
+        ::unlink(m_temp.c_str());
+    }
+}
+
+void FileReplacement::append(const char* data, std::size_t size) {
+    if (m_buffer.size() + size > kWriteBufferBytes)
+        drain();
+    if (size >= kDirectWriteBytes) {
+        drain();
+        m_file.writeAt(data, size, m_written);
+        m_written += static_cast<off_t>(size);
+        return;
+    }
+    m_buffer.append(data, size);
+}
+
+void FileReplacement::replaceTarget() {
+    drain();
+    m_file.syncData();
+    m_file = FileHandle();
+    RenameFile(m_temp, m_target);
+    m_done = true;
+    SyncFolder(m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path("."));
+}
+
+void FileReplacement::drain() {
+    m_file.writeAt(m_buffer.data(), m_buffer.size(), m_written);
+    m_written += static_cast<off_t>(m_buffer.size());
+    m_buffer.clear();
+}
+
+void ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
+    FileReplacement out(path);
+    out.append(bytes.data(), bytes.size());
+    out.replaceTarget();
 }
 
 } // namespace brendok

@@ -3,6 +3,7 @@
 
 #include "engine/field_codec.h"
 #include "text/code_page.h"
+#include "text/trim.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,10 +33,7 @@ template <class T> bool Compare(const T& a, int op, const T& b) {
 
 // Trailing blanks are not part of a CHAR value.
 std::string_view CharBytes(const DbfField& f, const char* record) {
-    std::string_view s(record + f.offset, f.length);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.remove_suffix(1);
-    return s;
+    return TrimPaddingEnd(std::string_view(record + f.offset, f.length));
 }
 
 constexpr double kExactDoubleLimit = 9007199254740992.0; // 2^53

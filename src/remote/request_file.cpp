@@ -1,6 +1,7 @@
 #include "remote/request_file.h"
 
 #include "text/ascii_case.h"
+#include "text/trim.h"
 #include "text/utf8_text.h"
 
 #include <algorithm>
@@ -14,15 +15,6 @@ namespace {
 
 constexpr std::size_t kMaxValueCharacters = 1000;
 constexpr std::size_t kCopyBlock = 1 << 16;
-
-std::string Trimmed(std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
 
 bool CopyBytes(std::istream& in, std::ostream& out, std::int64_t count) {
     std::vector<char> block(kCopyBlock);
@@ -82,12 +74,12 @@ bool WriteRequestFile(const fs::path& file, const std::vector<std::string>& comm
 }
 
 CommandLine SplitCommandLine(const std::string& line) {
-    const std::string trimmed = Trimmed(line);
+    const std::string trimmed(TrimBlanksAndLineEnds(line));
     const auto blank = trimmed.find(' ');
     CommandLine split;
-    split.command = UpperAscii(Trimmed(std::string_view(trimmed).substr(0, blank)));
+    split.command = UpperAscii(TrimBlanksAndLineEnds(std::string_view(trimmed).substr(0, blank)));
     if (blank != std::string::npos) {
-        const std::string value = Trimmed(std::string_view(trimmed).substr(blank + 1));
+        const std::string value(TrimBlanksAndLineEnds(std::string_view(trimmed).substr(blank + 1)));
         split.value = std::string(FirstCharacters(value, kMaxValueCharacters));
     }
     return split;
@@ -97,8 +89,9 @@ std::optional<Attachment> ParseAttachValue(const std::string& value) {
     const auto colon = value.find(':');
     if (colon == std::string::npos)
         return std::nullopt;
-    const std::string sizeText = Trimmed(std::string_view(value).substr(colon + 1));
-    Attachment attachment{Trimmed(std::string_view(value).substr(0, colon)), 0};
+    const std::string sizeText(TrimBlanksAndLineEnds(std::string_view(value).substr(colon + 1)));
+    Attachment attachment{
+        std::string(TrimBlanksAndLineEnds(std::string_view(value).substr(0, colon))), 0};
     const char* end = sizeText.data() + sizeText.size();
     const auto [stop, error] = std::from_chars(sizeText.data(), end, attachment.size);
     if (sizeText.empty() || error != std::errc() || stop != end || attachment.size < 0)
@@ -108,7 +101,7 @@ std::optional<Attachment> ParseAttachValue(const std::string& value) {
 
 std::string BareAttachmentName(const std::string& name) {
     const auto cut = name.find_last_of("/\\:");
-    std::string bare = Trimmed(cut == std::string::npos ? name : name.substr(cut + 1));
+    std::string bare(TrimBlanksAndLineEnds(cut == std::string::npos ? name : name.substr(cut + 1)));
     const bool control = std::any_of(bare.begin(), bare.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
     });
@@ -141,7 +134,7 @@ std::optional<FileHead> ReadFileHead(const fs::path& file) {
         offset = newline == std::string::npos ? end : end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (UpperAscii(Trimmed(line)) == kEndLine) {
+        if (UpperAscii(TrimBlanksAndLineEnds(line)) == kEndLine) {
             head.ended = true;
             head.bodyStart = static_cast<std::int64_t>(offset);
             break;

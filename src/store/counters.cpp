@@ -7,6 +7,7 @@
 #include "store/settings.h"
 #include "store/workspace.h"
 #include "text/ascii_case.h"
+#include "text/trim.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,6 +3,8 @@
 // and rounds to 0.29 as the person who typed it expects.
 #include "store/money.h"
 
+#include "text/trim.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,10 +15,6 @@ namespace {
 
 constexpr std::uint64_t kMaxMagnitude =
     static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -42,10 +40,7 @@ std::uint64_t Magnitude(std::int64_t cents) {
 } // namespace
 
 std::optional<Money> Money::Parse(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
+    text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';

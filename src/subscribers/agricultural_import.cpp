@@ -10,6 +10,7 @@
 #include "store/workspace.h"
 #include "subscribers/register_import_writes.h"
 #include "text/clean_text.h"
+#include "text/trim.h"
 #include "text/upper_text.h"
 
 #include <algorithm>
@@ -69,13 +70,6 @@ struct HeadOfHousehold {
     std::string nume, init, prenume, cnp, decedat;
 };
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The households with at least one living member this year, in the order the register numbers
 // them. Ties (one street number twice) keep the backup's identifiers in order.
 std::vector<Household> ReadHouseholds(Database& db, int year) {
@@ -126,17 +120,17 @@ std::string HouseNumberText(const Household& h) {
     const std::pair<const char*, const std::string*> parts[] = {
         {" BL.", &h.bloc}, {" SC.", &h.scara}, {" AP.", &h.apart}};
     for (const auto& [label, value] : parts)
-        if (!Trimmed(*value).empty())
-            nr += label + Trimmed(*value);
-    return Trimmed(nr);
+        if (!TrimSpaces(*value).empty())
+            (nr += label) += TrimSpaces(*value);
+    return std::string(TrimSpaces(nr));
 }
 
 // "POPESCU I. ION": surname, the father's initial, first name.
 std::string HeadName(const HeadOfHousehold& head) {
     std::string name = head.nume;
-    if (!Trimmed(head.init).empty())
+    if (!TrimSpaces(head.init).empty())
         name += " " + head.init + ".";
-    if (!Trimmed(head.prenume).empty())
+    if (!TrimSpaces(head.prenume).empty())
         name += " " + head.prenume;
     return UpperText(CleanText(name));
 }
@@ -152,7 +146,7 @@ NumberSubscribers(const std::vector<Household>& households,
     for (const Household& h : households) {
         StepPass(progress);
         const auto head = heads.find(h.idid);
-        if (head == heads.end() || Trimmed(head->second.nume).empty())
+        if (head == heads.end() || TrimSpaces(head->second.nume).empty())
             continue;
         ImportedSubscriber s;
         s.idab = static_cast<std::int64_t>(subscribers.size()) + 1;

@@ -1,21 +1,12 @@
 #include "text/clean_text.h"
 
+#include "text/trim.h"
+
 namespace brendok {
-namespace {
-
-std::string Trim(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-} // namespace
 
 std::string CleanText(const std::string& text) {
     std::string out;
-    const std::string trimmed = Trim(text);
+    const std::string_view trimmed = TrimSpaces(text);
     out.reserve(trimmed.size());
     for (char c : trimmed) {
         if (c == '"')
@@ -50,7 +41,7 @@ std::string ReplaceAll(const std::string& text, const std::string& find,
 }
 
 std::string JoinFilters(const std::string& text) {
-    std::string out = Trim(text);
+    std::string out(TrimSpaces(text));
     for (std::size_t at = out.find(")("); at != std::string::npos; at = out.find(")(", at + 6))
         out.replace(at, 2, ") AND (");
     return out;

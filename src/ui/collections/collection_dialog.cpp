@@ -1,8 +1,8 @@
 #include "ui/collections/collection_dialog.h"
 
+#include "collections/collection_form.h"
 #include "store/column_widths.h"
 #include "store/document_number_use.h"
-#include "text/clean_text.h"
 #include "ui/capitals.h"
 #include "ui/date_edit.h"
 #include "ui/day_date.h"
@@ -23,14 +23,6 @@
 #include <QVBoxLayout>
 
 namespace brendok {
-
-namespace {
-
-QString Cleaned(const QLineEdit* edit) {
-    return Q(CleanText(edit->text().toStdString()));
-}
-
-} // namespace
 
 CollectionDialog::CollectionDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("TAddChit");
@@ -155,16 +147,23 @@ void CollectionDialog::automaticNumberToggled() {
 }
 
 void CollectionDialog::save() {
-    m_docSeria->setText(Cleaned(m_docSeria));
-    m_platitor->setText(Cleaned(m_platitor));
-    m_reprez->setText(Cleaned(m_reprez));
+    CollectionForm form;
+    form.series = m_docSeria->text().toStdString();
+    form.payer = m_platitor->text().toStdString();
+    form.reprez = m_reprez->text().toStdString();
+    form.day = DayOfDate(m_docData->date());
+    form.latestDay = m_latestDay;
+    form.amount100 = m_suma->value100();
+    const CollectionCheck check = CheckCollectionForm(form);
+    m_docSeria->setText(Q(check.series));
+    m_platitor->setText(Q(check.payer));
+    m_reprez->setText(Q(check.reprez));
     m_docNr->setText(QString::number(m_docNr->value100() / 100));
-    if (DayOfDate(m_docData->date()) < m_latestDay) {
-        m_ctx.prompter.ShowProblem("Aveti Chitanta eliberata dupa aceasta data!", m_docData);
-        return;
-    }
-    if (m_suma->value100() <= 0) {
-        m_ctx.prompter.ShowProblem("Nu ati scris Suma!", m_suma);
+    if (check.problem) {
+        QWidget* const at = check.problem->field == CollectionField::Date
+                                ? static_cast<QWidget*>(m_docData)
+                                : static_cast<QWidget*>(m_suma);
+        m_ctx.prompter.ShowProblem(Q(check.problem->text), at);
         return;
     }
     // A number typed by hand that a valid document holds is refused here, where it can be
