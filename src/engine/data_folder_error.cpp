@@ -19,6 +19,10 @@ std::string EnglishText(DataFolderError::Reason reason, const std::filesystem::p
                "); the data can be read from here, not changed";
     case DataFolderError::Reason::GaveUpWaiting:
         return prefix + "held by " + detail + "; gave up waiting";
+    case DataFolderError::Reason::FolderInTheWay:
+        return "cannot replace " + path.string() + ": it is a folder, not a file";
+    case DataFolderError::Reason::OddFileInTheWay:
+        return "cannot replace " + path.string() + ": it is not a regular file";
     case DataFolderError::Reason::UnfinishedChange:
         return "cannot read the data folder " + path.string() +
                ": a workstation stopped in the middle of a write and the tables must be put back "

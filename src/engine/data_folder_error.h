@@ -20,6 +20,8 @@ public:
         GaveUpWaiting, // another workstation held it longer than the wait allowed (detail: who)
         UnfinishedChange, // a workstation stopped in the middle of a write and this one may not
                           // put the tables back (the path is the folder's)
+        FolderInTheWay,   // a folder stands where a restored file is to go (the path is its)
+        OddFileInTheWay,  // something that is no regular file stands there
     };
 
     DataFolderError(Reason reason, std::filesystem::path path, std::string detail,

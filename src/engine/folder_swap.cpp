@@ -1,6 +1,7 @@
 #include "engine/folder_swap.h"
 
 #include "engine/change_record.h"
+#include "engine/data_folder_error.h"
 #include "engine/file_handle.h"
 #include "engine/folder_leftovers.h"
 #include "engine/folder_lock.h"
@@ -162,7 +163,8 @@ bool IsSwapWorkingFile(std::string_view fileName) {
            !EqualsNoCase(rest.substr(0, kAsideMark.size()), kAsideMark);
 }
 
-std::string SwapTargetProblem(const fs::path& folder, const std::vector<std::string>& names) {
+std::optional<SwapObstacle> FindSwapObstacle(const fs::path& folder,
+                                             const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         if (!IsPlainName(name))
             continue; // never touched by a swap
@@ -170,12 +172,19 @@ std::string SwapTargetProblem(const fs::path& folder, const std::vector<std::str
         const fs::file_status status = fs::symlink_status(folder / name, ec);
         if (!fs::exists(status) || fs::is_regular_file(status) || fs::is_symlink(status))
             continue;
-        const fs::path target = folder / name;
-        return fs::is_directory(status)
-                   ? "Nu pot inlocui " + target.string() + ": este un dosar, nu un fisier."
-                   : "Nu pot inlocui " + target.string() + ": nu este un fisier obisnuit.";
+        return SwapObstacle{folder / name, fs::is_directory(status)};
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string SwapObstacleText(const SwapObstacle& obstacle) {
+    return "Nu pot inlocui " + obstacle.target.string() +
+           (obstacle.isFolder ? ": este un dosar, nu un fisier." : ": nu este un fisier obisnuit.");
+}
+
+std::string SwapTargetProblem(const fs::path& folder, const std::vector<std::string>& names) {
+    const std::optional<SwapObstacle> obstacle = FindSwapObstacle(folder, names);
+    return obstacle ? SwapObstacleText(*obstacle) : std::string();
 }
 
 void SwapFolderFiles(const fs::path& folder, const std::vector<fs::path>& incoming,
@@ -186,8 +195,10 @@ void SwapFolderFiles(const fs::path& folder, const std::vector<fs::path>& incomi
     std::vector<std::string> targets = removed;
     for (const fs::path& file : incoming)
         targets.push_back(file.filename().string());
-    if (std::string problem = SwapTargetProblem(folder, targets); !problem.empty())
-        throw StoreError(problem);
+    if (const std::optional<SwapObstacle> obstacle = FindSwapObstacle(folder, targets))
+        throw DataFolderError(obstacle->isFolder ? DataFolderError::Reason::FolderInTheWay
+                                                 : DataFolderError::Reason::OddFileInTheWay,
+                              obstacle->target, {}, StoreErrorKind::Other);
     SwapList list;
     for (const std::string& name : removed) {
         const bool replaced = std::any_of(incoming.begin(), incoming.end(), [&](const fs::path& p) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,19 @@ bool IsEngineFile(const std::string& fileName);
 // version), in any letter case.
 bool IsSwapWorkingFile(std::string_view fileName);
 
-// Why a swap could not put a file in place of, or remove, one of `names` in `folder` (a
-// folder or another thing that is no file stands there), as a message for the user; empty when
-// it could.
+// What stands where a swap would put a file in place of, or remove, one of `names` in
+// `folder`: a folder or another thing that is no file.
+struct SwapObstacle {
+    std::filesystem::path target;
+    bool isFolder = false;
+};
+std::optional<SwapObstacle> FindSwapObstacle(const std::filesystem::path& folder,
+                                             const std::vector<std::string>& names);
+
+// The obstacle as the clerk reads it, in the folder's notices and a restore's report.
+std::string SwapObstacleText(const SwapObstacle& obstacle);
+
+// SwapObstacleText of the first obstacle; empty when there is none.
 std::string SwapTargetProblem(const std::filesystem::path& folder,
                               const std::vector<std::string>& names);
 

@@ -2,6 +2,7 @@
 #include "store/user_message.h"
 
 #include "engine/data_folder_error.h"
+#include "engine/folder_swap.h"
 
 namespace brendok {
 namespace {
@@ -21,6 +22,9 @@ std::string FolderText(const DataFolderError& e) {
                "); de aici datele pot fi citite, dar nu schimbate";
     case DataFolderError::Reason::GaveUpWaiting:
         return prefix + "il foloseste " + e.detail() + "; am renuntat la asteptare.";
+    case DataFolderError::Reason::FolderInTheWay:
+    case DataFolderError::Reason::OddFileInTheWay:
+        return SwapObstacleText({e.path(), e.reason() == DataFolderError::Reason::FolderInTheWay});
     case DataFolderError::Reason::UnfinishedChange:
         return "Nu pot citi folderul de date " + file +
                ": o statie s-a oprit in mijlocul unei scrieri si tabelele trebuie aduse la "

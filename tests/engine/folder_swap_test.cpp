@@ -95,8 +95,11 @@ TEST(FolderSwap, AFolderWhereAFileIsToGoRefusesTheSwapBeforeAnythingChanges) {
         SwapFolderFiles(dir / "data", {dir / "new" / "A.dbf", dir / "new" / "Sub"}, {});
         ADD_FAILURE() << "the swap went through";
     } catch (const StoreError& error) {
-        EXPECT_EQ(std::string(error.what()), "Nu pot inlocui " + (dir / "data" / "Sub").string() +
-                                                 ": este un dosar, nu un fisier.");
+        EXPECT_EQ(std::string(error.what()), "cannot replace " + (dir / "data" / "Sub").string() +
+                                                 ": it is a folder, not a file");
+        EXPECT_EQ(SwapObstacleText({dir / "data" / "Sub", true}),
+                  "Nu pot inlocui " + (dir / "data" / "Sub").string() +
+                      ": este un dosar, nu un fisier.");
     }
     EXPECT_EQ(ReadFile(dir / "data" / "A.dbf"), "old a");
     EXPECT_EQ(ReadFile(dir / "data" / "Sub" / "inside"), "kept");
