@@ -221,6 +221,7 @@ void MessageDialog::placeDetails(const QString& details, int top) {
 }
 
 void MessageDialog::showDetails(bool shown) {
+    m_detailsButton->setText(shown ? QStringLiteral("Detalii <<") : QStringLiteral("Detalii >>"));
     m_details->setVisible(shown && m_detailsButton->isVisible());
     const int extra = m_details->isVisibleTo(this) ? kDetailsHeight + kTextGap / 2 : 0;
     const int height = m_foldedHeight + extra;

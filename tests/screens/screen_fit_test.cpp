@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -238,11 +239,16 @@ TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
     PasswordPrompt password;
     expectFits(&password);
     MessageDialog message;
+    message.setObjectName("Mesaj");
     message.prepare({"Atentie",
                      {"Un text mai lung, pe doua randuri:", "al doilea rand."},
                      kYesNo,
                      MessageKind::Information,
                      "/date/Abonati.dbf: the engine's own words, folded under Detalii"});
+    expectFits(&message);
+    // Unfolded, the engine's text still leaves the dialog on the screen.
+    message.findChild<QPushButton*>("DetaliiBut")->click();
+    message.setObjectName("MesajDetalii"); // a screenshot of its own
     expectFits(&message);
 }
 
