@@ -1,6 +1,7 @@
 #include "app/run_folders.h"
 
 #include "platform/user_folders.h"
+#include "store/user_message.h"
 
 #include <stdexcept>
 #include <system_error>
@@ -28,8 +29,8 @@ RunWorkFolder::RunWorkFolder(WorkspacePaths& paths) {
         }
     }
     if (!m_folder)
-        throw std::runtime_error("Nu pot crea un dosar de lucru in " + preferred.string() +
-                                 " si nici in dosarul temporar al utilizatorului.");
+        throw UserMessage("Nu pot crea un dosar de lucru in " + preferred.string() +
+                          " si nici in dosarul temporar al utilizatorului.");
     paths.tempFolder = m_folder->path();
     const std::filesystem::path profile = UserOfficeProfile();
     paths.officeProfile = profile.empty() ? paths.tempFolder / "LibreOffice" : profile;

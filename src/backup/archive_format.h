@@ -4,6 +4,8 @@
 // stream ends. Archives of older versions and of the agricultural-register program share it.
 #pragma once
 
+#include "store/user_message.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,8 +19,9 @@ inline constexpr const char* kArchiveExtension = "bdk";
 // A stored size is a signed 32-bit value.
 inline constexpr std::int64_t kLargestMember = 0x7FFFFFFF;
 
-// An archive that cannot be written, or read far enough to say what it holds.
-class ArchiveError : public std::runtime_error {
+// An archive that cannot be written, or read far enough to say what it holds. Its text is the
+// clerk's to read.
+class ArchiveError : public std::runtime_error, public ForTheClerk {
 public:
     using std::runtime_error::runtime_error;
 };

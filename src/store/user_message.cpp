@@ -36,7 +36,7 @@ std::string FolderText(const DataFolderError& e) {
 } // namespace
 
 bool IsForTheClerk(const std::exception& e) {
-    return dynamic_cast<const UserMessage*>(&e) || dynamic_cast<const DataFolderError*>(&e);
+    return dynamic_cast<const ForTheClerk*>(&e) || dynamic_cast<const DataFolderError*>(&e);
 }
 
 std::string UserText(const std::exception& e) {

@@ -12,14 +12,21 @@
 
 namespace brendok {
 
-class UserMessage : public StoreError {
+// What marks an error whose text is written for the clerk, whatever else it is: a module's own
+// error type (an archive that cannot be written, say) takes it on beside its base.
+class ForTheClerk {
+public:
+    virtual ~ForTheClerk() = default;
+};
+
+class UserMessage : public StoreError, public ForTheClerk {
 public:
     explicit UserMessage(const std::string& text, StoreErrorKind kind = StoreErrorKind::Other)
         : StoreError(text, kind) {}
 };
 
-// Whether `e` is written for the clerk: a UserMessage, or a fault of the data folder, which
-// has words of its own here.
+// Whether `e` is written for the clerk: marked ForTheClerk (a UserMessage among them), or a
+// fault of the data folder, which has words of its own here.
 bool IsForTheClerk(const std::exception& e);
 
 // The text for the clerk: the Romanian of a lock fault, a UserMessage's own text, and the

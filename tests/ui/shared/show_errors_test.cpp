@@ -1,5 +1,6 @@
 // What the clerk reads when an action fails: the action, what to do about the kind of fault,
 // and the engine's own text beneath.
+#include "backup/archive_format.h"
 #include "engine/data_folder_error.h"
 #include "scripted_prompter.h"
 #include "store/user_message.h"
@@ -68,6 +69,12 @@ TEST(ShowErrors, TextsForTheClerkAreShownAndOnlyTheEnginesAreFolded) {
                      "Nu pot bloca folderul de date: il foloseste PC-2 - ana; am renuntat la "
                      "asteptare."}));
     EXPECT_TRUE(locked.details.isEmpty());
+
+    const Message archive = FailureMessage("Salvarea nu a fost facuta",
+                                           ArchiveError("Fisierul A.dbf nu poate fi citit."));
+    EXPECT_EQ(archive.lines, (QStringList{"Salvarea nu a fost facuta!", QString(),
+                                          "Fisierul A.dbf nu poate fi citit."}));
+    EXPECT_TRUE(archive.details.isEmpty());
 }
 
 TEST(ShowErrors, ErrorsOfTheFileFunctionsAreAdvisedByTheirCode) {
