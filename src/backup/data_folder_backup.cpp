@@ -5,6 +5,7 @@
 #include "backup/archive_tables.h"
 #include "backup/unfollowed_files.h"
 #include "engine/file_handle.h"
+#include "engine/folder_leftovers.h"
 #include "engine/folder_lock.h"
 #include "engine/folder_swap.h"
 #include "engine/shared_folder.h"

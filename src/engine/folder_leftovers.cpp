@@ -1,10 +1,14 @@
 // Finding and clearing the working files of writers that died.
 #include "engine/folder_leftovers.h"
 
+#include "engine/change_record.h"
 #include "engine/file_handle.h"
+#include "engine/folder_lock.h"
 #include "engine/folder_swap.h"
 #include "engine/replace_file.h"
+#include "engine/rollback_journal.h"
 #include "engine/store_error.h"
+#include "text/ascii_case.h"
 
 namespace brendok {
 
@@ -53,6 +57,17 @@ std::vector<std::string> ClearDeadLeftovers(const fs::path& folder) {
     if (!cleared.empty())
         SyncFolder(folder);
     return cleared;
+}
+
+bool IsEngineFile(const std::string& fileName) {
+    for (const char* own : {kDataLockFile, kJournalFile, kChangeRecordFile, kSwapListFile}) {
+        const std::string ownName = own;
+        if (EqualsNoCase(fileName, ownName) ||
+            (fileName.size() > ownName.size() + 1 &&
+             EqualsNoCase(std::string_view(fileName).substr(0, ownName.size() + 1), ownName + ".")))
+            return true;
+    }
+    return IsWorkingFile(fileName);
 }
 
 } // namespace brendok

@@ -19,6 +19,12 @@ inline constexpr const char* kSharedSettingsFile = "Brendok.set";
 // Whether `fileName` is one of those working files (in any letter case).
 bool IsWorkingFile(std::string_view fileName);
 
+// The files the engine keeps in a data folder for itself (the lock, the journal, the change
+// record, the swap list and its working copies, a new settings file on its way in), matched
+// without regard to letter case. They belong to the folder, not to its data: backups leave
+// them out and restores leave them be.
+bool IsEngineFile(const std::string& fileName);
+
 // Whether `folder` holds any: a look without the lock, so that the lock is taken only when
 // there is something to clear.
 bool HoldsWorkingFiles(const std::filesystem::path& folder);

@@ -3,7 +3,6 @@
 #include "engine/change_record.h"
 #include "engine/data_folder_error.h"
 #include "engine/file_handle.h"
-#include "engine/folder_leftovers.h"
 #include "engine/folder_lock.h"
 #include "engine/folder_notice.h"
 #include "engine/replace_file.h"
@@ -141,17 +140,6 @@ void Apply(const fs::path& folder, const SwapList& list) {
 }
 
 } // namespace
-
-bool IsEngineFile(const std::string& fileName) {
-    for (const char* own : {kDataLockFile, kJournalFile, kChangeRecordFile, kSwapListFile}) {
-        const std::string ownName = own;
-        if (EqualsNoCase(fileName, ownName) ||
-            (fileName.size() > ownName.size() + 1 &&
-             EqualsNoCase(std::string_view(fileName).substr(0, ownName.size() + 1), ownName + ".")))
-            return true;
-    }
-    return IsWorkingFile(fileName);
-}
 
 bool IsSwapWorkingFile(std::string_view fileName) {
     if (fileName.size() <= kCopyPrefix.size() ||

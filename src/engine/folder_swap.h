@@ -17,12 +17,6 @@ namespace brendok {
 
 inline constexpr const char* kSwapListFile = "Brendok.swp";
 
-// The files the engine keeps in a data folder for itself (the lock, the journal, the change
-// record, the swap list and its working copies, a new settings file on its way in), matched
-// without regard to letter case. They belong to the folder, not to its data: backups leave
-// them out and restores leave them be.
-bool IsEngineFile(const std::string& fileName);
-
 // Whether `fileName` is a working file of a swap (a copy on its way in, or the list's own new
 // version), in any letter case.
 bool IsSwapWorkingFile(std::string_view fileName);

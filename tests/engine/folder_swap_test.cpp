@@ -1,6 +1,7 @@
 // Replacing a set of a data folder's files at once: a swap whose list reached the disk is
 // finished by the next connection to the folder, one whose list did not leaves the old files.
 #include "engine/change_record.h"
+#include "engine/folder_leftovers.h"
 #include "engine/folder_swap.h"
 #include "engine/shared_folder.h"
 #include "engine/store_error.h"
