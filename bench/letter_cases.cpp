@@ -48,8 +48,8 @@ void NoticesIntoOneDocument(const Workspace& ws, const AdminSettings& admin, Act
     if (!rtf.BeginDocument(false))
         throw std::runtime_error("no notice template");
     for (int i = 1; i <= kNotices; ++i) {
-        act.unr = std::to_string(i);
-        act.nr = std::to_string(i % 90 + 1);
+        act.number = std::to_string(i);
+        act.streetNumber = std::to_string(i % 90 + 1);
         AddActFields(rtf, admin, act);
         rtf.AppendBody(1);
     }

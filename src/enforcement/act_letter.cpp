@@ -25,22 +25,22 @@ void AddActFields(RtfDocument& rtf, const AdminSettings& admin, const Act& act) 
     const std::pair<const char*, std::string> fields[] = {
         {"[JUDET]", CountyName(admin)},
         {"[UNITATE]", admin.unitName},
-        {"[UDATA]", DayText(act.udata)},
-        {"[UNR]", act.unr},
+        {"[UDATA]", DayText(act.day)},
+        {"[UNR]", act.number},
         {"[LOCALIT]", admin.locality},
-        {"[NUME]", act.nume},
-        {"[LOC]", act.loc},
+        {"[NUME]", act.name},
+        {"[LOC]", act.locality},
         // The letters say "str. [Strada]"; a street that names its kind itself ("BD. UNIRII")
         // takes the place of both, or the letter would read "str. BD. UNIRII".
-        {"str. [STRADA]", StreetWithWord(act.strada, "str. ")},
-        {"str.[STRADA]", StreetWithWord(act.strada, "str.")},
-        {"[STRADA]", act.strada},
-        {"[NR]", act.nr},
-        {"[CNP]", act.cnp},
-        {"[NRCON]", act.nrcon},
-        {"[DATACON]", DayText(act.datacon)},
-        {"[DEBIT]", act.debit.fixed2()},
-        {"[PEN]", act.penal.fixed2()},
+        {"str. [STRADA]", StreetWithWord(act.street, "str. ")},
+        {"str.[STRADA]", StreetWithWord(act.street, "str.")},
+        {"[STRADA]", act.street},
+        {"[NR]", act.streetNumber},
+        {"[CNP]", act.personalCode},
+        {"[NRCON]", act.contract},
+        {"[DATACON]", DayText(act.contractDay)},
+        {"[DEBIT]", act.debt.fixed2()},
+        {"[PEN]", act.penalty.fixed2()},
         {"[TOTAL]", act.total.fixed2()},
     };
     for (const auto& [placeholder, value] : fields)
@@ -48,7 +48,7 @@ void AddActFields(RtfDocument& rtf, const AdminSettings& admin, const Act& act) 
 }
 
 std::filesystem::path ActTemplatePath(const Workspace& ws, const Act& act) {
-    const std::string file = act.tipact == kNoticeAct ? kNoticeTemplateFile : kSummonsTemplateFile;
+    const std::string file = act.kind == kNoticeAct ? kNoticeTemplateFile : kSummonsTemplateFile;
     const std::filesystem::path& folder = ws.paths().dataFolder;
     return FindFileNoCase(folder, file).value_or(folder / file);
 }

@@ -8,7 +8,8 @@ namespace brendok {
 
 class RtfDocument;
 class Workspace;
-struct Act;
+struct ActRow;
+using Act = ActRow; // as enforcement/acts.h has it
 struct AdminSettings;
 
 inline constexpr const char* kNoticeTemplateFile = "Instiintare.rtf";

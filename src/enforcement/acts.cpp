@@ -17,25 +17,10 @@ std::string SelectActs() {
 }
 
 Act ActAt(const Statement& s) {
-    const ActRow row = ReadActRow(s);
-    Act a;
-    a.idurm = row.id;
-    a.idab = row.subscriber.isBlank() ? RecordId(0) : row.subscriber;
-    a.tipact = row.kind;
-    a.unr = row.number;
-    a.udata = row.day;
-    a.nume = row.name;
-    a.loc = row.locality;
-    a.strada = row.street;
-    a.nr = row.streetNumber;
-    a.rol = row.roll;
-    a.cnp = row.personalCode;
-    a.nrcon = row.contract;
-    a.datacon = row.contractDay;
-    a.debit = row.debt;
-    a.penal = row.penalty;
-    a.total = row.total;
-    return a;
+    Act act = ReadActRow(s);
+    if (act.subscriber.isBlank())
+        act.subscriber = RecordId(0);
+    return act;
 }
 
 // A number typed by hand moves the kind's numbering on from it; anything else starts it again.
@@ -136,8 +121,8 @@ bool DeleteAct(Workspace& ws, RecordId idurm, std::string_view name) {
     const std::optional<Act> act = ReadAct(ws, idurm);
     if (!act)
         return false;
-    WriteHistory(ws, "Stergere " + act->tipact + ": " + std::string(name) + "=" +
-                         act->total.text() + " lei.");
+    WriteHistory(ws, "Stergere " + act->kind + ": " + std::string(name) + "=" + act->total.text() +
+                         " lei.");
     db.exec("DELETE FROM Urmarire WHERE IDURM = ?", {idurm});
     tx.commit();
     return true;

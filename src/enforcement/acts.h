@@ -3,6 +3,7 @@
 // amounts owed at the time, and numbered per kind of act in the data settings file.
 #pragma once
 
+#include "store/act_row.h"
 #include "store/money.h"
 #include "store/record_id.h"
 
@@ -22,15 +23,8 @@ inline constexpr const char* kSummonsAct = "Somatie/Titlu executoriu";
 // The two kinds, in the order the act dialog lists them.
 const std::vector<std::string>& ActTypes();
 
-struct Act {
-    RecordId idurm{0};
-    RecordId idab{0};
-    std::string tipact, unr;
-    int udata = 0; // day number; 0 when the row holds no date
-    std::string nume, loc, strada, nr, rol, cnp, nrcon;
-    int datacon = 0;
-    Money debit, penal, total;
-};
+// An act is its Urmarire row (a blank IDAB read as 0).
+using Act = ActRow;
 
 // The subscriber's acts by date, then number.
 std::vector<Act> ActsOfSubscriber(Workspace& ws, RecordId idab);

@@ -83,14 +83,14 @@ protected:
 TEST_F(ActLetterTest, LettersAreWellFormedAndEveryFieldIsFilled) {
     for (const Act* act : {&notice, &summons}) {
         const std::string rtf = ReadFile(write(*act, "letter.rtf"));
-        EXPECT_TRUE(rtf.starts_with("{\\rtf1")) << act->tipact;
-        EXPECT_TRUE(rtf.ends_with("}\r\n")) << act->tipact;
-        EXPECT_TRUE(GroupsBalance(rtf)) << act->tipact;
+        EXPECT_TRUE(rtf.starts_with("{\\rtf1")) << act->kind;
+        EXPECT_TRUE(rtf.ends_with("}\r\n")) << act->kind;
+        EXPECT_TRUE(GroupsBalance(rtf)) << act->kind;
         for (const char* placeholder :
              {"[JUDET]", "[UNITATE]", "[UDATA]", "[UNR]", "[LOCALIT]", "[NUME]", "[LOC]",
               "[STRADA]", "[NR]", "[CNP]", "[NRCON]", "[DATACON]", "[DEBIT]", "[PEN]", "[TOTAL]"})
             EXPECT_EQ(FindNoCase(rtf, placeholder, 0), std::string::npos)
-                << placeholder << " in " << act->tipact;
+                << placeholder << " in " << act->kind;
     }
 }
 
@@ -131,12 +131,12 @@ TEST_F(ActLetterTest, AStreetStoredWithItsKindIsNotPrefixedAgain) {
           Case{"Bd. Unirii", ", Bd. Unirii, nr.", "str. Bd."},
           Case{"Morii", ", str. Morii, nr.", "str. str."}}) {
         Act act = notice;
-        act.strada = c.street;
+        act.street = c.street;
         const std::string text = test::DocumentText(write(act, "street.rtf"));
         EXPECT_NE(text.find(c.printed), std::string::npos) << c.street << "\n" << text;
         EXPECT_EQ(text.find(c.never), std::string::npos) << c.street;
         Act summons = this->summons;
-        summons.strada = c.street;
+        summons.street = c.street;
         EXPECT_NE(test::DocumentText(write(summons, "street2.rtf")).find(c.printed),
                   std::string::npos)
             << c.street;
@@ -148,7 +148,7 @@ TEST_F(ActLetterTest, EachLetterIsOnePage) {
         GTEST_SKIP() << "LibreOffice is not installed";
     for (const Act* act : {&notice, &summons}) {
         const auto pdf = test::DocumentPdf(write(*act, "one.rtf"));
-        EXPECT_EQ(test::PdfPageCount(pdf), 1) << act->tipact;
+        EXPECT_EQ(test::PdfPageCount(pdf), 1) << act->kind;
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ActLetterTest, NoticesAppendedIntoOneDocumentTakeAPageEach) {
     ASSERT_TRUE(rtf.BeginDocument(false));
     for (const char* number : {"1", "2", "3"}) {
         Act act = notice;
-        act.unr = number;
+        act.number = number;
         AddActFields(rtf, admin, act);
         rtf.AppendBody(1);
     }
@@ -193,7 +193,7 @@ TEST_F(ActLetterTest, ATemplateThatCannotServeIsNamed) {
 TEST_F(ActLetterTest, TheCommandLineWritesWhatTheWindowPrints) {
     const auto expected = ReadFile(write(notice, "window.rtf"));
     const auto target = out.path() / "cli.rtf";
-    const auto run = test::RunCli({"act", t.dataFolder().string(), notice.idurm.text(), "--out",
+    const auto run = test::RunCli({"act", t.dataFolder().string(), notice.id.text(), "--out",
                                    target.string(), "--today", "2024-03-15"});
     ASSERT_EQ(run.status, 0) << run.out;
     // The administration values come from the data folder's settings, none set here.

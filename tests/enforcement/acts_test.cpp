@@ -59,7 +59,7 @@ TEST_F(ActsTest, AnAddedActHoldsTheSubscriberAsItStoodAndTheAmountsShown) {
     EXPECT_EQ(History(), "Adaugare Instiintare de plata: O'NEIL ŞTEFĂNESCU=150.50 lei.;");
     const std::optional<Act> act = ReadAct(t.ws(), idurm);
     ASSERT_TRUE(act);
-    EXPECT_EQ(act->udata, DayNumber(2024, 3, 1));
+    EXPECT_EQ(act->day, DayNumber(2024, 3, 1));
     EXPECT_EQ(act->total, Money::FromCents(15050));
 }
 
@@ -97,17 +97,17 @@ TEST_F(ActsTest, AProposedNumberSavedMeanwhileGivesWayToTheNextFree) {
     ActInput first = Input(kNoticeAct, "41");
     first.proposed = proposed;
     ActInput second = first; // the other workstation's dialog, open at the same time
-    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, first))->unr, "41");
-    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, second))->unr, "42");
+    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, first))->number, "41");
+    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, second))->number, "42");
     EXPECT_EQ(ProposedActNumber(t.ws(), kNoticeAct), "43");
     // Another kind's acts do not take the number.
     ActInput summons = Input(kSummonsAct, "41");
     summons.proposed = "41";
-    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, summons))->unr, "41");
+    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, summons))->number, "41");
     // Typed by hand (not what was proposed): kept as typed.
     ActInput typed = Input(kNoticeAct, "41");
     typed.proposed = "43";
-    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, typed))->unr, "41");
+    EXPECT_EQ(ReadAct(t.ws(), AddAct(t.ws(), subscriber, typed))->number, "41");
 }
 
 TEST_F(ActsTest, ChangingKeepsAmountsAndNumbering) {
@@ -146,7 +146,7 @@ TEST_F(ActsTest, ListedByDateThenNumber) {
     AddAct(t.ws(), other, Input(kNoticeAct, "4"));
     std::string order;
     for (const Act& a : ActsOfSubscriber(t.ws(), RecordId(7)))
-        order += a.unr + " ";
+        order += a.number + " ";
     EXPECT_EQ(order, "9 1 2 ");
 }
 

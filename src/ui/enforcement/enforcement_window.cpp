@@ -29,11 +29,11 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 
 std::vector<ListColumn<Act>> ActColumns() {
     return {
-        {"Tipul Actului", "TIPACT", [](const Act& a) { return Q(a.tipact); }, kLeft, 24},
-        {"Numar", "UNR", [](const Act& a) { return Q(a.unr); }, kLeft, 12},
-        {"Din data", "UDATA", [](const Act& a) { return Q(DateText(a.udata)); }, kLeft, 10},
-        {"Debit", "DEBIT", [](const Act& a) { return Q(a.debit.fixed2()); }, kRight, 10},
-        {"Penalitati", "PENAL", [](const Act& a) { return Q(a.penal.fixed2()); }, kRight, 10},
+        {"Tipul Actului", "TIPACT", [](const Act& a) { return Q(a.kind); }, kLeft, 24},
+        {"Numar", "UNR", [](const Act& a) { return Q(a.number); }, kLeft, 12},
+        {"Din data", "UDATA", [](const Act& a) { return Q(DateText(a.day)); }, kLeft, 10},
+        {"Debit", "DEBIT", [](const Act& a) { return Q(a.debt.fixed2()); }, kRight, 10},
+        {"Penalitati", "PENAL", [](const Act& a) { return Q(a.penalty.fixed2()); }, kRight, 10},
         {"Total", "TOTAL", [](const Act& a) { return Q(a.total.fixed2()); }, kRight, 10},
     };
 }
@@ -109,7 +109,7 @@ void EnforcementWindow::openActs(RecordId select, bool last) {
     RunShowingErrors(m_ctx.prompter, "Actele nu au putut fi citite",
                      [&] { acts = ActsOfSubscriber(m_ctx.ws, m_idab); });
     m_model->setRows(std::move(acts));
-    int row = m_model->find([&](const Act& a) { return a.idurm == select; });
+    int row = m_model->find([&](const Act& a) { return a.id == select; });
     if (last)
         row = m_model->rowCount() - 1;
     m_grid->selectRow(std::max(row, 0));
@@ -140,11 +140,11 @@ void EnforcementWindow::addAct() {
         added = AddAct(m_ctx.ws, m_subscriber, act);
         saved = ReadAct(m_ctx.ws, added);
     });
-    if (saved && saved->unr != act.number)
+    if (saved && saved->number != act.number)
         m_ctx.prompter.ask("Adaugare Act",
                            {QString(),
                             Q("Numarul " + act.number + " a fost dat intre timp de alta statie."),
-                            Q("Actul a primit numarul " + saved->unr + ".")},
+                            Q("Actul a primit numarul " + saved->number + ".")},
                            MessageButton::Ok, MessageKind::Information);
     openActs(added);
 }
@@ -154,18 +154,18 @@ void EnforcementWindow::editAct() {
     if (current == nullptr)
         return;
     const Act act = *current;
-    m_actDialog->selectType(Q(act.tipact));
-    m_actDialog->setSubscriberName(Q(act.nume));
-    m_actDialog->setAmounts(Q(act.debit.fixed2()), Q(act.penal.fixed2()), Q(act.total.fixed2()));
-    m_actDialog->setNumber(Q(act.unr));
-    m_actDialog->setDay(act.udata);
+    m_actDialog->selectType(Q(act.kind));
+    m_actDialog->setSubscriberName(Q(act.name));
+    m_actDialog->setAmounts(Q(act.debt.fixed2()), Q(act.penalty.fixed2()), Q(act.total.fixed2()));
+    m_actDialog->setNumber(Q(act.number));
+    m_actDialog->setDay(act.day);
     if (!m_actDialog->EditAct(false))
         return;
     ActInput changed = m_actDialog->input();
     changed.name = m_name->text().toStdString();
     RunShowingErrors(m_ctx.prompter, "Actul nu a fost modificat",
-                     [&] { ChangeAct(m_ctx.ws, act.idurm, changed); });
-    openActs(act.idurm);
+                     [&] { ChangeAct(m_ctx.ws, act.id, changed); });
+    openActs(act.id);
 }
 
 void EnforcementWindow::deleteAct() {
@@ -175,7 +175,7 @@ void EnforcementWindow::deleteAct() {
     if (m_ctx.prompter.ask("Stergere Act", {QString(), "Doriti sa stergeti Actul selectat?"},
                            kYesNo, MessageKind::Warning) != MessageAnswer::Yes)
         return;
-    const RecordId idurm = current->idurm;
+    const RecordId idurm = current->id;
     RunShowingErrors(m_ctx.prompter, "Actul nu a fost sters",
                      [&] { DeleteAct(m_ctx.ws, idurm, m_name->text().toStdString()); });
     openActs(RecordId(), true);

@@ -154,7 +154,7 @@ TEST_F(EnforcementWindowTest, DeletingAsksThenNotesItAndEndsOnTheLastRow) {
          {"Stergere Act", "\nDoriti sa stergeti Actul selectat?", kYesNo, MessageKind::Warning}});
     EXPECT_EQ(Rows(db(), "SELECT UNR FROM Urmarire"), "2;");
     EXPECT_EQ(lastHistory(), "Stergere Instiintare de plata: POP ION=30 lei.;");
-    EXPECT_EQ(acts().currentAct()->unr, "2");
+    EXPECT_EQ(acts().currentAct()->number, "2");
     prompter.answer(MessageAnswer::Yes);
     Click(&acts(), "DelBut");
     EXPECT_FALSE(Find<QPushButton>(&acts(), "EditBut")->isEnabled());
