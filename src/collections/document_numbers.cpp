@@ -90,7 +90,7 @@ std::string DocumentHoldingNumber(Workspace& ws, DocumentKind kind, const std::s
 
 int LatestDocumentDay(Workspace& ws, RecordId idab) {
     const std::vector<RegisterDocument> documents = ReadDocumentsOf(ws, idab);
-    return documents.empty() ? 0 : documents.front().docdata;
+    return documents.empty() ? 0 : documents.front().day;
 }
 
 } // namespace brendok

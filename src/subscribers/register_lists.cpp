@@ -151,18 +151,7 @@ std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab) {
         ws,
         "SELECT " + DebitColumnList() +
             " FROM Debite WHERE IDAB = ? AND SOLD <> 0 ORDER BY DATADEB, IDDEB",
-        idab, [](const Statement& s) {
-            const DebitRow debit = ReadDebitRow(s);
-            RegisterDebit r;
-            r.iddeb = debit.id;
-            r.idserv = debit.subscription;
-            r.idcon = debit.charge;
-            r.datadeb = debit.day;
-            r.denum = debit.name;
-            r.rata = debit.amount;
-            r.sold = debit.balance;
-            return r;
-        });
+        idab, [](const Statement& s) { return ReadDebitRow(s); });
 }
 
 std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, RecordId idab) {
@@ -170,20 +159,7 @@ std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, RecordId idab) {
         ws,
         "SELECT " + DocumentColumnList() +
             " FROM Chitante WHERE IDAB = ? ORDER BY DOCDATA DESC, IDCHIT DESC",
-        idab, [](const Statement& s) {
-            const DocumentRow document = ReadDocumentRow(s);
-            RegisterDocument r;
-            r.idchit = document.id;
-            r.anulat = document.cancelled;
-            r.docjus = document.kind;
-            r.docseria = document.series;
-            r.docnr = document.number;
-            r.docdata = document.day;
-            r.incasat = document.collected;
-            r.platit = document.paid;
-            r.reprez = document.representative;
-            return r;
-        });
+        idab, [](const Statement& s) { return ReadDocumentRow(s); });
 }
 
 } // namespace brendok

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "billing/billing_terms.h"
+#include "store/debit_row.h"
+#include "store/document_row.h"
 #include "store/money.h"
 #include "subscribers/subscriber_records.h"
 #include "text/romanian_letters.h"
@@ -54,26 +56,13 @@ struct RegisterSubscription : BillingTerms {
 // The subscriptions of `idab`, active ones (DATASTOP 0) first, then by name.
 std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId idab);
 
-struct RegisterDebit {
-    RecordId iddeb;
-    RecordId idserv;
-    RecordId idcon;
-    int datadeb = 0;
-    std::string denum;
-    Money rata;
-    Money sold;
-};
+// The register shows debits and documents as their rows.
+using RegisterDebit = DebitRow;
 
 // The debits of `idab` not paid in full (SOLD <> 0), by date, then IDDEB.
 std::vector<RegisterDebit> ReadOpenDebitsOf(Workspace& ws, RecordId idab);
 
-struct RegisterDocument {
-    RecordId idchit;
-    std::string anulat, docjus, docseria, docnr;
-    int docdata = 0;
-    Money incasat, platit;
-    std::string reprez;
-};
+using RegisterDocument = DocumentRow;
 
 // The collection documents of `idab`, newest first (DOCDATA, then IDCHIT, descending).
 std::vector<RegisterDocument> ReadDocumentsOf(Workspace& ws, RecordId idab);

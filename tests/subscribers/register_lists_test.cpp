@@ -203,12 +203,12 @@ TEST_F(RegisterListsTest, DetailListsOfOneSubscriberInTheirOrder) {
 
     std::string debits;
     for (const auto& d : ReadOpenDebitsOf(t.ws(), RecordId(1)))
-        debits += d.iddeb.text() + "=" + d.sold.text() + ";";
+        debits += d.id.text() + "=" + d.balance.text() + ";";
     EXPECT_EQ(debits, "8=10;11=4.5;9=10;13=-5;"); // the paid one is left out
 
     std::string documents;
     for (const auto& d : ReadDocumentsOf(t.ws(), RecordId(1)))
-        documents += d.idchit.text() + ";";
+        documents += d.id.text() + ";";
     EXPECT_EQ(documents, "3;2;1;");
     EXPECT_TRUE(ReadOpenDebitsOf(t.ws(), RecordId(-1)).empty());
 }

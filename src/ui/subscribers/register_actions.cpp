@@ -130,7 +130,7 @@ void RegisterWindow::deleteDebit() {
     if (s == nullptr || d == nullptr)
         return;
     const RegisterDebit debit = *d;
-    const DebitDeletion check = CheckDebitDeletion(m_ctx.ws, debit.iddeb);
+    const DebitDeletion check = CheckDebitDeletion(m_ctx.ws, debit.id);
     if (check == DebitDeletion::Missing)
         return;
     if (check != DebitDeletion::Allowed) {
@@ -140,11 +140,11 @@ void RegisterWindow::deleteDebit() {
     }
     if (m_ctx.prompter.ask(
             "Stergere debit",
-            {QString(), QStringLiteral("Doriti sa stergeti debitul ") + Q(debit.denum) + " ?"},
+            {QString(), QStringLiteral("Doriti sa stergeti debitul ") + Q(debit.name) + " ?"},
             kYesNo, MessageKind::Confirmation) != MessageAnswer::Yes)
         return;
     RunShowingErrors(m_ctx.prompter, "Debitul nu a fost sters",
-                     [&] { DeleteManualDebit(m_ctx.ws, debit.iddeb, s->nume); });
+                     [&] { DeleteManualDebit(m_ctx.ws, debit.id, s->nume); });
     refreshDebits({}, true);
 }
 
@@ -182,10 +182,10 @@ void RegisterWindow::askNewDebitAmount(const QString& caption, const QString& fa
     const RegisterDebit* d = currentDebit();
     if (s == nullptr || d == nullptr)
         return;
-    const RecordId iddeb = d->iddeb;
-    m_amountDialog->setDate(d->datadeb);
+    const RecordId iddeb = d->id;
+    m_amountDialog->setDate(d->day);
     // The amount it has now: the clerk changes it rather than typing it again from nothing.
-    m_amountDialog->setAmount(d->rata);
+    m_amountDialog->setAmount(d->amount);
     if (!m_amountDialog->AskAmount(caption, false))
         return;
     RunShowingErrors(m_ctx.prompter, failed,

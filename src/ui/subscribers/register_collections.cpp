@@ -24,7 +24,7 @@ void RegisterWindow::addCollection() {
     if (s == nullptr)
         return;
     const RegisterDocument* newest = m_documentsModel->rowAt(0);
-    const int latestDay = newest ? newest->docdata : 0;
+    const int latestDay = newest ? newest->day : 0;
     const QString header = Q(s->nume) + " C.N.P. " + Q(s->cnp);
     if (!m_collectionDialog->ShowCollectionDialog(header, m_totalL->text(), latestDay))
         return;
@@ -43,7 +43,7 @@ void RegisterWindow::addCollection() {
 
 void RegisterWindow::printReceipt() {
     if (const RegisterDocument* d = currentDocument())
-        printDocument(d->idchit, true);
+        printDocument(d->id, true);
 }
 
 void RegisterWindow::printDocument(RecordId idchit, bool duplicate) {
@@ -61,28 +61,28 @@ void RegisterWindow::cancelCollection() {
     const RegisterDocument document = *current;
     // The most recent valid document: the first one not cancelled.
     const int valid =
-        m_documentsModel->find([](const RegisterDocument& d) { return d.anulat != "X"; });
+        m_documentsModel->find([](const RegisterDocument& d) { return d.cancelled != "X"; });
     const RegisterDocument* mostRecent = m_documentsModel->rowAt(valid);
-    if (mostRecent == nullptr || mostRecent->idchit != document.idchit) {
+    if (mostRecent == nullptr || mostRecent->id != document.id) {
         m_ctx.prompter.ask("Anulare incasare", {QString(), Q(CancellationRefusal())},
                            MessageButton::Ok, MessageKind::Error);
         return;
     }
-    const QString date = Q(DateText(document.docdata));
+    const QString date = Q(DateText(document.day));
     if (m_ctx.prompter.ask("Anulare incasare/plata",
-                           {QString(), QStringLiteral("Doriti sa anulati ") + Q(document.docjus) +
-                                           " nr." + Q(document.docnr) + " / " + date + " ?"},
+                           {QString(), QStringLiteral("Doriti sa anulati ") + Q(document.kind) +
+                                           " nr." + Q(document.number) + " / " + date + " ?"},
                            kYesNo, MessageKind::Warning) != MessageAnswer::Yes)
         return;
     const bool cancelled = RunShowingErrors(m_ctx.prompter, "Anularea nu a fost facuta", [&] {
-        ProgressScope progress("Anulare " + Q(document.docjus) + "...");
+        ProgressScope progress("Anulare " + Q(document.kind) + "...");
         progress.popup().SetTotal(3);
         progress.popup().BeginProgress();
-        if (CancelCollection(m_ctx.ws, document.idchit, [&] { progress.popup().StepProgress(); }) ==
+        if (CancelCollection(m_ctx.ws, document.id, [&] { progress.popup().StepProgress(); }) ==
             Cancellation::NoSubscriber)
             throw UserMessage(NoSubscriberRefusal());
     });
-    refreshDocuments(document.idchit);
+    refreshDocuments(document.id);
     refreshDebits();
     if (cancelled)
         m_ctx.prompter.ask("Anulare incasare", {QString(), "Incasarea/plata a fost anulata!"},
@@ -91,7 +91,7 @@ void RegisterWindow::cancelCollection() {
 
 void RegisterWindow::updateDocumentButtons() {
     const RegisterDocument* d = currentDocument();
-    m_anulChit->setEnabled(d != nullptr && d->anulat != "X");
+    m_anulChit->setEnabled(d != nullptr && d->cancelled != "X");
     m_listChit->setEnabled(m_documentsModel->rowCount() > 0);
 }
 

@@ -115,13 +115,13 @@ std::vector<ListColumn<RegisterDebit>> DebitColumns() {
     using R = RegisterDebit;
     return {
         Column<R>(
-            "Data", "DATADEBS", [](const R& d) { return Q(DateText(d.datadeb)); }, kCenter, 10),
+            "Data", "DATADEBS", [](const R& d) { return Q(DateText(d.day)); }, kCenter, 10),
         Column<R>(
-            "Denumire", "DENUM", [](const R& d) { return Q(d.denum); }, kLeft, 38),
+            "Denumire", "DENUM", [](const R& d) { return Q(d.name); }, kLeft, 38),
         Column<R>(
-            "Suma", "RATA", [](const R& d) { return Q(d.rata.fixed2()); }, kRight, 8),
+            "Suma", "RATA", [](const R& d) { return Q(d.amount.fixed2()); }, kRight, 8),
         Column<R>(
-            "Rest", "SOLD", [](const R& d) { return Q(d.sold.fixed2()); }, kRight, 8),
+            "Rest", "SOLD", [](const R& d) { return Q(d.balance.fixed2()); }, kRight, 8),
     };
 }
 
@@ -129,21 +129,21 @@ std::vector<ListColumn<RegisterDocument>> DocumentColumns() {
     using R = RegisterDocument;
     return {
         Column<R>(
-            "Anulat", "ANULAT", [](const R& d) { return Q(d.anulat); }, kCenter, 5),
+            "Anulat", "ANULAT", [](const R& d) { return Q(d.cancelled); }, kCenter, 5),
         Column<R>(
-            "Document", "DOCJUS", [](const R& d) { return Q(d.docjus); }, kLeft, 12),
+            "Document", "DOCJUS", [](const R& d) { return Q(d.kind); }, kLeft, 12),
         Column<R>(
-            "Seria", "DOCSERIA", [](const R& d) { return Q(d.docseria); }, kLeft, 8),
+            "Seria", "DOCSERIA", [](const R& d) { return Q(d.series); }, kLeft, 8),
         Column<R>(
-            "Numar", "DOCNR", [](const R& d) { return Q(d.docnr); }, kRight, 7),
+            "Numar", "DOCNR", [](const R& d) { return Q(d.number); }, kRight, 7),
         Column<R>(
-            "Din data", "DOCDATAS", [](const R& d) { return Q(DateText(d.docdata)); }, kCenter, 10),
+            "Din data", "DOCDATAS", [](const R& d) { return Q(DateText(d.day)); }, kCenter, 10),
         Column<R>(
-            "Incasat", "INCASAT", [](const R& d) { return Q(d.incasat.fixed2()); }, kRight, 8),
+            "Incasat", "INCASAT", [](const R& d) { return Q(d.collected.fixed2()); }, kRight, 8),
         Column<R>(
-            "Platit", "PLATIT", [](const R& d) { return Q(d.platit.fixed2()); }, kRight, 8),
+            "Platit", "PLATIT", [](const R& d) { return Q(d.paid.fixed2()); }, kRight, 8),
         Column<R>(
-            "Reprezentand", "REPREZ", [](const R& d) { return Q(d.reprez); }, kLeft, 30),
+            "Reprezentand", "REPREZ", [](const R& d) { return Q(d.representative); }, kLeft, 30),
     };
 }
 

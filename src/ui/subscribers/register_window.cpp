@@ -270,7 +270,7 @@ void RegisterWindow::refreshDocuments(RecordId selectIdchit) {
     m_documentsModel->setRows(OfSelected(
         currentSubscriber(), [&](RecordId idab) { return ReadDocumentsOf(m_ctx.ws, idab); }));
     const int row = selectIdchit.isBlank() ? 0 : m_documentsModel->find([&](const auto& d) {
-        return d.idchit == selectIdchit;
+        return d.id == selectIdchit;
     });
     if (m_documentsModel->rowCount() > 0)
         m_documentsGrid->setCurrentIndex(m_documentsModel->index(std::max(row, 0), 0));
@@ -283,8 +283,7 @@ void RegisterWindow::refreshDebits(RecordId selectIddeb, bool last) {
     const int count = m_debitsModel->rowCount();
     int row = last ? count - 1 : 0;
     if (!selectIddeb.isBlank())
-        row =
-            std::max(0, m_debitsModel->find([&](const auto& d) { return d.iddeb == selectIddeb; }));
+        row = std::max(0, m_debitsModel->find([&](const auto& d) { return d.id == selectIddeb; }));
     if (count > 0)
         m_debitsGrid->setCurrentIndex(m_debitsModel->index(row, 0));
     updateDebitButtons();

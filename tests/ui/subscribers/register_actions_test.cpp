@@ -189,7 +189,7 @@ TEST_F(RegisterActionsTest, ManualDebitIsAddedFromAOneOffChargeAndDeletedAgain) 
                          "WHERE IDSERV = -1"),
               "-1|3|" + day + "|Container|120.0|120.0|" + N(DayNumber(2024, 4, 1)) + ";");
     ASSERT_NE(w->currentDebit(), nullptr);
-    EXPECT_EQ(w->currentDebit()->denum, "Container");
+    EXPECT_EQ(w->currentDebit()->name, "Container");
     EXPECT_EQ(label("RestL"), "180.00");
 
     // A debit of the subscription is refused; the manual one goes after the question.
@@ -201,7 +201,7 @@ TEST_F(RegisterActionsTest, ManualDebitIsAddedFromAOneOffChargeAndDeletedAgain) 
 
     const int manual = w->debitsGrid()->model()->rowCount() - 2; // dated 1 March, before the 10th
     w->debitsGrid()->setCurrentIndex(w->debitsGrid()->model()->index(manual, 0));
-    ASSERT_EQ(w->currentDebit()->denum, "Container");
+    ASSERT_EQ(w->currentDebit()->name, "Container");
     prompter.answer(MessageAnswer::Yes);
     Click(w.get(), "DelDebB");
     EXPECT_EQ(prompter.messages[1].text, "\nDoriti sa stergeti debitul Container ?");
@@ -212,8 +212,8 @@ TEST_F(RegisterActionsTest, ManualDebitIsAddedFromAOneOffChargeAndDeletedAgain) 
 TEST_F(RegisterActionsTest, NewAmountsOfADebitAndOfASubscription) {
     addThroughTheWindow();
     w->debitsGrid()->setCurrentIndex(w->debitsGrid()->model()->index(1, 0));
-    const RecordId iddeb = w->currentDebit()->iddeb;
-    const QString current = QString::fromStdString(w->currentDebit()->rata.text());
+    const RecordId iddeb = w->currentDebit()->id;
+    const QString current = QString::fromStdString(w->currentDebit()->amount.text());
     ASSERT_NE(current, "0");
     WhenModal([&](QWidget* amount) {
         EXPECT_FALSE(Find<QDateEdit>(amount, "DataDeb")->isEnabled());
@@ -224,7 +224,7 @@ TEST_F(RegisterActionsTest, NewAmountsOfADebitAndOfASubscription) {
     });
     w->changeDebitAmount();
     EXPECT_EQ(Rows(db(), "SELECT RATA, SOLD FROM Debite WHERE IDDEB = ?", {iddeb}), "30.0|30.0;");
-    EXPECT_EQ(w->currentDebit()->iddeb, iddeb);
+    EXPECT_EQ(w->currentDebit()->id, iddeb);
     EXPECT_EQ(label("RestL"), "70.00");
 
     const QString subscription = QString::fromStdString(w->currentSubscription()->rata.text());
