@@ -17,26 +17,8 @@ namespace brendok {
 
 class Statement;
 
-struct BillingTerms {
-    RecordId idcon;    // the charge; blank in old data stays blank
-    std::string denum; // the name of the charge, and of its debits
-    Money rata;
-    int ziuaimp = 0; // the day of the month debits are dated
-    int perluni = 0; // months from one debit to the next; 0 for a one-off charge
-    // Percent of what is owed, per PENALPE ("luna" per started month, "zi" per day), from
-    // PENALDELA units of PENALDELAP ("ziua" or "luna") after the debit's day. A blank PENAL stays
-    // blank where the terms are copied.
-    std::optional<Money> penal;
-    std::string penalpe;
-    int penaldela = 0;
-    std::string penaldelap;
-    std::string maxsold; // "X": the penalty never exceeds what is owed
-    int datastart = 0;   // day numbers, 0 for none
-    int datastop = 0;
-
-    // PENAL, 0 when blank.
-    Money penalPercent() const { return penal.value_or(Money()); }
-};
+// The terms as the row types hold them.
+using BillingTerms = ChargeTerms;
 
 // The terms' columns, in the order ReadBillingTerms reads them.
 inline constexpr std::array<const char*, 12> kBillingTermsColumns = {
@@ -48,10 +30,6 @@ inline constexpr int kBillingTermsColumnCount = static_cast<int>(kBillingTermsCo
 // The terms' columns as the start of a SELECT list ("IDCON, DENUM, ..."), each name after
 // `table` ("o." in a query that names AbOm o).
 std::string BillingTermsColumns(std::string_view table = {});
-
-// The same terms under the names of the table's row types, and back.
-void SetBillingTerms(BillingTerms& terms, const ChargeTerms& from);
-ChargeTerms ChargeTermsOf(const BillingTerms& terms);
 
 // Reads the terms of the statement's current row, selected with BillingTermsColumns first, into
 // `terms` (the part of a record that holds them). Blank numbers read as 0, except IDCON and

@@ -17,11 +17,11 @@ namespace {
 
 ChargeRow ChargeRowOf(const ChargeDefinitionRow& row) {
     ChargeRow c;
-    SetBillingTerms(c, row.terms);
-    c.pretfix = row.fixedPrice;
-    c.pepers = row.personsBandSet;
-    c.minpers = row.minPersons;
-    c.maxpers = row.maxPersons;
+    static_cast<BillingTerms&>(c) = row.terms;
+    c.fixedPrice = row.fixedPrice;
+    c.personsBandSet = row.personsBandSet;
+    c.minPersons = row.minPersons;
+    c.maxPersons = row.maxPersons;
     return c;
 }
 
@@ -44,11 +44,11 @@ std::string DayText(int day) {
 } // namespace
 
 std::string ChargeRow::startText() const {
-    return DayText(datastart);
+    return DayText(startDay);
 }
 
 std::string ChargeRow::stopText() const {
-    return DayText(datastop);
+    return DayText(stopDay);
 }
 
 std::vector<ChargeRow> ListCharges(Workspace& ws) {
@@ -129,14 +129,14 @@ AddedCharge AddCharge(Workspace& ws, const NewCharge& c, const ProgressCallback&
 
 bool StopCharge(Workspace& ws, RecordId idcon, int day) {
     const std::optional<ChargeRow> charge = FindCharge(ws, idcon);
-    if (!charge || day < charge->datastart)
+    if (!charge || day < charge->startDay)
         return false;
     Database& db = ws.db();
     Transaction tx(db);
     db.exec("UPDATE DefCont SET DATASTOP = ? WHERE IDCON = ?", {day, idcon});
     db.exec("UPDATE AbOm SET DATASTOP = ? WHERE IDCON = ?", {day, idcon});
     db.exec("DELETE FROM Debite WHERE IDCON = ? AND DATADEB >= ? AND SOLD = RATA", {idcon, day});
-    WriteHistory(ws, "Oprire cont " + charge->denum);
+    WriteHistory(ws, "Oprire cont " + charge->name);
     tx.commit();
     return true;
 }
@@ -147,7 +147,7 @@ bool DeleteCharge(Workspace& ws, RecordId idcon) {
         return false;
     Database& db = ws.db();
     Transaction tx(db);
-    WriteHistory(ws, "Stergere Cont: " + charge->denum);
+    WriteHistory(ws, "Stergere Cont: " + charge->name);
     db.exec("DELETE FROM DefCont WHERE IDCON = ?", {idcon});
     db.exec("DELETE FROM AbOm WHERE IDCON = ?", {idcon});
     db.exec("UPDATE Debite SET IDSERV = -1 WHERE IDCON = ?", {idcon});

@@ -18,14 +18,14 @@ class Workspace;
 
 // One row of DefCont: the terms its subscriptions copy, and how it is given to subscribers.
 struct ChargeRow : BillingTerms {
-    std::string pretfix; // "X" fixed price, else per person
-    std::string pepers;  // "X" only the persons band, "-" everybody
-    int minpers = 0;
-    int maxpers = 0;
+    std::string fixedPrice;     // PRETFIX: "X" fixed price, else per person
+    std::string personsBandSet; // PEPERS: "X" only the persons band, "-" everybody
+    int minPersons = 0;         // MINPERS
+    int maxPersons = 0;         // MAXPERS
 
-    bool periodic() const { return perluni >= 1; }
-    bool activePeriodic() const { return perluni > 0 && datastop == 0; }
-    bool stoppedPeriodic() const { return perluni > 0 && datastop > 0; }
+    bool periodic() const { return periodMonths >= 1; }
+    bool activePeriodic() const { return periodMonths > 0 && stopDay == 0; }
+    bool stoppedPeriodic() const { return periodMonths > 0 && stopDay > 0; }
     // "dd.MM.yyyy", or "-" for a day number below 1.
     std::string startText() const;
     std::string stopText() const;

@@ -93,35 +93,35 @@ std::vector<StoredDebit> DebitsDown(Database& db, const StoredDebit& chosen) {
 } // namespace
 
 Money ManualDebitAmount(const ChargeRow& charge, int persons) {
-    if (charge.pepers != "X")
-        return charge.rata;
-    return Money::FromCents(charge.rata.cents() * persons);
+    if (charge.personsBandSet != "X")
+        return charge.amount;
+    return Money::FromCents(charge.amount.cents() * persons);
 }
 
 RecordId AddManualDebit(Workspace& ws, RecordId idab, const std::string& subscriberName,
                         const ChargeRow& charge, int day, Money amount) {
     Database& db = ws.db();
     const RecordId iddeb = TakeNextRecordId(ws, "IDDEB");
-    const bool penalty = charge.penalPercent() != Money();
+    const bool penalty = charge.penaltyPercentOrZero() != Money();
     Transaction tx(db);
     DebitRow debit;
     debit.id = iddeb;
     debit.subscription = RecordId(-1);
     debit.subscriber = idab;
-    debit.charge = charge.idcon;
+    debit.charge = charge.charge;
     debit.day = day;
     debit.month = MonthKey(day);
-    debit.name = charge.denum;
+    debit.name = charge.name;
     debit.amount = amount;
     debit.balance = amount;
-    debit.penaltyPercent = charge.penalPercent();
+    debit.penaltyPercent = charge.penaltyPercentOrZero();
     if (penalty) {
-        debit.penaltyPer = charge.penalpe;
-        debit.penaltyFrom = PenaltyStartDay(day, charge.penaldela, charge.penaldelap);
-        debit.penaltyCapped = charge.maxsold;
+        debit.penaltyPer = charge.penaltyPer;
+        debit.penaltyFrom = PenaltyStartDay(day, charge.penaltyDelay, charge.penaltyDelayUnit);
+        debit.penaltyCapped = charge.penaltyCapped;
     }
     InsertDebit(db, debit);
-    WriteHistory(ws, "Adaugare debit: " + subscriberName + " - " + charge.denum);
+    WriteHistory(ws, "Adaugare debit: " + subscriberName + " - " + charge.name);
     tx.commit();
     return iddeb;
 }

@@ -19,11 +19,11 @@ namespace {
 // A new subscription with the charge's terms; the penalty terms only when it has a penalty.
 void AddSubscription(Database& db, RecordId id, RecordId subscriber, const ChargeRow& c,
                      Money amount, int startDay, int stopDay) {
-    const bool penalty = c.penalPercent() != Money();
+    const bool penalty = c.penaltyPercentOrZero() != Money();
     SubscriptionRow row;
     row.id = id;
     row.subscriber = subscriber;
-    row.terms = ChargeTermsOf(c);
+    row.terms = c;
     row.terms.amount = amount;
     if (!penalty) {
         row.terms.penaltyPer.clear();
@@ -49,7 +49,7 @@ int DistributeCharge(Workspace& ws, RecordId idcon, const ProgressCallback& prog
     Database& db = ws.db();
     Transaction tx(db);
     const std::optional<ChargeRow> found = FindCharge(ws, idcon);
-    if (!found || found->perluni < 1)
+    if (!found || found->periodMonths < 1)
         return 0;
     const ChargeRow& charge = *found;
 
@@ -62,12 +62,12 @@ int DistributeCharge(Workspace& ws, RecordId idcon, const ProgressCallback& prog
     {
         std::string sql = "SELECT " + SubscriberColumnList() +
                           " FROM Abonat WHERE (DATAOUT IS NULL OR DATAOUT = 0 OR DATAOUT > ?1)";
-        if (charge.pepers == "X")
+        if (charge.personsBandSet == "X")
             sql += " AND IFNULL(NRPERS, 0) BETWEEN ?2 AND ?3";
         Statement s = db.prepare(sql);
-        s.bind(1, charge.datastart);
-        if (charge.pepers == "X")
-            s.bind(2, charge.minpers).bind(3, charge.maxpers);
+        s.bind(1, charge.startDay);
+        if (charge.personsBandSet == "X")
+            s.bind(2, charge.minPersons).bind(3, charge.maxPersons);
         while (s.step()) {
             const SubscriberRow row = ReadSubscriberRow(s);
             subscribers.push_back(
@@ -79,13 +79,13 @@ int DistributeCharge(Workspace& ws, RecordId idcon, const ProgressCallback& prog
     if (progress)
         progress(0, count / 100);
     // A stop date in the charge is copied only when it is a real date.
-    const int datastop = HasDate(charge.datastop) ? charge.datastop : 0;
+    const int datastop = HasDate(charge.stopDay) ? charge.stopDay : 0;
     for (int i = 0; i < count; ++i) {
         const Subscriber& sub = subscribers[static_cast<std::size_t>(i)];
         const RecordId idserv = TakeNextRecordId(ws, "IDSERV");
         AddSubscription(db, idserv, sub.idab, charge,
-                        NewSubscriptionAmount(charge.rata, charge.pretfix, sub.persons),
-                        std::max(charge.datastart, sub.datain), datastop);
+                        NewSubscriptionAmount(charge.amount, charge.fixedPrice, sub.persons),
+                        std::max(charge.startDay, sub.datain), datastop);
         AddSubscriptionDebits(ws, idserv);
         if (progress && (i + 1) % 100 == 0)
             progress((i + 1) / 100, count / 100);
@@ -117,26 +117,27 @@ RecordId AssignCharges(Workspace& ws, RecordId idab, int persons, int date) {
     std::vector<ChargeRow> charges = ListPeriodicChargesAt(ws, persons, date);
     // A charge without an identifier gives its subscriptions IDCON 0, and finds them by it.
     for (ChargeRow& c : charges)
-        if (c.idcon.isBlank())
-            c.idcon = RecordId(0);
+        if (c.charge.isBlank())
+            c.charge = RecordId(0);
 
     RecordId created;
     const auto create = [&](const ChargeRow& c) {
         created = TakeNextRecordId(ws, "IDSERV");
-        AddSubscription(db, created, idab, c, NewSubscriptionAmount(c.rata, c.pretfix, persons),
-                        std::max(date, c.datastart), c.datastop);
+        AddSubscription(db, created, idab, c,
+                        NewSubscriptionAmount(c.amount, c.fixedPrice, persons),
+                        std::max(date, c.startDay), c.stopDay);
     };
     for (const ChargeRow& c : charges) {
         bool found = false;
         for (const Existing& e : existing) {
-            if (e.idcon != c.idcon)
+            if (e.idcon != c.charge)
                 continue;
             found = true;
             // A subscription without a usable identifier cannot be re-priced; it gets a new one.
             if (e.idserv.value() > 0)
-                db.exec(
-                    "UPDATE AbOm SET RATA = ? WHERE IDSERV = ? AND IDAB = ?",
-                    {RepricedSubscriptionAmount(c.rata, c.pepers, persons).text(), e.idserv, idab});
+                db.exec("UPDATE AbOm SET RATA = ? WHERE IDSERV = ? AND IDAB = ?",
+                        {RepricedSubscriptionAmount(c.amount, c.personsBandSet, persons).text(),
+                         e.idserv, idab});
             else
                 create(c);
         }

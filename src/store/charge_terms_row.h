@@ -27,6 +27,9 @@ struct ChargeTerms {
     int startDay = 0;                    // DATASTART, day number; 0 for none
     int stopDay = 0;                     // DATASTOP, day number; 0 for none
 
+    // PENAL, 0 when blank.
+    Money penaltyPercentOrZero() const { return penaltyPercent.value_or(Money()); }
+
     friend bool operator==(const ChargeTerms&, const ChargeTerms&) = default;
 };
 

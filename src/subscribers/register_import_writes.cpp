@@ -154,16 +154,16 @@ std::int64_t InsertDebits(Database& db, const std::vector<ImportedSubscription>&
 
 } // namespace
 
-std::vector<int> ImportDebitDays(int startDay, int ziuaimp, int perluni, int today) {
+std::vector<int> ImportDebitDays(int startDay, int billingDay, int periodMonths, int today) {
     const CivilDate start = DateOfDayNumber(startDay);
     std::vector<int> days;
     // Each month from its own first day, so a billing day cut short in one month (31 in
     // April) is whole again in the next.
     for (int first = DayNumber(start.year, start.month, 1); first != 0;
-         first = AddMonths(first, perluni)) {
+         first = AddMonths(first, periodMonths)) {
         const CivilDate month = DateOfDayNumber(first);
         const int day = DayNumber(month.year, month.month,
-                                  std::clamp(ziuaimp, 1, DaysInMonth(month.year, month.month)));
+                                  std::clamp(billingDay, 1, DaysInMonth(month.year, month.month)));
         if (!days.empty() && day > today)
             break;
         days.push_back(day);

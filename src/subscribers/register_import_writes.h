@@ -18,11 +18,11 @@ struct ImportedSubscriber {
     int persons = 0; // living members this year
 };
 
-// The billing days of a subscription that starts on `startDay` with these terms: day `ziuaimp`
+// The billing days of a subscription that starts on `startDay` with these terms: day `billingDay`
 // of the start month (the month's last day when it has fewer days, the 1st for a day below 1),
-// then every `perluni` months while not after `today`; at least the first, even when it lies
-// after today. `perluni` must be at least 1.
-std::vector<int> ImportDebitDays(int startDay, int ziuaimp, int perluni, int today);
+// then every `periodMonths` months while not after `today`; at least the first, even when it lies
+// after today. `periodMonths` must be at least 1.
+std::vector<int> ImportDebitDays(int startDay, int billingDay, int periodMonths, int today);
 
 // Writes `subscribers` (numbered 1, 2, 3 ... already) into the empty Abonat, gives them every
 // periodic charge in force at `startDay` and bills the subscriptions up to today; sets the

@@ -139,9 +139,9 @@ std::vector<RegisterSubscription> ReadSubscriptionsOf(Workspace& ws, RecordId id
     return ReadRows<RegisterSubscription>(ws, sql, idab, [](const Statement& s) {
         const SubscriptionRow row = ReadSubscriptionRow(s);
         RegisterSubscription r;
-        SetBillingTerms(r, row.terms);
-        r.idserv = row.id;
-        r.lunaadd = row.lastBilledMonth;
+        static_cast<BillingTerms&>(r) = row.terms;
+        r.id = row.id;
+        r.lastBilledMonth = row.lastBilledMonth;
         return r;
     });
 }

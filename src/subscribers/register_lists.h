@@ -49,8 +49,8 @@ NameMatch MatchName(std::string_view name, std::string_view prefix);
 bool SortSubscribers(std::vector<Subscriber>& rows, std::string_view field);
 
 struct RegisterSubscription : BillingTerms {
-    RecordId idserv;
-    int lunaadd = 0;
+    RecordId id;             // IDSERV
+    int lastBilledMonth = 0; // LUNAADD: yyyymm; 0 before the first debit
 };
 
 // The subscriptions of `idab`, active ones (DATASTOP 0) first, then by name.

@@ -12,10 +12,11 @@ namespace {
 
 // The terms as one comparable text; a blank PENAL shows as "blank", a blank IDCON as nothing.
 std::string Text(const BillingTerms& t) {
-    return t.idcon.text() + "|" + t.denum + "|" + t.rata.text() + "|" + std::to_string(t.ziuaimp) +
-           "|" + std::to_string(t.perluni) + "|" + (t.penal ? t.penal->text() : "blank") + "|" +
-           t.penalpe + "|" + std::to_string(t.penaldela) + "|" + t.penaldelap + "|" + t.maxsold +
-           "|" + std::to_string(t.datastart) + "|" + std::to_string(t.datastop);
+    return t.charge.text() + "|" + t.name + "|" + t.amount.text() + "|" +
+           std::to_string(t.billingDay) + "|" + std::to_string(t.periodMonths) + "|" +
+           (t.penaltyPercent ? t.penaltyPercent->text() : "blank") + "|" + t.penaltyPer + "|" +
+           std::to_string(t.penaltyDelay) + "|" + t.penaltyDelayUnit + "|" + t.penaltyCapped + "|" +
+           std::to_string(t.startDay) + "|" + std::to_string(t.stopDay);
 }
 
 std::vector<std::string> ReadAll(Database& db, const std::string& sql) {

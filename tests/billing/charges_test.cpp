@@ -225,7 +225,7 @@ TEST_F(ChargesTest, ListsAndOneOffChoiceByPersons) {
     auto names = [](const std::vector<ChargeRow>& rows) {
         std::string s;
         for (const ChargeRow& r : rows)
-            s += r.denum + ";";
+            s += r.name + ";";
         return s;
     };
     EXPECT_EQ(names(ListCharges(t.ws())), "Alfa 2-4;Beta oricine;Gama 5-9;Zeta lunar;");
@@ -253,12 +253,12 @@ TEST_F(ChargesTest, ListsFollowTheRomanianAlphabet) {
     std::string periodic;
     std::string oneOff;
     for (const ChargeRow& r : ListCharges(t.ws()))
-        (r.periodic() ? periodic : oneOff) += r.denum + ";";
+        (r.periodic() ? periodic : oneOff) += r.name + ";";
     EXPECT_EQ(periodic, "Apă;Ăsta;Sortare;Şcoală;Taxă;Ţarc;Zeta;");
     EXPECT_EQ(oneOff, "Apă unic;Ăsta unic;Sortare unic;Şcoală unic;Taxă unic;Ţarc unic;Zeta unic;");
     std::string offered;
     for (const ChargeRow& r : ListOneOffCharges(t.ws(), 1))
-        offered += r.denum + ";";
+        offered += r.name + ";";
     EXPECT_EQ(offered, oneOff);
 }
 

@@ -48,15 +48,15 @@ void Store(Database& db, const StoredDebit& d) {
 
 ChargeRow OneOff(const char* pepers, const char* rata) {
     ChargeRow c;
-    c.idcon = RecordId(7);
-    c.denum = "Container";
-    c.rata = M(rata);
-    c.pepers = pepers;
-    c.penal = M("2.5");
-    c.penalpe = "zi";
-    c.penaldela = 15;
-    c.penaldelap = "ziua";
-    c.maxsold = "X";
+    c.charge = RecordId(7);
+    c.name = "Container";
+    c.amount = M(rata);
+    c.personsBandSet = pepers;
+    c.penaltyPercent = M("2.5");
+    c.penaltyPer = "zi";
+    c.penaltyDelay = 15;
+    c.penaltyDelayUnit = "ziua";
+    c.penaltyCapped = "X";
     return c;
 }
 
@@ -129,9 +129,9 @@ TEST_F(DebitEditingTest, PenaltyStartOfAManualDebit) {
         SCOPED_TRACE(c.name);
         db().exec("DELETE FROM Debite");
         ChargeRow charge = OneOff("-", "10");
-        charge.penal = M(c.penal);
-        charge.penaldela = c.delay;
-        charge.penaldelap = c.unit;
+        charge.penaltyPercent = M(c.penal);
+        charge.penaltyDelay = c.delay;
+        charge.penaltyDelayUnit = c.unit;
         AddManualDebit(t.ws(), RecordId(1), "Pop Ion", charge, c.day, M("10"));
         EXPECT_EQ(Rows(db(), "SELECT PENAL, PENALPE, PENALDATA, MAXSOLD FROM Debite"),
                   std::string(c.terms) + "|" + N(c.penaltyStart) + "|" + c.maxsold + ";");
@@ -140,7 +140,7 @@ TEST_F(DebitEditingTest, PenaltyStartOfAManualDebit) {
 
 TEST_F(DebitEditingTest, ManualDebitWithoutPenaltyNeverBearsOne) {
     ChargeRow charge = OneOff("-", "10");
-    charge.penal = Money();
+    charge.penaltyPercent = Money();
     AddManualDebit(t.ws(), RecordId(1), "Pop Ion", charge, Day(2024, 3, 10), M("100"));
     const Totals totals = ComputeTotals(t.ws(), RecordId(1), Day(2030, 1, 1));
     EXPECT_EQ(totals.debt.text(), "100");

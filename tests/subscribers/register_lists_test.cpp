@@ -198,7 +198,7 @@ TEST_F(RegisterListsTest, DetailListsOfOneSubscriberInTheirOrder) {
 
     std::string subscriptions;
     for (const auto& s : ReadSubscriptionsOf(t.ws(), RecordId(1)))
-        subscriptions += s.denum + ";";
+        subscriptions += s.name + ";";
     EXPECT_EQ(subscriptions, "Beta;Gama;Zeta;Alfa;"); // active ones first, then by name
 
     std::string debits;
@@ -226,7 +226,7 @@ TEST_F(RegisterListsTest, SubscribersAndSubscriptionsInTheRomanianAlphabet) {
 
     std::string subscriptions;
     for (const auto& s : ReadSubscriptionsOf(t.ws(), RecordId(1)))
-        subscriptions += s.denum + ";";
+        subscriptions += s.name + ";";
     EXPECT_EQ(subscriptions, "Şcoală;Taxă;Ţarc;Zeta;Alfa;");
 }
 

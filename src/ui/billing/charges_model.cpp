@@ -24,29 +24,29 @@ QString Number(int value) {
 // In the order of ChargesModel::Column.
 std::vector<ListColumn<R>> ChargeColumns() {
     return {
-        Column("Lunar", "ABONAMENT", [](const R& r) { return r.perluni >= 1 ? "X" : ""; }),
+        Column("Lunar", "ABONAMENT", [](const R& r) { return r.periodMonths >= 1 ? "X" : ""; }),
         Column("Oprit", "OPRIT", [](const R& r) { return r.stoppedPeriodic() ? "X" : ""; }),
         Column(
-            "Denumire cont", "DENUM", [](const R& r) { return Q(r.denum); }, kLeft),
+            "Denumire cont", "DENUM", [](const R& r) { return Q(r.name); }, kLeft),
         Column(
-            "Suma (lei)", "RATA", [](const R& r) { return Q(r.rata.fixed2()); }, kRight),
-        Column("Nr. pers.", "PEPERS", [](const R& r) { return Q(r.pepers); }),
+            "Suma (lei)", "RATA", [](const R& r) { return Q(r.amount.fixed2()); }, kRight),
+        Column("Nr. pers.", "PEPERS", [](const R& r) { return Q(r.personsBandSet); }),
         Column(
-            "Minim", "MINPERS", [](const R& r) { return Number(r.minpers); }, kRight),
+            "Minim", "MINPERS", [](const R& r) { return Number(r.minPersons); }, kRight),
         Column(
-            "Maxim", "MAXPERS", [](const R& r) { return Number(r.maxpers); }, kRight),
-        Column("Pret fix", "PRETFIX", [](const R& r) { return Q(r.pretfix); }),
+            "Maxim", "MAXPERS", [](const R& r) { return Number(r.maxPersons); }, kRight),
+        Column("Pret fix", "PRETFIX", [](const R& r) { return Q(r.fixedPrice); }),
         Column(
-            "Ziua impunerii", "ZIUAIMP", [](const R& r) { return Number(r.ziuaimp); }, kRight),
+            "Ziua impunerii", "ZIUAIMP", [](const R& r) { return Number(r.billingDay); }, kRight),
         Column(
-            "Perioada luni", "PERLUNI", [](const R& r) { return Number(r.perluni); }, kRight),
+            "Perioada luni", "PERLUNI", [](const R& r) { return Number(r.periodMonths); }, kRight),
         Column(
-            "%", "PENAL", [](const R& r) { return Q(r.penalPercent().text()); }, kRight),
-        Column("Pe", "PENALPE", [](const R& r) { return Q(r.penalpe); }),
-        Column("Incepand cu", "PENALDELAP", [](const R& r) { return Q(r.penaldelap); }),
+            "%", "PENAL", [](const R& r) { return Q(r.penaltyPercentOrZero().text()); }, kRight),
+        Column("Pe", "PENALPE", [](const R& r) { return Q(r.penaltyPer); }),
+        Column("Incepand cu", "PENALDELAP", [](const R& r) { return Q(r.penaltyDelayUnit); }),
         Column(
-            "Numarul", "PENALDELA", [](const R& r) { return Number(r.penaldela); }, kRight),
-        Column("In limita soldului", "MAXSOLD", [](const R& r) { return Q(r.maxsold); }),
+            "Numarul", "PENALDELA", [](const R& r) { return Number(r.penaltyDelay); }, kRight),
+        Column("In limita soldului", "MAXSOLD", [](const R& r) { return Q(r.penaltyCapped); }),
         Column("De la data", "DATASTARTS", [](const R& r) { return Q(r.startText()); }),
         Column("Pana la data", "DATASTOPS", [](const R& r) { return Q(r.stopText()); }),
     };

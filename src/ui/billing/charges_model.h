@@ -35,7 +35,7 @@ public:
 
     // The row of charge `idcon`, -1 when not listed.
     int rowOf(RecordId idcon) const {
-        return find([&](const ChargeRow& r) { return r.idcon == idcon; });
+        return find([&](const ChargeRow& r) { return r.charge == idcon; });
     }
 };
 

@@ -160,10 +160,10 @@ void ChargesWindow::stopCharge() {
     if (row == nullptr)
         return;
     const ChargeRow charge = *row;
-    if (!m_stopDialog->AskStopDate(Q(charge.denum)))
+    if (!m_stopDialog->AskStopDate(Q(charge.name)))
         return;
     const int day = m_stopDialog->chosenDay();
-    if (day < charge.datastart) {
+    if (day < charge.startDay) {
         m_ctx.prompter.ask(
             "Dezactivare Cont",
             {QString(), "Data de dezactivare aleasa este anterioara activarii contului!"},
@@ -171,14 +171,14 @@ void ChargesWindow::stopCharge() {
         return;
     }
     const bool ok = RunShowingErrors(m_ctx.prompter, "Contul nu a fost oprit",
-                                     [&] { StopCharge(m_ctx.ws, charge.idcon, day); });
+                                     [&] { StopCharge(m_ctx.ws, charge.charge, day); });
     if (ok)
         m_ctx.prompter.ask("Oprire Abonament",
-                           {QString(), QStringLiteral("Abonamentul ") + Q(charge.denum) +
+                           {QString(), QStringLiteral("Abonamentul ") + Q(charge.name) +
                                            " a fost dezactivat la toti abonatii!"},
                            MessageButton::Ok, MessageKind::Information);
     openList();
-    positionOn(charge.idcon);
+    positionOn(charge.charge);
 }
 
 void ChargesWindow::deleteCharge() {
@@ -188,11 +188,11 @@ void ChargesWindow::deleteCharge() {
     const ChargeRow charge = *row;
     if (m_ctx.prompter.ask(
             "Stergere Cont",
-            {QString(), QStringLiteral("Doriti sa stergeti contul ") + Q(charge.denum) + "?"},
+            {QString(), QStringLiteral("Doriti sa stergeti contul ") + Q(charge.name) + "?"},
             kYesNo, MessageKind::Confirmation) != MessageAnswer::Yes)
         return;
     RunShowingErrors(m_ctx.prompter, "Contul nu a fost sters",
-                     [&] { DeleteCharge(m_ctx.ws, charge.idcon); });
+                     [&] { DeleteCharge(m_ctx.ws, charge.charge); });
     openList();
 }
 
@@ -205,7 +205,7 @@ void ChargesWindow::choose() {
             MessageButton::Ok, MessageKind::Error);
         return;
     }
-    m_chosen = row->idcon;
+    m_chosen = row->charge;
     accept();
 }
 

@@ -111,7 +111,7 @@ void RegisterWindow::addDebit() {
     const ChargeRow charge = *m_charges.currentCharge();
     m_amountDialog->setDate(m_ctx.ws.clock().today());
     m_amountDialog->setAmount(ManualDebitAmount(charge, s->nrpers));
-    if (!m_amountDialog->AskAmount(Q(charge.denum), true)) {
+    if (!m_amountDialog->AskAmount(Q(charge.name), true)) {
         m_charges.closeList();
         return;
     }
@@ -153,9 +153,9 @@ void RegisterWindow::changeSubscriptionAmount() {
     const RegisterSubscription* sub = currentSubscription();
     if (s == nullptr || sub == nullptr)
         return;
-    const RecordId idserv = sub->idserv;
-    m_amountDialog->setDate(sub->datastart);
-    m_amountDialog->setAmount(sub->rata);
+    const RecordId idserv = sub->id;
+    m_amountDialog->setDate(sub->startDay);
+    m_amountDialog->setAmount(sub->amount);
     if (!m_amountDialog->AskAmount("Modificare Abonament", false))
         return;
     RunShowingErrors(m_ctx.prompter, "Suma abonamentului nu a fost modificata", [&] {

@@ -73,34 +73,36 @@ std::vector<ListColumn<RegisterSubscription>> SubscriptionColumns() {
     using R = RegisterSubscription;
     return {
         Column<R>(
-            "Denumire", "DENUM", [](const R& s) { return Q(s.denum); }, kLeft, 30),
+            "Denumire", "DENUM", [](const R& s) { return Q(s.name); }, kLeft, 30),
         Column<R>(
-            "Oprit", "OPRIT", [](const R& s) { return s.datastop != 0 ? "X" : ""; }, kCenter, 4),
+            "Oprit", "OPRIT", [](const R& s) { return s.stopDay != 0 ? "X" : ""; }, kCenter, 4),
         Column<R>(
-            "De la", "DATASTARTS", [](const R& s) { return DateOrDash(s.datastart); }, kCenter, 10),
+            "De la", "DATASTARTS", [](const R& s) { return DateOrDash(s.startDay); }, kCenter, 10),
         Column<R>(
-            "Pana la", "DATASTOPS", [](const R& s) { return DateOrDash(s.datastop); }, kCenter, 10),
+            "Pana la", "DATASTOPS", [](const R& s) { return DateOrDash(s.stopDay); }, kCenter, 10),
         Column<R>(
-            "Suma -lei-", "RATA", [](const R& s) { return Q(s.rata.fixed2()); }, kRight, 8),
+            "Suma -lei-", "RATA", [](const R& s) { return Q(s.amount.fixed2()); }, kRight, 8),
         Column<R>(
-            "%", "PENAL", [](const R& s) { return Q(s.penalPercent().text()); }, kRight, 4),
+            "%", "PENAL", [](const R& s) { return Q(s.penaltyPercentOrZero().text()); }, kRight, 4),
         Column<R>(
-            "pe", "PENALPE", [](const R& s) { return Q(s.penalpe); }, kCenter, 4),
+            "pe", "PENALPE", [](const R& s) { return Q(s.penaltyPer); }, kCenter, 4),
         Column<R>(
-            "in. lim. soldului", "MAXSOLD", [](const R& s) { return Q(s.maxsold); }, kCenter, 12),
+            "in. lim. soldului", "MAXSOLD", [](const R& s) { return Q(s.penaltyCapped); }, kCenter,
+            12),
         Column<R>(
-            "-", "PENALDELAP", [](const R& s) { return Q(s.penaldelap); }, kCenter, 5),
+            "-", "PENALDELAP", [](const R& s) { return Q(s.penaltyDelayUnit); }, kCenter, 5),
         Column<R>(
-            "-", "PENALDELA", [](const R& s) { return QString::number(s.penaldela); }, kRight, 4),
+            "-", "PENALDELA", [](const R& s) { return QString::number(s.penaltyDelay); }, kRight,
+            4),
         Column<R>(
-            "Ultima luna debitata", "LUNAADDS", [](const R& s) { return Q(MonthText(s.lunaadd)); },
-            kCenter, 16),
+            "Ultima luna debitata", "LUNAADDS",
+            [](const R& s) { return Q(MonthText(s.lastBilledMonth)); }, kCenter, 16),
         Column<R>(
-            "In ziua de", "ZIUAIMP", [](const R& s) { return QString::number(s.ziuaimp); }, kRight,
-            8),
+            "In ziua de", "ZIUAIMP", [](const R& s) { return QString::number(s.billingDay); },
+            kRight, 8),
         Column<R>(
-            "Perioada -luni-", "PERLUNI", [](const R& s) { return QString::number(s.perluni); },
-            kRight, 12),
+            "Perioada -luni-", "PERLUNI",
+            [](const R& s) { return QString::number(s.periodMonths); }, kRight, 12),
     };
 }
 

@@ -259,9 +259,9 @@ void RegisterWindow::subscriberChanged() {
 void RegisterWindow::refreshSubscriptions(RecordId selectIdserv) {
     m_subscriptionsModel->setRows(OfSelected(
         currentSubscriber(), [&](RecordId idab) { return ReadSubscriptionsOf(m_ctx.ws, idab); }));
-    int row = selectIdserv.isBlank() ? 0 : m_subscriptionsModel->find([&](const auto& r) {
-        return r.idserv == selectIdserv;
-    });
+    int row = selectIdserv.isBlank()
+                  ? 0
+                  : m_subscriptionsModel->find([&](const auto& r) { return r.id == selectIdserv; });
     if (m_subscriptionsModel->rowCount() > 0)
         m_subscriptionsGrid->setCurrentIndex(m_subscriptionsModel->index(std::max(row, 0), 0));
 }

@@ -335,8 +335,8 @@ TEST_F(ChargesWindowTest, PickingAOneOffCharge) {
     });
     EXPECT_EQ(w->PickOneOffCharge(5), RecordId(3));
     ASSERT_NE(w->currentCharge(), nullptr);
-    EXPECT_EQ(w->currentCharge()->denum, "Pubela mare");
-    EXPECT_EQ(w->currentCharge()->rata, Money::FromLei(90));
+    EXPECT_EQ(w->currentCharge()->name, "Pubela mare");
+    EXPECT_EQ(w->currentCharge()->amount, Money::FromLei(90));
     w->closeList();
 
     WhenModal([this](QWidget*) {

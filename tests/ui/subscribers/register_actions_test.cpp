@@ -227,7 +227,7 @@ TEST_F(RegisterActionsTest, NewAmountsOfADebitAndOfASubscription) {
     EXPECT_EQ(w->currentDebit()->id, iddeb);
     EXPECT_EQ(label("RestL"), "70.00");
 
-    const QString subscription = QString::fromStdString(w->currentSubscription()->rata.text());
+    const QString subscription = QString::fromStdString(w->currentSubscription()->amount.text());
     WhenModal([&](QWidget* amount) {
         EXPECT_EQ(test::EditOf(amount, "Rata")->text(), subscription);
         Type(amount, "Rata", "25");
