@@ -1,6 +1,8 @@
 #include "billing/billing_terms.h"
 #include "engine/database.h"
+#include "store/charge_definition_row.h"
 #include "store/schema.h"
+#include "store/subscription_row.h"
 #include "support/test_workspace.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +21,17 @@ std::string Text(const BillingTerms& t) {
            std::to_string(t.startDay) + "|" + std::to_string(t.stopDay);
 }
 
-std::vector<std::string> ReadAll(Database& db, const std::string& sql) {
+template <class ReadTerms>
+std::vector<std::string> ReadAll(Database& db, const std::string& sql, ReadTerms readTerms) {
     Statement s = db.prepare(sql);
     std::vector<std::string> rows;
-    while (s.step()) {
-        BillingTerms t;
-        ReadBillingTerms(s, t);
-        rows.push_back(Text(t));
-    }
+    while (s.step())
+        rows.push_back(Text(readTerms(s)));
     return rows;
 }
 
-// A charge and the subscription given from it carry the same terms under the same names, so
-// one reader reads both; blank numbers read as 0, but a blank IDCON or PENAL stays blank.
+// A charge and the subscription given from it carry the same terms under the same names, and
+// both row types read them alike; blank numbers read as 0, but a blank IDCON or PENAL stays blank.
 TEST(BillingTerms, ChargesAndSubscriptionsReadAlike) {
     test::TestWorkspace t;
     CreateTables(t.ws());
@@ -48,11 +48,13 @@ TEST(BillingTerms, ChargesAndSubscriptionsReadAlike) {
     }
     const std::vector<std::string> expected = {"3|Salubrizare|12.5|20|1|2.5|zi|15|ziua|X|45292|0",
                                                "|Gol|0|0|0|blank||0|||0|0"};
-    EXPECT_EQ(ReadAll(db, "SELECT " + BillingTermsColumns() + " FROM DefCont ORDER BY rowid"),
+    EXPECT_EQ(ReadAll(db, "SELECT " + ChargeDefinitionColumnList() + " FROM DefCont ORDER BY rowid",
+                      [](const Statement& s) { return ReadChargeDefinitionRow(s).terms; }),
               expected);
-    const std::string subscriptions =
-        "SELECT " + BillingTermsColumns("o.") + ", o.IDSERV FROM AbOm o ORDER BY o.rowid";
-    EXPECT_EQ(ReadAll(db, subscriptions), expected);
+    EXPECT_EQ(ReadAll(db,
+                      "SELECT " + SubscriptionColumnList("o.") + " FROM AbOm o ORDER BY o.rowid",
+                      [](const Statement& s) { return ReadSubscriptionRow(s).terms; }),
+              expected);
 }
 
 } // namespace
