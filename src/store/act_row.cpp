@@ -8,7 +8,7 @@
 
 namespace brendok {
 
-static_assert(kActColumns.size() == static_cast<std::size_t>(ActColumn::Total) + 1);
+static_assert(kActColumns.size() == static_cast<std::size_t>(ActColumn::Campaign) + 1);
 
 std::string ActColumnList(std::string_view table) {
     return ColumnList(kActColumns, table);
@@ -33,6 +33,8 @@ ActRow ReadActRow(const Statement& s, int first) {
     r.debt = MoneyAt(s, at(ActColumn::Debt));
     r.penalty = MoneyAt(s, at(ActColumn::Penalty));
     r.total = MoneyAt(s, at(ActColumn::Total));
+    r.deliveredDay = DayNumberFromIso(s.text(at(ActColumn::DeliveredDay)));
+    r.campaign = WholeAt(s, at(ActColumn::Campaign));
     return r;
 }
 
@@ -44,7 +46,8 @@ std::vector<SqlValue> ActValues(const ActRow& r) {
     return {r.id,           r.subscriber,  r.kind,           r.number,
             IsoDate(r.day), r.name,        r.locality,       r.street,
             r.streetNumber, r.roll,        r.personalCode,   r.contract,
-            r.contractDay,  r.debt.text(), r.penalty.text(), r.total.text()};
+            r.contractDay,  r.debt.text(), r.penalty.text(), r.total.text(),
+            IsoDate(r.deliveredDay), r.campaign};
 }
 
 void InsertAct(Database& db, const ActRow& row) {

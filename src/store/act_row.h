@@ -33,6 +33,8 @@ struct ActRow {
     Money debt;               // DEBIT
     Money penalty;            // PENAL, in lei
     Money total;              // TOTAL
+    int deliveredDay = 0;     // DATAPRIM: the day the subscriber received it; 0 while unknown
+    int campaign = 0;         // CAMPANIE: the campaign that issued it; 0 for an act of its own
 
     friend bool operator==(const ActRow&, const ActRow&) = default;
 };
@@ -54,11 +56,13 @@ enum class ActColumn {
     Debt,
     Penalty,
     Total,
+    DeliveredDay,
+    Campaign,
 };
 
-inline constexpr std::array<const char*, 16> kActColumns = {
-    "IDURM", "IDAB", "TIPACT", "UNR",   "UDATA",   "NUME",  "LOC",   "STRADA",
-    "NR",    "ROL",  "CNP",    "NRCON", "DATACON", "DEBIT", "PENAL", "TOTAL"};
+inline constexpr std::array<const char*, 18> kActColumns = {
+    "IDURM", "IDAB",  "TIPACT",  "UNR",   "UDATA", "NUME",  "LOC",      "STRADA",   "NR",
+    "ROL",   "CNP",   "NRCON",   "DATACON", "DEBIT", "PENAL", "TOTAL", "DATAPRIM", "CAMPANIE"};
 
 std::string ActColumnList(std::string_view table = {});
 

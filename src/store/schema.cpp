@@ -73,7 +73,8 @@ const std::vector<TableSchema>& Schemas() {
           Char("UNR", kUnrWidth), Date("UDATA"), Char("NUME", kNumeWidth), Char("LOC", kLocWidth),
           Char("STRADA", kStradaWidth), Char("NR", kNrWidth), Char("ROL", kRolWidth),
           Char("CNP", kCnpWidth), Char("NRCON", kNrconWidth), Decimal("DATACON", 6, 0),
-          Decimal("DEBIT", 10, 2), Decimal("PENAL", 10, 2), Decimal("TOTAL", 10, 2)}},
+          Decimal("DEBIT", 10, 2), Decimal("PENAL", 10, 2), Decimal("TOTAL", 10, 2),
+          Date("DATAPRIM"), Decimal("CAMPANIE", 10, 0)}},
     };
     return schemas;
 }

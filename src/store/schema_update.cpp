@@ -90,11 +90,22 @@ std::vector<std::string> UpdateSchema(Workspace& ws, const ExpirePenaltiesHook& 
         db.addColumns("Abonat", {{"OBS2", 'C', kObs2Width, 0}});
         done.push_back("added OBS2 to Abonat");
     }
+    if (AddActFollowUpColumns(ws))
+        done.push_back("added DATAPRIM and CAMPANIE to Urmarire");
     // Older versions left the code page unstated: other readers of the tables need to know it.
     for (const std::string& table : TableList())
         if (db.hasTable(table) && db.fillInLanguageDriver(table))
             done.push_back("marked " + table + " as code page 1250");
     return done;
+}
+
+bool AddActFollowUpColumns(Workspace& ws) {
+    Database& db = ws.db();
+    if (!db.hasTable("Urmarire") || HasColumn(db, "Urmarire", "DATAPRIM"))
+        return false;
+    db.addColumns("Urmarire", {{"DATAPRIM", 'D', 8, 0}, {"CAMPANIE", 'N', 10, 0}});
+    db.exec("UPDATE Urmarire SET CAMPANIE = 0");
+    return true;
 }
 
 std::int64_t WeekNumber(const LocalTime& time) {

@@ -26,6 +26,11 @@ using ExpirePenaltiesHook = std::function<void(Workspace&, RecordId idcon)>;
 // the letter templates of folders older than schema version 37. Returns one line per action.
 std::vector<std::string> UpdateSchema(Workspace& ws, const ExpirePenaltiesHook& expirePenalties);
 
+// Gives Urmarire the day each act was received and the campaign that issued it, when an older
+// version left them out. Returns whether it added them. Callers that work on a folder start-up
+// has not seen (the command-line tool) call it before reading acts.
+bool AddActFollowUpColumns(Workspace& ws);
+
 // Whole weeks since 30 December 1899; the number changes at midnight between Friday and
 // Saturday.
 std::int64_t WeekNumber(const LocalTime& time);
