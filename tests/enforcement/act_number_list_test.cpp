@@ -37,8 +37,9 @@ TEST(ActNumberList, RefusesWhatIsNotANumberOrARange) {
             EXPECT_NE(std::string(e.what()).find("Nu inteleg"), std::string::npos) << e.what();
         }
     }
-    EXPECT_THROW(ParseActNumbers("1-10000"), UserMessage);
-    EXPECT_EQ(ParseActNumbers("1-9999").size(), 9999u);
+    // A range as long as a whole campaign is read; one longer is a slip of the finger.
+    EXPECT_EQ(ParseActNumbers("1-10000").size(), 10000u);
+    EXPECT_THROW(ParseActNumbers("1-10001"), UserMessage);
 }
 
 TEST(ActNumberList, FindsEachActByItsNumberAndNamesWhatItCannot) {

@@ -137,12 +137,14 @@ MainWindow::MainWindow(AppContext& ctx, const QString& workMode, QWidget* parent
     m_register = addButton("MBut1", "Evidenta", s->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_cashRegister =
         addButton("MBut2", "Registru de casa", s->standardIcon(QStyle::SP_DriveHDIcon));
+    m_campaigns =
+        addButton("MBut5", "Executare silita", s->standardIcon(QStyle::SP_MessageBoxWarning));
     m_reports = addButton("MBut3", "Rapoarte", s->standardIcon(QStyle::SP_FileDialogContentsView));
     m_utilities = addButton("MBut4", "Utilitare", s->standardIcon(QStyle::SP_ComputerIcon));
     m_administration = addButton("MButAdm", "Administrare", m_lockedIcon);
     m_exit = addButton("OutB", "Iesire", s->standardIcon(QStyle::SP_DialogCloseButton));
-    for (QToolButton* b :
-         {m_register, m_cashRegister, m_reports, m_utilities, m_administration, m_exit})
+    for (QToolButton* b : {m_register, m_cashRegister, m_campaigns, m_reports, m_utilities,
+                           m_administration, m_exit})
         strip->addWidget(b);
     strip->addStretch();
     m_today = new QLabel(central);
@@ -160,7 +162,7 @@ MainWindow::MainWindow(AppContext& ctx, const QString& workMode, QWidget* parent
     strip->addWidget(m_today);
 
     // Hidden buttons take no room in the row.
-    for (QToolButton* b : {m_register, m_cashRegister, m_reports, m_utilities})
+    for (QToolButton* b : {m_register, m_cashRegister, m_campaigns, m_reports, m_utilities})
         b->setVisible(false);
 
     // The 2023 penalty settlement and its repair: kept on the window, never shown.
@@ -192,6 +194,11 @@ MainWindow::MainWindow(AppContext& ctx, const QString& workMode, QWidget* parent
     connect(m_cashRegister, &QToolButton::clicked, this, [this] {
         if (m_openCashRegister)
             m_openCashRegister();
+    });
+    connect(m_campaigns, &QToolButton::clicked, this, [this] {
+        DisabledWhileRunning busy(m_campaigns);
+        if (m_openCampaigns)
+            m_openCampaigns();
     });
     // Disabled until their menus get an item, which they do once its window is attached.
     new DropDownMenu(m_reports, m_reportsMenu);
@@ -357,7 +364,7 @@ void MainWindow::showUnlocked() {
     if (!m_access.workingUnlocked())
         return;
     m_administration->setIcon(m_unlockedIcon);
-    for (QToolButton* b : {m_register, m_cashRegister, m_reports, m_utilities})
+    for (QToolButton* b : {m_register, m_cashRegister, m_campaigns, m_reports, m_utilities})
         b->setVisible(true);
 }
 

@@ -63,6 +63,8 @@ public:
         m_redatePenalties = std::move(redate);
     }
     void setCashRegisterHandler(std::function<void()> open) { m_openCashRegister = open; }
+    // "Executare silita": the collection campaigns.
+    void setCampaignHandler(std::function<void()> open) { m_openCampaigns = std::move(open); }
     // Connects what a menu item opens to its QAction, replacing an earlier handler, and shows
     // the item.
     void attach(MenuAction item, std::function<void()> handler);
@@ -118,6 +120,7 @@ private:
     std::function<std::optional<QString>()> m_askPassword;
     std::function<void()> m_openRegister;
     std::function<void()> m_openCashRegister;
+    std::function<void()> m_openCampaigns;
     std::function<void()> m_settlePenalties;
     std::function<void()> m_redatePenalties;
     bool m_backupArchiveOpen = false;
@@ -129,6 +132,7 @@ private:
     QIcon m_unlockedIcon;
     QToolButton* m_register = nullptr;
     QToolButton* m_cashRegister = nullptr;
+    QToolButton* m_campaigns = nullptr;
     QToolButton* m_reports = nullptr;
     QToolButton* m_utilities = nullptr;
     QToolButton* m_administration = nullptr;

@@ -20,6 +20,7 @@
 #include "ui/billing/charges_window.h"
 #include "ui/cash/cash_register_window.h"
 #include "ui/document_viewer.h"
+#include "ui/enforcement/campaign_window.h"
 #include "ui/progress_scope.h"
 #include "ui/prompter.h"
 #include "ui/remote/remote_backup_window.h"
@@ -172,6 +173,8 @@ int RunOnDataFolder(const ProgramEnvironment& env, const UpdateEnvironment& upda
     RegisterWindow registerWindow(ctx, chargesWindow);
     window.setRegisterHandler([&] { registerWindow.ShowRegister(); });
     window.setCashRegisterHandler([&] { cashWindow.ShowCashRegister(); });
+    CampaignWindow campaignWindow(ctx);
+    window.setCampaignHandler([&] { campaignWindow.ShowCampaigns(); });
     window.setSettlementHandlers([&] { SettlePenalties(ctx); },
                                  [&] { RedatePenaltiesOfCharges(ctx); });
     AttachReports(window, ctx);

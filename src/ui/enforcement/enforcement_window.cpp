@@ -1,5 +1,6 @@
 #include "ui/enforcement/enforcement_window.h"
 
+#include "enforcement/act_delivery.h"
 #include "enforcement/act_letter.h"
 #include "engine/store_error.h"
 #include "platform/work_files.h"
@@ -7,6 +8,7 @@
 #include "store/user_message.h"
 #include "ui/document_viewer.h"
 #include "ui/enforcement/act_dialog.h"
+#include "ui/enforcement/delivery_dialog.h"
 #include "ui/header_label.h"
 #include "ui/key_navigation.h"
 #include "ui/list_grid.h"
@@ -35,6 +37,8 @@ std::vector<ListColumn<Act>> ActColumns() {
         {"Debit", "DEBIT", [](const Act& a) { return Q(a.debt.fixed2()); }, kRight, 10},
         {"Penalitati", "PENAL", [](const Act& a) { return Q(a.penalty.fixed2()); }, kRight, 10},
         {"Total", "TOTAL", [](const Act& a) { return Q(a.total.fixed2()); }, kRight, 10},
+        {"Primit la", "DATAPRIM", [](const Act& a) { return Q(DateText(a.deliveredDay)); }, kLeft,
+         10},
     };
 }
 
@@ -47,6 +51,7 @@ EnforcementWindow::EnforcementWindow(AppContext& ctx, QWidget* parent)
     m_model = new ListModel<Act>(ActColumns(), this);
     buildControls();
     m_actDialog = new ActDialog(ctx, this);
+    m_deliveryDialog = new DeliveryDialog(ctx.ws.clock(), this);
     InstallEnterEscNavigation(this);
     FitOnShow(this, QSize(820, 420));
 }
@@ -69,15 +74,17 @@ void EnforcementWindow::buildControls() {
     m_edit = NamedButton(this, "EditBut", "&Modifica Act");
     m_delete = NamedButton(this, "DelBut", "&Sterge Act");
     m_list = NamedButton(this, "ListBut", "&Listeaza Act");
+    m_delivered = NamedButton(this, "PrimitBut", "&Data primirii");
     auto* close = NamedButton(this, "CloseBut", "&Inchide");
     connect(add, &QPushButton::clicked, this, &EnforcementWindow::addAct);
     connect(m_edit, &QPushButton::clicked, this, &EnforcementWindow::editAct);
     connect(m_delete, &QPushButton::clicked, this, &EnforcementWindow::deleteAct);
     connect(m_list, &QPushButton::clicked, this, &EnforcementWindow::printAct);
+    connect(m_delivered, &QPushButton::clicked, this, &EnforcementWindow::markDelivered);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add, m_edit, m_delete, m_list})
+    for (QPushButton* b : {add, m_edit, m_delete, m_list, m_delivered})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -114,7 +121,7 @@ void EnforcementWindow::openActs(RecordId select, bool last) {
         row = m_model->rowCount() - 1;
     m_grid->selectRow(std::max(row, 0));
     const bool any = m_model->rowCount() > 0;
-    for (QPushButton* b : {m_edit, m_delete, m_list})
+    for (QPushButton* b : {m_edit, m_delete, m_list, m_delivered})
         b->setEnabled(any);
 }
 
@@ -195,6 +202,20 @@ void EnforcementWindow::printAct() {
         WriteActLetter(m_ctx.ws, m_ctx.admin, act, letter);
         OpenDocumentFile(m_ctx.desktop, letter);
     });
+}
+
+void EnforcementWindow::markDelivered() {
+    const Act* current = currentAct();
+    if (current == nullptr)
+        return;
+    const Act act = *current;
+    const QString scope = Q(act.kind + " nr. " + act.number + " din " + DateText(act.day));
+    if (!m_deliveryDialog->ChooseDelivery(scope, DeliveryDialog::Numbers::None))
+        return;
+    const int day = m_deliveryDialog->chosenDay();
+    RunShowingErrors(m_ctx.prompter, "Data primirii nu a fost trecuta",
+                     [&] { MarkActsDelivered(m_ctx.ws, {act.id}, day); });
+    openActs(act.id);
 }
 
 } // namespace brendok

@@ -17,6 +17,7 @@ class QTableView;
 namespace brendok {
 
 class ActDialog;
+class DeliveryDialog;
 
 // The amounts owed as the register window shows them ("- debit", "- penalitati", "TOTAL:").
 struct ShownDebts {
@@ -41,10 +42,13 @@ public:
     void editAct();
     void deleteAct();
     void printAct();
+    // Records the day the current act was received.
+    void markDelivered();
 
     const Act* currentAct() const;
     QTableView* grid() const { return m_grid; }
     ActDialog& actDialog() { return *m_actDialog; }
+    DeliveryDialog& deliveryDialog() { return *m_deliveryDialog; }
 
 private:
     void buildControls();
@@ -63,7 +67,9 @@ private:
     QPushButton* m_edit = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_list = nullptr;
+    QPushButton* m_delivered = nullptr;
     ActDialog* m_actDialog = nullptr;
+    DeliveryDialog* m_deliveryDialog = nullptr;
 };
 
 } // namespace brendok
