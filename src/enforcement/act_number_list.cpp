@@ -50,7 +50,8 @@ std::vector<std::string> Pieces(std::string_view text) {
             // A space beside a dash belongs to the range.
             const std::string_view before = Trimmed(joined);
             const std::string_view after = Trimmed(text.substr(i));
-            if ((!before.empty() && before.back() == '-') || (!after.empty() && after.front() == '-'))
+            if ((!before.empty() && before.back() == '-') ||
+                (!after.empty() && after.front() == '-'))
                 continue;
         }
         joined += c;

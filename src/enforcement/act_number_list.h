@@ -22,8 +22,8 @@ inline constexpr std::int64_t kLargestActRange = 10000;
 std::vector<std::int64_t> ParseActNumbers(std::string_view text);
 
 struct ActsByNumber {
-    std::vector<RecordId> acts;        // in the order the numbers were typed
-    std::vector<std::int64_t> missing; // numbers no act of the list has
+    std::vector<RecordId> acts;         // in the order the numbers were typed
+    std::vector<std::int64_t> missing;  // numbers no act of the list has
     std::vector<std::int64_t> repeated; // numbers more than one act of the list has
 };
 

@@ -18,6 +18,10 @@
 #include "ui/cash/cash_register_window.h"
 #include "ui/collections/collection_dialog.h"
 #include "ui/enforcement/act_dialog.h"
+#include "ui/enforcement/campaign_tab.h"
+#include "ui/enforcement/campaign_window.h"
+#include "ui/enforcement/case_status_tab.h"
+#include "ui/enforcement/delivery_dialog.h"
 #include "ui/enforcement/enforcement_window.h"
 #include "ui/folder_wait_popup.h"
 #include "ui/list_grid.h"
@@ -41,6 +45,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -210,6 +215,38 @@ TEST_F(ScreenFitTest, EnforcementActsAndTheActDialog) {
     dialog.setAmounts("675.00", "42.00", "717.00");
     dialog.prepare(true);
     expectFits(&dialog);
+}
+
+// Each page of the campaign window with a preview or a list in it, and the delivery dialog
+// in its widest form.
+TEST_F(ScreenFitTest, CampaignWindowPagesAndTheDeliveryDialog) {
+    for (int i = 2; i <= 30; ++i)
+        db().exec("INSERT INTO Debite (IDDEB, IDSERV, IDAB, DATADEB, DENUM, RATA, SOLD, PENAL) "
+                  "VALUES (?, 1, ?, ?, 'Salubrizare persoane fizice - 1.2024', 1234.5, 1234.5, "
+                  "0)",
+                  {100 + i, i, DayNumber(2024, 1, 20)});
+    CampaignWindow w(ctx);
+    w.setModalShowing(false);
+    w.ShowCampaigns();
+    w.notices().preview();
+    prompter.answer(MessageAnswer::Yes);
+    w.notices().issue(); // the status page gets its acts
+    w.notices().preview();
+    const char* pages[] = {"CampaniiF-Instiintari", "CampaniiF-Somatii", "CampaniiF-Situatie"};
+    for (int i = 0; i < 3; ++i) {
+        w.tabs()->setCurrentIndex(i);
+        w.setObjectName(pages[i]); // a screenshot of its own
+        expectFits(&w);
+    }
+    DeliveryDialog& delivery = w.statuses().deliveryDialog();
+    QTimer::singleShot(0, [&] {
+        expectFits(&delivery);
+        delivery.reject();
+    });
+    delivery.ChooseDelivery("Pentru toate actele campaniei nr. 12, sau numai pentru cele cu "
+                            "numerele scrise mai jos.",
+                            DeliveryDialog::Numbers::WithKind);
+    w.hide();
 }
 
 TEST_F(ScreenFitTest, ReportChoiceDialogs) {

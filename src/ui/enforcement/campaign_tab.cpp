@@ -39,8 +39,8 @@ using Candidate = CampaignCandidate;
 
 SortedColumn<Candidate> MoneyColumn(const char* title, Money Candidate::*field, int width = 10) {
     return {title, [field](const Candidate& c) { return Q((c.*field).fixed2()); },
-            [field](const Candidate& c) { return QVariant(qlonglong((c.*field).cents())); },
-            kRight, width};
+            [field](const Candidate& c) { return QVariant(qlonglong((c.*field).cents())); }, kRight,
+            width};
 }
 
 std::vector<SortedColumn<Candidate>> CandidateColumns(CampaignKind kind) {
@@ -50,18 +50,19 @@ std::vector<SortedColumn<Candidate>> CandidateColumns(CampaignKind kind) {
         {"Strada", [](const Candidate& c) { return Q(c.street); }, {}, kLeft, 16},
         {"Nr.", [](const Candidate& c) { return Q(c.streetNumber); }, {}, kLeft, 4},
         MoneyColumn("Debit", &Candidate::debt),
-        {"Penalitati",
-         [](const Candidate& c) { return Q(Money::FromLei(c.penalties).fixed2()); },
+        {"Penalitati", [](const Candidate& c) { return Q(Money::FromLei(c.penalties).fixed2()); },
          [](const Candidate& c) { return QVariant(qlonglong(c.penalties)); }, kRight, 8},
         MoneyColumn("Total", &Candidate::total),
     };
     if (kind == CampaignKind::Summonses) {
-        columns.push_back({"Instiintare nr.", [](const Candidate& c) { return Q(c.noticeNumber); },
-                           {}, kLeft, 6});
-        columns.push_back({"Primita la",
-                           [](const Candidate& c) { return Q(DateText(c.noticeDelivered)); },
-                           [](const Candidate& c) { return QVariant(c.noticeDelivered); }, kLeft,
-                           10});
+        columns.push_back({"Instiintare nr.",
+                           [](const Candidate& c) { return Q(c.noticeNumber); },
+                           {},
+                           kLeft,
+                           6});
+        columns.push_back(
+            {"Primita la", [](const Candidate& c) { return Q(DateText(c.noticeDelivered)); },
+             [](const Candidate& c) { return QVariant(c.noticeDelivered); }, kLeft, 10});
         columns.push_back(MoneyColumn("Achitat de atunci", &Candidate::paidSince, 8));
     }
     return columns;
@@ -224,9 +225,8 @@ Money CampaignTab::chosenTotal() const {
 
 void CampaignTab::showSummary() {
     const auto count = m_model->tickedRows().size();
-    m_summary->setText(QString("%1 abonati, total %2 lei")
-                           .arg(count)
-                           .arg(Q(chosenTotal().fixed2())));
+    m_summary->setText(
+        QString("%1 abonati, total %2 lei").arg(count).arg(Q(chosenTotal().fixed2())));
     const bool any = m_model->rowCount() > 0;
     m_export->setEnabled(any);
     m_issue->setEnabled(any);
@@ -297,9 +297,9 @@ void CampaignTab::printIssued(const CampaignOutcome& outcome) {
 }
 
 void CampaignTab::reportIssued(const CampaignOutcome& outcome) {
-    QStringList lines{QString(), QString("Campania nr. %1: %2 acte emise.")
-                                     .arg(outcome.campaign)
-                                     .arg(outcome.acts.size())};
+    QStringList lines{
+        QString(),
+        QString("Campania nr. %1: %2 acte emise.").arg(outcome.campaign).arg(outcome.acts.size())};
     if (!outcome.skipped.empty()) {
         lines << QString() << "Au primit intre timp un act de la alta statie si au fost omisi:";
         lines << Q(outcome.skipped);

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 
 namespace brendok {
@@ -81,8 +82,7 @@ std::vector<SortedColumn<CaseStatus>> StatusColumns() {
         {"Rest de plata", [](const S& s) { return Q(s.stillOwed.fixed2()); },
          [](const S& s) { return Cents(s.stillOwed); }, kRight, 9},
         {"Pasul urmator", [](const S& s) { return Q(StepText(s)); },
-         [](const S& s) { return QVariant(qlonglong(s.step) * 1000000 + s.stepFrom); }, kLeft,
-         24},
+         [](const S& s) { return QVariant(qlonglong(s.step) * 1000000 + s.stepFrom); }, kLeft, 24},
     };
 }
 
@@ -175,8 +175,8 @@ void CaseStatusTab::reload() {
 }
 
 void CaseStatusTab::fillCampaigns() {
-    const int keep = m_campaign->currentData().isValid() ? m_campaign->currentData().toInt()
-                                                         : kAnyCampaign;
+    const int keep =
+        m_campaign->currentData().isValid() ? m_campaign->currentData().toInt() : kAnyCampaign;
     m_campaign->clear();
     m_campaign->addItem("(toate)", kAnyCampaign);
     m_campaign->addItem("(acte individuale)", kSingleActs);
@@ -207,8 +207,8 @@ std::optional<int> CaseStatusTab::chosenCampaign() const {
 
 CaseFilter CaseStatusTab::filter() const {
     CaseFilter f;
-    f.campaign = m_campaign->currentData().isValid() ? m_campaign->currentData().toInt()
-                                                     : kAnyCampaign;
+    f.campaign =
+        m_campaign->currentData().isValid() ? m_campaign->currentData().toInt() : kAnyCampaign;
     if (m_locality->currentIndex() > 0)
         f.locality = m_locality->currentText().toStdString();
     if (const int step = m_step->currentData().toInt(); step >= 0)
@@ -300,8 +300,9 @@ std::optional<std::vector<RecordId>> CaseStatusTab::actsByNumber(const QString& 
         const ActsByNumber found = FindActsByNumber(pool, wanted);
         const QStringList problems = NumberProblems(found);
         if (!problems.isEmpty()) {
-            m_ctx.prompter.ask("Data primirii", QStringList{QString()} + problems +
-                                                    QStringList{"Nu am trecut nicio data."},
+            m_ctx.prompter.ask("Data primirii",
+                               QStringList{QString()} + problems +
+                                   QStringList{"Nu am trecut nicio data."},
                                MessageButton::Ok, MessageKind::Error);
             return;
         }
@@ -312,8 +313,8 @@ std::optional<std::vector<RecordId>> CaseStatusTab::actsByNumber(const QString& 
 
 void CaseStatusTab::reportDelivery(const std::vector<RecordId>& marked,
                                    const std::vector<std::string>& unknown) {
-    QStringList lines{QString(), QString("Data primirii a fost trecuta la %1 acte.")
-                                     .arg(marked.size())};
+    QStringList lines{QString(),
+                      QString("Data primirii a fost trecuta la %1 acte.").arg(marked.size())};
     if (!unknown.empty())
         lines << "Nu mai exista actele: " + Q(unknown).join(", ") + ".";
     m_ctx.prompter.ask("Data primirii", lines, MessageButton::Ok,
@@ -347,10 +348,10 @@ void CaseStatusTab::exportList() {
         SpreadsheetExport engine(m_ctx.ws.paths().tempFolder);
         ProgressScope progress;
         engine.setBreather([] { QCoreApplication::processEvents(); });
-        ShowDocument(m_ctx,
-                     PrintCaseStatuses(m_ctx.ws, engine, m_ctx.admin.unitName, m_model->rows(),
-                                       asOf()),
-                     false);
+        ShowDocument(
+            m_ctx,
+            PrintCaseStatuses(m_ctx.ws, engine, m_ctx.admin.unitName, m_model->rows(), asOf()),
+            false);
     });
 }
 

@@ -49,7 +49,8 @@ private:
     // The acts the typed numbers name; nothing (and a message shown) when they name none or
     // cannot be read.
     std::optional<std::vector<RecordId>> actsByNumber(const QString& numbers, const QString& kind);
-    void reportDelivery(const std::vector<RecordId>& marked, const std::vector<std::string>& unknown);
+    void reportDelivery(const std::vector<RecordId>& marked,
+                        const std::vector<std::string>& unknown);
 
     AppContext& m_ctx;
     QComboBox* m_campaign = nullptr;

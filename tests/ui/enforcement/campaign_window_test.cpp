@@ -29,9 +29,11 @@ using test::Find;
 using test::Rows;
 using test::WhenModal;
 
-// The named control holding the focus (an inner editor stands for its field).
-QString FocusedControl(QWidget* window) {
-    for (QWidget* w = window->focusWidget(); w != nullptr && w != window; w = w->parentWidget())
+// The named control of `page` holding its window's focus (an inner editor stands for its
+// field).
+QString FocusedControl(QWidget* page) {
+    for (QWidget* w = page->window()->focusWidget(); w != nullptr && w != page;
+         w = w->parentWidget())
         if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
             return w->objectName();
     return {};
@@ -67,15 +69,15 @@ protected:
     void typeNoticeCriteria() {
         QWidget* p = page(0);
         const std::pair<const char*, const char*> typed[] = {
-            {"LaData", "15032024"},  {"DatorieMin", "10"}, {"VechimeZile", "0"},
+            {"LaData", "15032024"}, {"DatorieMin", "10"},         {"VechimeZile", "0"},
             {"Localitate", "AGAP"}, {"FaraInstiintatiZile", "0"},
         };
         Find<QWidget>(p, "LaData")->setFocus();
         for (const auto& [control, text] : typed) {
             SCOPED_TRACE(control);
             ASSERT_EQ(FocusedControl(p), control);
-            QTest::keyClicks(QApplication::focusWidget(), text);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(w.focusWidget(), text);
+            QTest::keyClick(w.focusWidget(), Qt::Key_Return);
         }
         EXPECT_EQ(FocusedControl(p), "PrevBut");
         EXPECT_EQ(Find<QComboBox>(p, "Localitate")->currentText(), "AGAPIA");
@@ -112,8 +114,8 @@ TEST_F(CampaignWindowTest, NoticesIssuedToThoseLeftTickedWithTheirLettersAndRegi
     for (int row = 0; row < 2; ++row)
         EXPECT_EQ(grid->model()->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     const QString popTotal = Cell(grid, 0, 7);
-    const Money sum = *Money::Parse(popTotal.toStdString()) +
-                      *Money::Parse(Cell(grid, 1, 7).toStdString());
+    const Money sum =
+        *Money::Parse(popTotal.toStdString()) + *Money::Parse(Cell(grid, 1, 7).toStdString());
     const QString both = QString::fromStdString(sum.fixed2());
     EXPECT_EQ(label(page(0), "SumarL"), "2 abonati, total " + both + " lei");
 
@@ -196,6 +198,8 @@ TEST_F(CampaignWindowTest, ANoAnswerIssuesNothing) {
 }
 
 TEST_F(CampaignWindowTest, TheDeliveryDayOfACampaignByTypedNumbersAndOfSelectedActs) {
+    // Acts dated early in the month, so that they can be received on different days since.
+    Find<QDateEdit>(page(0), "LaData")->setDate(QDate(2024, 3, 1));
     Click(page(0), "PrevBut");
     const int candidates = w.notices().grid()->model()->rowCount();
     ASSERT_GE(candidates, 3);
@@ -214,12 +218,12 @@ TEST_F(CampaignWindowTest, TheDeliveryDayOfACampaignByTypedNumbersAndOfSelectedA
     WhenModal([&](QWidget* d) {
         EXPECT_TRUE(Find<QWidget>(d, "NumereAct")->isVisible());
         EXPECT_FALSE(Find<QWidget>(d, "TipAct")->isVisible());
-        Find<QDateEdit>(d, "DataPrim")->setDate(QDate(2024, 3, 15));
+        Find<QDateEdit>(d, "DataPrim")->setDate(QDate(2024, 3, 5));
         QTest::keyClicks(Find<QWidget>(d, "NumereAct"), firstNumber);
         Click(d, "MemoBut");
     });
     Click(page(2), "PrimitBut");
-    EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire WHERE DATAPRIM = '2024-03-15'"), "1;");
+    EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire WHERE DATAPRIM = '2024-03-05'"), "1;");
     test::ExpectMessage(prompter.messages.at(0), "Data primirii",
                         "\nData primirii a fost trecuta la 1 acte.", MessageButton::Ok,
                         MessageKind::Information);
@@ -232,10 +236,9 @@ TEST_F(CampaignWindowTest, TheDeliveryDayOfACampaignByTypedNumbersAndOfSelectedA
     Click(page(2), "PrimitBut");
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[1].kind, MessageKind::Error);
-    EXPECT_TRUE(prompter.messages[1].text.contains("9000, 9001")) << prompter.messages[1].text.toStdString();
-    EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire WHERE DATAPRIM IS NOT NULL AND "
-                         "DATAPRIM <> ''"),
-              "1;");
+    EXPECT_TRUE(prompter.messages[1].text.contains("9000, 9001"))
+        << prompter.messages[1].text.toStdString();
+    EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire WHERE DATAPRIM LIKE '2024%'"), "1;");
 
     // Two rows selected: the day is theirs, with no numbers line.
     QTableView* grid = w.statuses().grid();
@@ -251,7 +254,8 @@ TEST_F(CampaignWindowTest, TheDeliveryDayOfACampaignByTypedNumbersAndOfSelectedA
     });
     Click(page(2), "PrimitBut");
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire WHERE DATAPRIM = '2024-03-14'"), "2;");
-    EXPECT_EQ(Cell(grid, 0, 3).isEmpty(), false);
+    EXPECT_EQ(Cell(grid, 0, 3), "05.03.2024");
+    EXPECT_EQ(Cell(grid, 1, 3), "14.03.2024");
 }
 
 TEST_F(CampaignWindowTest, TheWholeCampaignReceivedOnOneDay) {

@@ -189,5 +189,34 @@ TEST_F(EnforcementWindowTest, AMissingTemplateIsNamedAndTheActStays) {
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire"), "1;");
 }
 
+TEST_F(EnforcementWindowTest, TheDayTheCurrentActWasReceived) {
+    open(RecordId(1));
+    addAct("5");
+    QTableView* grid = acts().grid();
+    EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal).toString(), "Primit la");
+    EXPECT_EQ(grid->model()->index(0, 6).data().toString(), "");
+    WhenModal([this](QWidget* dialog) {
+        EXPECT_EQ(text(dialog, "ScopeL"), "Instiintare de plata nr. 5 din 15.03.2024");
+        EXPECT_FALSE(Find<QWidget>(dialog, "NumereAct")->isVisible());
+        Find<QDateEdit>(dialog, "DataPrim")->setDate(QDate(2024, 3, 15));
+        Click(dialog, "MemoBut");
+    });
+    Click(&acts(), "PrimitBut");
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(Rows(db(), "SELECT DATAPRIM FROM Urmarire"), "2024-03-15;");
+    EXPECT_EQ(grid->model()->index(0, 6).data().toString(), "15.03.2024");
+
+    // A day before the act's own is refused, and the day recorded stays.
+    WhenModal([](QWidget* dialog) {
+        Find<QDateEdit>(dialog, "DataPrim")->setDate(QDate(2024, 3, 1));
+        Click(dialog, "MemoBut");
+    });
+    Click(&acts(), "PrimitBut");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].title, "Eroare");
+    EXPECT_TRUE(prompter.messages[0].text.contains("Data primirii nu a fost trecuta"));
+    EXPECT_EQ(Rows(db(), "SELECT DATAPRIM FROM Urmarire"), "2024-03-15;");
+}
+
 } // namespace
 } // namespace brendok

@@ -13,6 +13,8 @@
 #include "ui/collections/collection_dialog.h"
 #include "ui/date_dialog.h"
 #include "ui/enforcement/act_dialog.h"
+#include "ui/enforcement/campaign_window.h"
+#include "ui/enforcement/delivery_dialog.h"
 #include "ui/enforcement/enforcement_window.h"
 #include "ui/message_dialog.h"
 #include "ui/period_dialog.h"
@@ -137,6 +139,8 @@ TEST_F(FocusChainTest, EveryDialogIsWalkedTopToBottomAndLeftToRight) {
         {"TRegCasaChitPlataF", [&] { return std::make_unique<CashEntryDialog>(ctx); }},
         {"TUrmarireF", [&] { return std::make_unique<EnforcementWindow>(ctx); }},
         {"TAddExecF", [&] { return std::make_unique<ActDialog>(ctx); }},
+        {"CampaniiF", [&] { return std::make_unique<CampaignWindow>(ctx); }},
+        {"TDataPrimF", [&] { return std::make_unique<DeliveryDialog>(clock); }},
         {"TSugestii", [&] { return std::make_unique<SuggestionsWindow>(ctx); }},
         {"TLogView", [&] { return std::make_unique<HistoryWindow>(ctx); }},
         {"TEditPassF", [&] { return std::make_unique<PasswordDialog>(ctx); }},
