@@ -25,10 +25,10 @@ const char* ActTypeOf(CampaignKind kind);
 inline constexpr int kLegalDelayDays = 15;
 
 struct NoticeCriteria {
-    int asOf = 0;       // the day the debts are reckoned at and the acts are dated
-    Money minDebt;      // the least total owed (penalties included) that gets a notice
-    int olderThanDays = 0; // only debits due more than this many days before asOf count; 0: all
-    std::string locality;  // only this locality (letter case and ş/ș aside); empty: every one
+    int asOf = 0;            // the day the debts are reckoned at and the acts are dated
+    Money minDebt;           // the least total owed (penalties included) that gets a notice
+    int olderThanDays = 0;   // only debits due more than this many days before asOf count; 0: all
+    std::string locality;    // only this locality (letter case and ş/ș aside); empty: every one
     int skipNoticedDays = 0; // leave out who got a notice in the last N days; 0: nobody
 };
 
