@@ -1,5 +1,6 @@
 // Issuing a campaign: the checks that would stop its letters come first, then every act is
 // written in one transaction under the folder's lock, numbered on from the kind's counter.
+#include "billing/penalties.h"
 #include "enforcement/acts.h"
 #include "enforcement/campaign_letters.h"
 #include "enforcement/campaigns.h"
@@ -87,7 +88,8 @@ std::unordered_map<std::int64_t, ActRow> SubscriberDetails(Workspace& ws) {
     return details;
 }
 
-ActRow ActFor(const CampaignCandidate& c, const std::unordered_map<std::int64_t, ActRow>& details) {
+ActRow ActFor(const CampaignCandidate& c, const std::unordered_map<std::int64_t, ActRow>& details,
+              const Totals& owed) {
     const auto found = details.find(c.subscriber.value());
     ActRow act = found != details.end() ? found->second : ActRow{};
     act.subscriber = c.subscriber;
@@ -97,9 +99,9 @@ ActRow ActFor(const CampaignCandidate& c, const std::unordered_map<std::int64_t,
         act.street = c.street;
         act.streetNumber = c.streetNumber;
     }
-    act.debt = c.debt;
-    act.penalty = Money::FromLei(c.penalties);
-    act.total = c.total;
+    act.debt = owed.debt;
+    act.penalty = Money::FromLei(owed.penalties);
+    act.total = owed.total;
     return act;
 }
 
@@ -128,12 +130,20 @@ CampaignOutcome IssueCampaign(Workspace& ws, const CampaignPreview& preview,
     Database& db = ws.db();
     Transaction tx(db);
     const auto writtenTo = WrittenToSince(ws, preview);
+    // The amounts are reckoned again under the lock: a collection recorded on another
+    // workstation since the preview is in them, and who has paid everything is left out.
     std::vector<const CampaignCandidate*> issued;
+    std::vector<Totals> owed;
     for (const CampaignCandidate* c : chosen) {
-        if (writtenTo.count(c->subscriber.value()))
+        const Totals totals = writtenTo.count(c->subscriber.value())
+                                  ? Totals{}
+                                  : ComputeTotals(ws, c->subscriber, preview.asOf);
+        if (totals.total.cents() <= 0) {
             outcome.skipped.push_back(c->name);
-        else
-            issued.push_back(c);
+            continue;
+        }
+        issued.push_back(c);
+        owed.push_back(totals);
     }
     if (issued.empty())
         return outcome;
@@ -143,7 +153,7 @@ CampaignOutcome IssueCampaign(Workspace& ws, const CampaignPreview& preview,
     const std::vector<std::string> ids = TakeNextIdTexts(ws, "IDURM", issued.size());
     BeginPass(progress, "Emitere acte", static_cast<int>(issued.size()));
     for (std::size_t i = 0; i < issued.size(); ++i) {
-        ActRow act = ActFor(*issued[i], details);
+        ActRow act = ActFor(*issued[i], details, owed[i]);
         act.id = RecordId(ParseSettingsNumber(ids[i]) / kSettingsScale);
         act.kind = type;
         act.number = numbers[i];

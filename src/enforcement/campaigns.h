@@ -81,15 +81,15 @@ CampaignPreview PreviewSummonses(Workspace& ws, const SummonsCriteria& criteria,
 struct CampaignOutcome {
     int campaign = 0;                 // the CAMPANIE of its acts
     std::vector<ActRow> acts;         // in the order of the preview
-    std::vector<std::string> skipped; // names left out: another workstation wrote to them since
+    std::vector<std::string> skipped; // names left out: written to since, or paid up meanwhile
 };
 
 // Issues one act per chosen candidate (those of `chosen`, in the preview's order), numbered on
-// from the kind's counter, dated asOf, with the amounts of the preview: all of them in one
-// transaction, or none. Before anything is written it checks what would stop the letters
-// (UserMessage naming the template or the subscribers without an address) and refuses an
+// from the kind's counter, dated asOf, with the amounts reckoned at asOf when it is issued: all
+// of them in one transaction, or none. Before anything is written it checks what would stop the
+// letters (UserMessage naming the template or the subscribers without an address) and refuses an
 // empty choice. A subscriber who got an act of the kind since the preview was read is left out
-// and named in `skipped`.
+// and named in `skipped`, as is one who owes nothing any more.
 CampaignOutcome IssueCampaign(Workspace& ws, const CampaignPreview& preview,
                               const std::vector<RecordId>& chosen,
                               const PassProgress* progress = nullptr);

@@ -215,6 +215,17 @@ TEST_F(CampaignsTest, ASubscriberWrittenToSinceThePreviewIsNotWrittenToTwice) {
               "4|4|4;");
 }
 
+TEST_F(CampaignsTest, AmountsAreReckonedWhenIssuedAndWhoPaidMeanwhileIsLeftOut) {
+    const CampaignPreview preview = Notices();
+    // Collections another workstation recorded after the preview was read.
+    db().exec("UPDATE Debite SET SOLD = 50 WHERE IDAB = 1");
+    db().exec("UPDATE Debite SET SOLD = 0 WHERE IDAB = 3");
+    const CampaignOutcome out = IssueCampaign(t.ws(), preview, Everyone(preview));
+    EXPECT_EQ(out.skipped, (std::vector<std::string>{"CEZAR"}));
+    EXPECT_EQ(Rows(db(), "SELECT IDAB, UNR, TOTAL FROM Urmarire ORDER BY IDURM"),
+              "4|1|120.0;1|2|50.0;6|3|109.0;");
+}
+
 class SummonsTest : public CampaignsTest {
 protected:
     // ANA (200 lei) and FLORIN (107 lei then) got notices 1 and 2 on 2027-01-04.
