@@ -196,8 +196,9 @@ void CampaignTab::preview() {
             read = PreviewSummonses(m_ctx.ws, {asOf, m_delay->value()}, &steps);
         }
     });
-    showPreview(read ? std::move(*read) : CampaignPreview{});
-    if (read && read->candidates.empty())
+    const bool nobody = read && read->candidates.empty();
+    showPreview(read ? std::move(*read) : CampaignPreview{m_kind, asOf, {}, 0});
+    if (nobody)
         m_ctx.prompter.ask(title(), {QString(), Q(EmptyCampaignRefusal())}, MessageButton::Ok,
                            MessageKind::Information);
 }

@@ -100,7 +100,7 @@ TEST_F(CampaignWindowTest, NoticesIssuedToThoseLeftTickedWithTheirLettersAndRegi
     EXPECT_EQ(w.tabs()->tabText(2), "Situatie");
     typeNoticeCriteria();
     Click(page(0), "PrevBut");
-    ASSERT_TRUE(prompter.messages.empty());
+    ASSERT_TRUE(prompter.messages.empty()) << prompter.messages[0].text.toStdString();
 
     QTableView* grid = w.notices().grid();
     ASSERT_EQ(grid->model()->rowCount(), 2);
