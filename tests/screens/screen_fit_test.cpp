@@ -289,6 +289,19 @@ TEST_F(ScreenFitTest, MainAdministrationPasswordAndMessageWindows) {
     expectFits(&message);
 }
 
+// Unlocked, the row holds every working button and still shows the date whole.
+TEST_F(ScreenFitTest, MainWindowWithEveryButton) {
+    MainWindow main(ctx, "Local");
+    main.prepare();
+    main.pressAdministration(); // no password: the working buttons show
+    main.setObjectName("TForm3-Deschis");
+    expectFits(&main);
+    for (const char* name : {"MBut1", "MBut2", "MBut5", "MBut3", "MBut4"})
+        EXPECT_TRUE(main.findChild<QWidget*>(name)->isVisible()) << name;
+    auto* today = main.findChild<QLabel*>("DataAzi");
+    EXPECT_GE(today->width(), today->minimumWidth());
+}
+
 // Another workstation holds the folder: the pop-up that names it stands over the main window.
 TEST_F(ScreenFitTest, FolderWaitPopUpOverTheMainWindow) {
     MainWindow main(ctx, "Local");

@@ -11,6 +11,7 @@
 #include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/document_viewer.h"
+#include "ui/enforcement/wrapped_columns.h"
 #include "ui/list_grid.h"
 #include "ui/numeric_edit.h"
 #include "ui/progress_scope.h"
@@ -45,9 +46,9 @@ SortedColumn<Candidate> MoneyColumn(const char* title, Money Candidate::*field, 
 
 std::vector<SortedColumn<Candidate>> CandidateColumns(CampaignKind kind) {
     std::vector<SortedColumn<Candidate>> columns = {
-        {"Nume", [](const Candidate& c) { return Q(c.name); }, {}, kLeft, 28},
+        {"Nume", [](const Candidate& c) { return Q(c.name); }, {}, kLeft, 32},
         {"Localitatea", [](const Candidate& c) { return Q(c.locality); }, {}, kLeft, 12},
-        {"Strada", [](const Candidate& c) { return Q(c.street); }, {}, kLeft, 16},
+        {"Strada", [](const Candidate& c) { return Q(c.street); }, {}, kLeft, 20},
         {"Nr.", [](const Candidate& c) { return Q(c.streetNumber); }, {}, kLeft, 4},
         MoneyColumn("Debit", &Candidate::debt),
         {"Penalitati", [](const Candidate& c) { return Q(Money::FromLei(c.penalties).fixed2()); },
@@ -100,6 +101,12 @@ CampaignTab::CampaignTab(AppContext& ctx, CampaignKind kind, QWidget* parent)
     connect(previewButton, &QPushButton::clicked, this, &CampaignTab::preview);
 
     m_grid = MakeListGrid(this, m_model, "Grid");
+    if (kind == CampaignKind::Summonses)
+        FitColumnsToSamples(m_grid,
+                            {"", "POPESCU-IONESCU ALEXANDRU", "TARGU NEAMT", "STRADA MIHAIL K",
+                             "00A", "000000.00", "00000.00", "000000.00", "000000", "00.00.0000",
+                             "000000.00"},
+                            1);
     m_grid->setSortingEnabled(true);
     // Unsorted: the preview comes in the postal round's order.
     m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);

@@ -37,7 +37,8 @@ CampaignWindow::CampaignWindow(AppContext& ctx, QWidget* parent) : QDialog(paren
     layout->addWidget(m_tabs, 1);
     layout->addLayout(foot);
     InstallEnterEscNavigation(this);
-    FitOnShow(this, QSize(1000, 640));
+    // Its lists want more than 1024 pixels: on such a screen it takes the whole of it.
+    FitOnShow(this, QSize(1100, 680), WhenTooLarge::Maximise);
 }
 
 void CampaignWindow::ShowCampaigns() {

@@ -15,6 +15,7 @@
 #include "ui/day_date.h"
 #include "ui/document_viewer.h"
 #include "ui/enforcement/delivery_dialog.h"
+#include "ui/enforcement/wrapped_columns.h"
 #include "ui/list_grid.h"
 #include "ui/progress_scope.h"
 #include "ui/show_errors.h"
@@ -40,6 +41,9 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr int kAnyCampaign = -1;
 constexpr int kSingleActs = 0;
+constexpr int kNumberColumn = 1;
+constexpr int kDateColumn = 2;
+constexpr int kNameColumn = 4;
 
 // The steps as the filter lists them: without the day a step's text carries in the list.
 constexpr std::pair<CaseStep, const char*> kSteps[] = {
@@ -126,6 +130,13 @@ CaseStatusTab::CaseStatusTab(AppContext& ctx, QWidget* parent) : QWidget(parent)
     m_model = new SortedListModel<CaseStatus>(StatusColumns(), false, this);
     m_grid = MakeListGrid(this, m_model, "Grid");
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Ten columns on a 1024-pixel screen: names and places give way, with their whole text as
+    // a tooltip.
+    FitColumnsToSamples(m_grid,
+                        {"Instiintare de plata", "00000", "00.00.0000", "00.00.0000",
+                         "POPESCU ION VASI", "TARGU NEA", "000000.00", "000000.00", "000000.00",
+                         "somatie posibila din 00.00.0000"},
+                        kNameColumn);
     m_grid->setSortingEnabled(true);
     m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
@@ -226,6 +237,9 @@ void CaseStatusTab::refresh() {
                      [&] { statuses = CaseStatuses(m_ctx.ws, asOf(), filter()); });
     m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_model->setRows(std::move(statuses));
+    // Within a day, acts in the order of their numbers ("9" before "10").
+    m_model->sort(kNumberColumn, Qt::AscendingOrder);
+    m_model->sort(kDateColumn, Qt::AscendingOrder);
     m_grid->clearSelection();
     const bool any = m_model->rowCount() > 0;
     m_exportButton->setEnabled(any);

@@ -1,6 +1,7 @@
 // The campaign window as the clerk uses it: criteria typed in the order they stand, a preview
 // thinned out by unticking, the issue with its question, letters and register, and the status
 // page where the delivery days of the acts are recorded.
+#include "enforcement/act_delivery.h"
 #include "enforcement/campaigns.h"
 #include "store/money.h"
 #include "support/sql_rows.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -278,6 +280,95 @@ TEST_F(CampaignWindowTest, TheWholeCampaignReceivedOnOneDay) {
     // Received today: the summons is possible once the legal delay has run.
     EXPECT_EQ(Cell(w.statuses().grid(), 0, 9), "somatie posibila din 30.03.2024");
     EXPECT_EQ(Cell(w.statuses().grid(), 0, 3), "15.03.2024");
+}
+
+TEST_F(CampaignWindowTest, AMissingLetterTemplateStopsTheIssueBeforeAnythingIsWritten) {
+    std::filesystem::remove(t.dataFolder() / "Instiintare.rtf");
+    Click(page(0), "PrevBut");
+    const int rows = w.notices().grid()->model()->rowCount();
+    issueNotices();
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].title, "Eroare");
+    EXPECT_TRUE(prompter.messages[1].text.contains("Actele nu au fost emise"));
+    EXPECT_TRUE(prompter.messages[1].text.contains("Instiintare.rtf"))
+        << prompter.messages[1].text.toStdString();
+    EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire"), "0;");
+    EXPECT_TRUE(desktop.opened.empty());
+    // The preview stays, to be issued once the template is back.
+    EXPECT_EQ(w.notices().grid()->model()->rowCount(), rows);
+}
+
+TEST_F(CampaignWindowTest, SummonsesFollowTheNoticesReceivedBeforeTheLegalDelay) {
+    Find<QDateEdit>(page(0), "LaData")->setDate(QDate(2024, 2, 1));
+    Click(page(0), "PrevBut");
+    issueNotices();
+    prompter.messages.clear();
+    desktop.opened.clear();
+    // POP ION's notice came back signed on 5 February; the others' did not.
+    const std::string pop = Rows(db(), "SELECT IDURM FROM Urmarire WHERE IDAB = 1");
+    const RecordId popNotice(std::stoll(pop));
+    MarkActsDelivered(t.ws(), {popNotice}, DayNumber(2024, 2, 5));
+
+    QWidget* p = page(1);
+    EXPECT_EQ(Find<QSpinBox>(p, "TermenZile")->value(), 15);
+    Click(p, "PrevBut");
+    QTableView* grid = w.summonses().grid();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(grid, 0, 1), "POP ION");
+    EXPECT_EQ(grid->model()->headerData(8, Qt::Horizontal).toString(), "Instiintare nr.");
+    EXPECT_EQ(Cell(grid, 0, 9), "05.02.2024");
+    EXPECT_EQ(grid->model()->headerData(10, Qt::Horizontal).toString(), "Achitat de atunci");
+    EXPECT_EQ(Cell(grid, 0, 10), "0.00");
+    const QString total = Cell(grid, 0, 7);
+    prompter.answer(MessageAnswer::Yes);
+    Click(p, "EmiteBut");
+    ASSERT_GE(prompter.messages.size(), 1u);
+    test::ExpectMessage(prompter.messages[0], "Somatii",
+                        "\nEmiteti 1 somatii, total " + total + " lei?", kYesNo,
+                        MessageKind::Confirmation);
+    EXPECT_EQ(Rows(db(), "SELECT IDAB, TIPACT, UDATA, CAMPANIE FROM Urmarire WHERE TIPACT <> "
+                         "'Instiintare de plata'"),
+              "1|Somatie/Titlu executoriu|2024-03-15|2;");
+
+    // The status page by step: the summons waits for its confirmation, POP ION's notice was
+    // followed by it.
+    auto* steps = Find<QComboBox>(page(2), "Pasul");
+    steps->setCurrentText("somatie emisa");
+    emit steps->activated(steps->currentIndex());
+    QTableView* statuses = w.statuses().grid();
+    ASSERT_EQ(statuses->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(statuses, 0, 4), "POP ION");
+    EXPECT_EQ(Cell(statuses, 0, 0), "Instiintare de plata");
+    steps->setCurrentText("asteapta confirmarea");
+    emit steps->activated(steps->currentIndex());
+    for (int row = 0; row < statuses->model()->rowCount(); ++row)
+        EXPECT_EQ(Cell(statuses, row, 9), "asteapta confirmarea");
+    EXPECT_EQ(statuses->model()->rowCount(), 4); // three notices still out, and the summons
+}
+
+TEST_F(CampaignWindowTest, ACampaignsLettersPrintAgainAndTheStatusListAsAWorkbook) {
+    Click(page(0), "PrevBut");
+    issueNotices();
+    prompter.messages.clear();
+    desktop.opened.clear();
+    w.tabs()->setCurrentIndex(2);
+    // With no campaign chosen there are no letters to print.
+    Click(page(2), "ScrisoriBut");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "\nAlegeti campania ale carei scrisori le listati.");
+    EXPECT_TRUE(desktop.opened.empty());
+
+    auto* campaigns = Find<QComboBox>(page(2), "Campania");
+    campaigns->setCurrentIndex(2);
+    emit campaigns->activated(2);
+    Click(page(2), "ScrisoriBut");
+    Click(page(2), "ExportBut");
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    ASSERT_EQ(desktop.opened.size(), 2u);
+    EXPECT_TRUE(desktop.opened[0].endsWith(".rtf"));
+    EXPECT_TRUE(desktop.opened[1].endsWith(".xlsx"));
+    for (const QString& opened : desktop.opened)
+        EXPECT_EQ(std::filesystem::path(opened.toStdString()).parent_path(), t.paths().tempFolder);
 }
 
 TEST_F(CampaignWindowTest, TheMainWindowOpensItFromExecutareSilita) {
