@@ -32,6 +32,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -140,6 +141,18 @@ TEST_F(FocusChainTest, EveryDialogIsWalkedTopToBottomAndLeftToRight) {
         {"TUrmarireF", [&] { return std::make_unique<EnforcementWindow>(ctx); }},
         {"TAddExecF", [&] { return std::make_unique<ActDialog>(ctx); }},
         {"CampaniiF", [&] { return std::make_unique<CampaignWindow>(ctx); }},
+        {"CampaniiF-Somatii",
+         [&] {
+             auto w = std::make_unique<CampaignWindow>(ctx);
+             w->tabs()->setCurrentIndex(1);
+             return w;
+         }},
+        {"CampaniiF-Situatie",
+         [&] {
+             auto w = std::make_unique<CampaignWindow>(ctx);
+             w->tabs()->setCurrentIndex(2);
+             return w;
+         }},
         {"TDataPrimF", [&] { return std::make_unique<DeliveryDialog>(clock); }},
         {"TSugestii", [&] { return std::make_unique<SuggestionsWindow>(ctx); }},
         {"TLogView", [&] { return std::make_unique<HistoryWindow>(ctx); }},
