@@ -61,6 +61,14 @@ const std::vector<PairSpec>& Pairs() {
          "zlib9_ms", T::None, 0},
         {"w_backup", "    restore the data folder / zlib inflate", "restore_ms", "inflate_ms",
          T::None, 0},
+        {"x_campaign_preview", "(x) notice campaign preview, 10,000 subscribers / read open debits",
+         "preview_ms", "scan_ms", T::MeasuredBelowMs, 2000.0},
+        {"y_campaign_issue", "(y) issue 2,000 notices to the RTF / issuing alone",
+         "issue_to_rtf_ms", "issue_ms", T::MeasuredBelowMs, 10000.0},
+        {"y_campaign_issue", "    dispatch register / letters RTF", "register_ms", "letters_ms",
+         T::None, 0},
+        {"y_campaign_issue", "    letters PDF by LibreOffice / letters RTF", "pdf_ms", "letters_ms",
+         T::None, 0},
     };
     return pairs;
 }

@@ -59,6 +59,7 @@ void RegisterSafetyCases(Fixture& fixture);
 void RegisterChangeRecordCases(Fixture& fixture);
 void RegisterDocumentCases(Fixture& fixture);
 void RegisterLetterCases(Fixture& fixture);
+void RegisterCampaignCases(Fixture& fixture);
 void RegisterReportCases(Fixture& fixture);
 void RegisterBackupCases(Fixture& fixture);
 

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         RegisterChangeRecordCases(fixture);
         RegisterDocumentCases(fixture);
         RegisterLetterCases(fixture);
+        RegisterCampaignCases(fixture);
         RegisterReportCases(fixture);
         RegisterBackupCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))

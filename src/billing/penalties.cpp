@@ -42,29 +42,40 @@ std::int64_t PenaltyAmount(std::string_view penaltyUnit, std::string_view capped
     return static_cast<std::int64_t>(FloorDiv(p + kMillion / 2, kMillion));
 }
 
+void TotalsReckoning::add(Money balance, std::string_view penaltyUnit, std::string_view capped,
+                          int penaltyFrom, std::int64_t ratePercentHundredths) {
+    Totals& t = m_sum;
+    if (balance.cents() < 0) {
+        t.advance -= balance;
+    } else if (balance <= t.advance) {
+        t.advance -= balance;
+    } else {
+        const Money rest = balance - t.advance;
+        t.debt += rest;
+        t.penalties +=
+            PenaltyAmount(penaltyUnit, capped, penaltyFrom, ratePercentHundredths, rest, m_day);
+        t.advance = Money();
+    }
+}
+
+Totals TotalsReckoning::totals() const {
+    Totals t = m_sum;
+    t.total = Money::FromLei(t.penalties) + t.debt - t.advance;
+    return t;
+}
+
 Totals ComputeTotals(Workspace& ws, RecordId idab, int day) {
     Statement debits = ws.db().prepare("SELECT " + DebitColumnList() +
                                        " FROM Debite WHERE IDAB = ? AND SOLD <> 0 "
                                        "ORDER BY DATADEB, IDDEB");
     debits.bind(1, idab);
-    Totals t;
+    TotalsReckoning reckoning(day);
     while (debits.step()) {
         const DebitRow debit = ReadDebitRow(debits);
-        const Money balance = debit.balance;
-        if (balance.cents() < 0) {
-            t.advance -= balance;
-        } else if (balance <= t.advance) {
-            t.advance -= balance;
-        } else {
-            const Money rest = balance - t.advance;
-            t.debt += rest;
-            t.penalties += PenaltyAmount(debit.penaltyPer, debit.penaltyCapped, debit.penaltyFrom,
-                                         debit.penaltyPercent.value_or(Money()).cents(), rest, day);
-            t.advance = Money();
-        }
+        reckoning.add(debit.balance, debit.penaltyPer, debit.penaltyCapped, debit.penaltyFrom,
+                      debit.penaltyPercent.value_or(Money()).cents());
     }
-    t.total = Money::FromLei(t.penalties) + t.debt - t.advance;
-    return t;
+    return reckoning.totals();
 }
 
 } // namespace brendok

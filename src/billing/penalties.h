@@ -28,6 +28,20 @@ struct Totals {
     Money total;                // penalties + debt - advance; may be negative
 };
 
+// The register's reckoning of a subscriber's open debits at `day`, fed in the order of their
+// due day and identifier: an advance (a negative balance) covers only the debits after it.
+class TotalsReckoning {
+public:
+    explicit TotalsReckoning(int day) : m_day(day) {}
+    void add(Money balance, std::string_view penaltyUnit, std::string_view capped, int penaltyFrom,
+             std::int64_t ratePercentHundredths);
+    Totals totals() const;
+
+private:
+    int m_day;
+    Totals m_sum;
+};
+
 // The outstanding totals of one subscriber at `day`, over its debits with SOLD <> 0 in the
 // order of their due day and identifier. An advance covers only the debits after it.
 Totals ComputeTotals(Workspace& ws, RecordId idab, int day);

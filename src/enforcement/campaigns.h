@@ -25,10 +25,10 @@ const char* ActTypeOf(CampaignKind kind);
 inline constexpr int kLegalDelayDays = 15;
 
 struct NoticeCriteria {
-    int asOf = 0;       // the day the debts are reckoned at and the acts are dated
-    Money minDebt;      // the least total owed (penalties included) that gets a notice
-    int olderThanDays = 0; // only debits due more than this many days before asOf count; 0: all
-    std::string locality;  // only this locality (letter case and ş/ș aside); empty: every one
+    int asOf = 0;            // the day the debts are reckoned at and the acts are dated
+    Money minDebt;           // the least total owed (penalties included) that gets a notice
+    int olderThanDays = 0;   // only debits due more than this many days before asOf count; 0: all
+    std::string locality;    // only this locality (letter case and ş/ș aside); empty: every one
     int skipNoticedDays = 0; // leave out who got a notice in the last N days; 0: nobody
 };
 
@@ -81,15 +81,15 @@ CampaignPreview PreviewSummonses(Workspace& ws, const SummonsCriteria& criteria,
 struct CampaignOutcome {
     int campaign = 0;                 // the CAMPANIE of its acts
     std::vector<ActRow> acts;         // in the order of the preview
-    std::vector<std::string> skipped; // names left out: another workstation wrote to them since
+    std::vector<std::string> skipped; // names left out: written to since, or paid up meanwhile
 };
 
 // Issues one act per chosen candidate (those of `chosen`, in the preview's order), numbered on
-// from the kind's counter, dated asOf, with the amounts of the preview: all of them in one
-// transaction, or none. Before anything is written it checks what would stop the letters
-// (UserMessage naming the template or the subscribers without an address) and refuses an
+// from the kind's counter, dated asOf, with the amounts reckoned at asOf when it is issued: all
+// of them in one transaction, or none. Before anything is written it checks what would stop the
+// letters (UserMessage naming the template or the subscribers without an address) and refuses an
 // empty choice. A subscriber who got an act of the kind since the preview was read is left out
-// and named in `skipped`.
+// and named in `skipped`, as is one who owes nothing any more.
 CampaignOutcome IssueCampaign(Workspace& ws, const CampaignPreview& preview,
                               const std::vector<RecordId>& chosen,
                               const PassProgress* progress = nullptr);

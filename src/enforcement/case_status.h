@@ -34,8 +34,8 @@ struct CaseStatus {
 std::string StepText(const CaseStatus& status);
 
 struct CaseFilter {
-    int campaign = -1;    // -1 any; 0 acts issued one at a time
-    std::string locality; // empty: any (letter case and ş/ș aside)
+    int campaign = -1;           // -1 any; 0 acts issued one at a time
+    std::string locality;        // empty: any (letter case and ş/ș aside)
     std::vector<CaseStep> steps; // empty: any
 };
 

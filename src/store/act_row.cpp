@@ -43,11 +43,24 @@ std::string ActInsertSql() {
 }
 
 std::vector<SqlValue> ActValues(const ActRow& r) {
-    return {r.id,           r.subscriber,  r.kind,           r.number,
-            IsoDate(r.day), r.name,        r.locality,       r.street,
-            r.streetNumber, r.roll,        r.personalCode,   r.contract,
-            r.contractDay,  r.debt.text(), r.penalty.text(), r.total.text(),
-            IsoDate(r.deliveredDay), r.campaign};
+    return {r.id,
+            r.subscriber,
+            r.kind,
+            r.number,
+            IsoDate(r.day),
+            r.name,
+            r.locality,
+            r.street,
+            r.streetNumber,
+            r.roll,
+            r.personalCode,
+            r.contract,
+            r.contractDay,
+            r.debt.text(),
+            r.penalty.text(),
+            r.total.text(),
+            IsoDate(r.deliveredDay),
+            r.campaign};
 }
 
 void InsertAct(Database& db, const ActRow& row) {

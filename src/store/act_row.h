@@ -61,8 +61,8 @@ enum class ActColumn {
 };
 
 inline constexpr std::array<const char*, 18> kActColumns = {
-    "IDURM", "IDAB",  "TIPACT",  "UNR",   "UDATA", "NUME",  "LOC",      "STRADA",   "NR",
-    "ROL",   "CNP",   "NRCON",   "DATACON", "DEBIT", "PENAL", "TOTAL", "DATAPRIM", "CAMPANIE"};
+    "IDURM", "IDAB", "TIPACT", "UNR",     "UDATA", "NUME",  "LOC",   "STRADA",   "NR",
+    "ROL",   "CNP",  "NRCON",  "DATACON", "DEBIT", "PENAL", "TOTAL", "DATAPRIM", "CAMPANIE"};
 
 std::string ActColumnList(std::string_view table = {});
 

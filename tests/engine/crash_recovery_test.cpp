@@ -5,9 +5,12 @@
 #include "billing/debit_run.h"
 #include "billing/subscriptions.h"
 #include "collections/collection_documents.h"
+#include "enforcement/act_delivery.h"
 #include "enforcement/acts.h"
+#include "enforcement/campaigns.h"
 #include "engine/database.h"
 #include "store/calendar.h"
+#include "store/carried_files.h"
 #include "store/counters.h"
 #include "store/schema.h"
 #include "subscribers/subscriber_records.h"
@@ -110,6 +113,7 @@ void Prepare(const test::ProgramFolder& folder, const Clock& clock) {
     SetCounter(*ws, "IDLOG", 10 * 10000);
     RecordCollection(*ws, RecordId(1), Payment(*ws, DocumentKind::WriteOff, "50"));
     AddAct(*ws, *ReadSubscriber(*ws, RecordId(1)), NoticeOf(50));
+    WriteMissingTemplates(ws->paths().dataFolder);
 }
 
 // ---- The operations ----
@@ -160,6 +164,22 @@ void DeleteEnforcementAct(Workspace& ws) {
     DeleteAct(ws, RecordId(1), "POP ION");
 }
 
+// A notice to every subscriber who owes 20 lei or more: three acts, their history, one campaign.
+void IssueNoticeCampaign(Workspace& ws) {
+    NoticeCriteria criteria;
+    criteria.asOf = kToday;
+    criteria.minDebt = Money::FromLei(20);
+    const CampaignPreview preview = PreviewNotices(ws, criteria);
+    std::vector<RecordId> everyone;
+    for (const CampaignCandidate& c : preview.candidates)
+        everyone.push_back(c.subscriber);
+    IssueCampaign(ws, preview, everyone);
+}
+
+void MarkActDelivered(Workspace& ws) {
+    MarkActsDelivered(ws, {RecordId(1)}, kToday);
+}
+
 struct OperationCase {
     const char* name;
     test::Operation run;
@@ -170,10 +190,11 @@ void PrintTo(const OperationCase& c, std::ostream* out) {
 }
 
 const OperationCase kOperations[] = {
-    {"RecordCollection", Collect},       {"CancelCollection", Cancel},
-    {"RunMonthlyDebits", BillTheMonth},  {"DistributeCharge", DistributeSelectiveCollection},
-    {"AddSubscriber", AddNewSubscriber}, {"EditSubscriber", EditLeavingSubscriber},
-    {"AddAct", AddEnforcementAct},       {"DeleteAct", DeleteEnforcementAct},
+    {"RecordCollection", Collect},          {"CancelCollection", Cancel},
+    {"RunMonthlyDebits", BillTheMonth},     {"DistributeCharge", DistributeSelectiveCollection},
+    {"AddSubscriber", AddNewSubscriber},    {"EditSubscriber", EditLeavingSubscriber},
+    {"AddAct", AddEnforcementAct},          {"DeleteAct", DeleteEnforcementAct},
+    {"IssueCampaign", IssueNoticeCampaign}, {"MarkActsDelivered", MarkActDelivered},
 };
 
 // ---- The runs ----

@@ -43,9 +43,10 @@ TEST(CreateTables, AnEmptyFolderGetsTheNineTablesWithEveryColumnInOrder) {
         {"DetChit", "IDDCHIT N10.0,IDCHIT N10.0,IDDEB N10.0,IDSERV N10.0,IDAB N10.0,"
                     "DENUM C60.0,RESTANTA N10.2,PENAL N10.2,CURENT N10.2,"},
         {"DebiteArh", "IDCHIT N10.0,IDDEB N10.0,IDAB N10.0,SOLD N10.2,"},
-        {"Urmarire", "IDURM N10.0,IDAB N10.0,TIPACT C24.0,UNR C16.0,UDATA D8.0,NUME C68.0,"
-                     "LOC C32.0,STRADA C32.0,NR C32.0,ROL C9.0,CNP C13.0,NRCON C16.0,"
-                     "DATACON N6.0,DEBIT N10.2,PENAL N10.2,TOTAL N10.2,"},
+        {"Urmarire",
+         "IDURM N10.0,IDAB N10.0,TIPACT C24.0,UNR C16.0,UDATA D8.0,NUME C68.0,"
+         "LOC C32.0,STRADA C32.0,NR C32.0,ROL C9.0,CNP C13.0,NRCON C16.0,"
+         "DATACON N6.0,DEBIT N10.2,PENAL N10.2,TOTAL N10.2,DATAPRIM D8.0,CAMPANIE N10.0,"},
     };
     TestWorkspace t;
     const auto created = CreateTables(t.ws());

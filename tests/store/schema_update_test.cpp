@@ -53,6 +53,24 @@ TEST(UpdateSchema, AnOldFolderGetsTheNewColumnsFilledAndKeepsItsRows) {
     EXPECT_TRUE(UpdateSchema(t.ws(), {}).empty()) << "a second start finds every column";
 }
 
+TEST(UpdateSchema, OldActsGetADeliveryDayAndACampaignAndKeepTheirRows) {
+    TestWorkspace t;
+    std::vector<ColumnSpec> older = SchemaOf("Urmarire").columns;
+    older.resize(16); // as versions before campaigns wrote the table
+    t.ws().db().createTable("Urmarire", older, t.dataFolder() / "URMARIRE.DBF");
+    t.ws().db().exec("INSERT INTO Urmarire (IDURM, IDAB, TIPACT, UNR, UDATA, TOTAL) "
+                     "VALUES (1, 7, 'Instiintare de plata', '12', '2026-03-02', 150.5)");
+    CreateTables(t.ws());
+    const auto lines = UpdateSchema(t.ws(), {});
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "added DATAPRIM and CAMPANIE to Urmarire"),
+              lines.end());
+    Database& db = t.reopen().db();
+    EXPECT_EQ(Rows(db, "SELECT IDURM, UNR, UDATA, TOTAL, DATAPRIM IS NULL, CAMPANIE "
+                       "FROM Urmarire"),
+              "1|12|2026-03-02|150.5|1|0;");
+    EXPECT_FALSE(AddActFollowUpColumns(t.ws())) << "a second start finds them";
+}
+
 TEST(UpdateSchema, TheExactChargeNameRunsThePenaltyRuleWithItsId) {
     TestWorkspace t;
     CreateTables(t.ws());
