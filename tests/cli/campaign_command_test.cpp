@@ -88,7 +88,7 @@ TEST_F(CampaignCommandTest, ARunIssuesTheActsAndDeliversTheLettersAndTheRegister
     const auto run = Notices({"--out", letters.string()});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(rows("SELECT IDAB, TIPACT, UDATA, CAMPANIE FROM Urmarire"),
-              "7|Instiintare de plata|2024-03-15|1.0;");
+              "7|Instiintare de plata|2024-03-15|1;");
     const std::string total = rows("SELECT printf('%.2f', TOTAL) FROM Urmarire");
     EXPECT_TRUE(
         run.out.ends_with("campaign 1: 1 acts, total " + total.substr(0, total.size() - 1) + "\n"))

@@ -106,6 +106,21 @@ TEST_F(CampaignLettersTest, OneDocumentWithEachLetterOnAPageOfItsOwnInTheOrderIs
     }
 }
 
+// A letter after a page break starts a little lower than the first: every summons, filled with
+// its notice, must still end on its own page.
+TEST_F(CampaignLettersTest, EverySummonsOfARunFitsItsPage) {
+    if (!FindLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    std::vector<ActRow> summonses;
+    for (int i = 1; i <= 3; ++i) {
+        Act(i, i, kNoticeAct, "1000", DayNumber(2024, 3, 1), DayNumber(2024, 3, 5));
+        summonses.push_back(
+            Act(10 + i, i, kSummonsAct, "2000", DayNumber(2024, 4, 1), DayNumber(2024, 4, 10)));
+    }
+    Letters(summonses);
+    EXPECT_EQ(test::PdfPageCount(test::DocumentPdf(out.path() / "letters.rtf")), 3);
+}
+
 // A summons tells the debtor which notice it follows and when that notice was received; its
 // confirmation slip carries the day the summons itself was received, once known.
 TEST_F(CampaignLettersTest, ASummonsNamesTheNoticeItFollows) {
