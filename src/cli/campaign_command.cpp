@@ -72,8 +72,9 @@ std::filesystem::path RegisterTarget(const std::filesystem::path& letters, bool 
            (letters.stem().string() + "-registru" + (pdf ? ".pdf" : ".xlsx"));
 }
 
-// Deliver's PDF is a spreadsheet's: the letters are a text document, which Writer exports. A
-// campaign's letters run to thousands of pages, hence the longer wait.
+// The letters are a text document, for Writer's PDF filter rather than the spreadsheet one
+// Deliver names, and run to thousands of pages (2,000 summonses take LibreOffice over half a
+// minute): they get a longer wait than a workbook.
 void DeliverLetters(const Workspace& ws, const std::filesystem::path& letters, bool pdf,
                     const std::filesystem::path& target, std::ostream& out) {
     if (!pdf)
@@ -94,7 +95,7 @@ void Issue(Workspace& ws, const CampaignPreview& preview, const CampaignRun& run
         everyone.push_back(c.subscriber);
     const CampaignOutcome outcome = IssueCampaign(ws, preview, everyone);
     for (const std::string& name : outcome.skipped)
-        err << "brendok-cli: left out " << name << ": another workstation wrote to them since\n";
+        err << "brendok-cli: left out " << name << ": written to or paid up since the preview\n";
     if (outcome.acts.empty())
         throw UserMessage(EmptyCampaignRefusal());
 
