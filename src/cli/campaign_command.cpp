@@ -37,7 +37,8 @@ constexpr const char* kUsage =
     "       brendok-cli campaign summonses FOLDER --as-of YYYY-MM-DD [--delay-days N]\n"
     "         (--out FILE.rtf [--pdf] | --dry-run)\n"
     "       brendok-cli campaign status FOLDER [--as-of YYYY-MM-DD] [--campaign N] "
-    "[--locality L]\n";
+    "[--locality L]\n"
+    "       brendok-cli campaign letters FOLDER --campaign N --out FILE.rtf [--pdf]\n";
 
 int Usage(std::ostream& err) {
     err << kUsage;
@@ -87,6 +88,20 @@ void DeliverLetters(const Workspace& ws, const std::filesystem::path& letters, b
     Deliver(ws, pdfFile.output, false, target, out);
 }
 
+// The letters and the dispatch register of acts issued, delivered where asked.
+void WritePapers(Workspace& ws, const std::vector<ActRow>& acts, const std::filesystem::path& out,
+                 bool pdf, std::ostream& log) {
+    const AdminSettings admin = LoadSettings(ws, {});
+    const std::filesystem::path letters = TempFileName(ws.paths().tempFolder, "Campanie", ".rtf");
+    if (letters.empty())
+        throw UserMessage("Nu pot crea un fisier nou in " + ws.paths().tempFolder.string() + ".");
+    WriteCampaignLetters(ws, admin, acts, letters);
+    DeliverLetters(ws, letters, pdf, out, log);
+    SpreadsheetExport engine(ws.paths().tempFolder);
+    const std::filesystem::path book = PrintDispatchRegister(ws, engine, admin.unitName, acts);
+    Deliver(ws, book, pdf, RegisterTarget(out, pdf), log);
+}
+
 // Issues every act of the preview, then writes its letters and its dispatch register.
 void Issue(Workspace& ws, const CampaignPreview& preview, const CampaignRun& run, std::ostream& out,
            std::ostream& err) {
@@ -99,17 +114,7 @@ void Issue(Workspace& ws, const CampaignPreview& preview, const CampaignRun& run
     if (outcome.acts.empty())
         throw UserMessage(EmptyCampaignRefusal());
 
-    const AdminSettings admin = LoadSettings(ws, {});
-    const std::filesystem::path letters = TempFileName(ws.paths().tempFolder, "Campanie", ".rtf");
-    if (letters.empty())
-        throw UserMessage("Nu pot crea un fisier nou in " + ws.paths().tempFolder.string() + ".");
-    WriteCampaignLetters(ws, admin, outcome.acts, letters);
-    DeliverLetters(ws, letters, run.pdf, run.out, out);
-    SpreadsheetExport engine(ws.paths().tempFolder);
-    const std::filesystem::path book =
-        PrintDispatchRegister(ws, engine, admin.unitName, outcome.acts);
-    Deliver(ws, book, run.pdf, RegisterTarget(run.out, run.pdf), out);
-
+    WritePapers(ws, outcome.acts, run.out, run.pdf, out);
     Money total;
     for (const ActRow& act : outcome.acts)
         total += act.total;
@@ -142,6 +147,24 @@ int RunStatus(const std::string& folder, const Options& options, const StatusRun
                            });
 }
 
+// The papers of a campaign issued before, again: for letters that were lost or never made.
+int RunLetters(const std::string& folder, const Options& options, std::ostream& out,
+               std::ostream& err) {
+    int campaign = 0;
+    const std::optional<std::string> target = options.value("--out");
+    if (!ReadCountOption(options, "--campaign", campaign) || campaign <= 0 || !target)
+        return Usage(err);
+    const std::filesystem::path letters = std::filesystem::absolute(*target);
+    return RunOnDataFolder(
+        folder, options, MissingFolder::Refuse, err, [&](Workspace& ws, const Clock&) {
+            AddActFollowUpColumns(ws);
+            const std::vector<ActRow> acts = ActsOfCampaign(ws, campaign);
+            if (acts.empty())
+                throw UserMessage("Nu exista campania " + std::to_string(campaign) + "!");
+            WritePapers(ws, acts, letters, options.flag("--pdf"), out);
+        });
+}
+
 } // namespace
 
 int CampaignCommand(const Args& args, std::ostream& out, std::ostream& err) {
@@ -152,6 +175,8 @@ int CampaignCommand(const Args& args, std::ostream& out, std::ostream& err) {
     const Args& p = options.positional();
     if (!options.ok() || p.size() != 2)
         return Usage(err);
+    if (p[0] == "letters")
+        return RunLetters(p[1], options, out, err);
     if (p[0] == "status") {
         const std::optional<StatusRun> run = ReadStatusRun(options);
         return run ? RunStatus(p[1], options, *run, out, err) : Usage(err);

@@ -34,7 +34,8 @@ const Command kCommands[] = {
      "campaign notices FOLDER --as-of YYYY-MM-DD --min-debt AMOUNT [--older-than-days N] "
      "[--locality L] [--skip-noticed-days N] (--out FILE.rtf [--pdf] | --dry-run) | campaign "
      "summonses FOLDER --as-of YYYY-MM-DD [--delay-days N] (--out FILE.rtf [--pdf] | --dry-run) "
-     "| campaign status FOLDER [--as-of YYYY-MM-DD] [--campaign N] [--locality L]",
+     "| campaign status FOLDER [--as-of YYYY-MM-DD] [--campaign N] [--locality L] | campaign "
+     "letters FOLDER --campaign N --out FILE.rtf [--pdf]",
      brendok::cli::CampaignCommand},
     {"act-delivered", "act-delivered FOLDER --date YYYY-MM-DD (IDURM ... | --campaign N)",
      brendok::cli::ActDeliveredCommand},

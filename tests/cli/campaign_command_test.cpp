@@ -167,6 +167,40 @@ TEST_F(CampaignCommandTest, ActDeliveredMarksTheActsGivenAndNamesTheUnknown) {
     EXPECT_EQ(rows("SELECT DATAPRIM FROM Urmarire"), "2024-03-18;");
 }
 
+TEST_F(CampaignCommandTest, ACampaignsLettersCanBeWrittenAgainAsTheyWere) {
+    const auto letters = out.path() / "letters.rtf";
+    ASSERT_EQ(Notices({"--out", letters.string()}).status, 0);
+    const auto again = out.path() / "again.rtf";
+    const auto run = Run({"campaign", "letters", "--campaign", "1", "--out", again.string()});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFile(again), ReadFile(letters));
+    EXPECT_TRUE(std::filesystem::exists(out.path() / "again-registru.xlsx"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Urmarire"), "1;") << "nothing issued again";
+    const auto none = Run({"campaign", "letters", "--campaign", "2", "--out", again.string()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.out.find("Nu exista campania 2!"), std::string::npos) << none.out;
+}
+
+TEST_F(CampaignCommandTest, AnActOfAFolderFromBeforeDeliveryDaysStillPrints) {
+    {
+        Database db(t.dataFolder());
+        std::filesystem::remove(t.dataFolder() / "Urmarire.dbf");
+    }
+    std::vector<ColumnSpec> older = SchemaOf("Urmarire").columns;
+    older.resize(16);
+    {
+        Database db(t.dataFolder());
+        db.createTable("Urmarire", older, t.dataFolder() / "Urmarire.dbf");
+        db.exec("INSERT INTO Urmarire (IDURM, IDAB, TIPACT, UNR, UDATA, NUME, TOTAL) VALUES "
+                "(1, 7, 'Instiintare de plata', '5', '2024-03-01', 'POPESCU ION', 100)");
+    }
+    const auto letter = out.path() / "act.rtf";
+    const auto run = Run({"act", "1", "--out", letter.string()});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(ReadFile(letter).find("POPESCU ION"), std::string::npos);
+    EXPECT_EQ(rows("SELECT DATAPRIM IS NULL, CAMPANIE FROM Urmarire"), "1|0;");
+}
+
 TEST_F(CampaignCommandTest, BadUsageIsRefusedBeforeTheFolderIsTouched) {
     const std::string letters = (out.path() / "l.rtf").string();
     const std::vector<std::vector<std::string>> cases = {
@@ -182,6 +216,9 @@ TEST_F(CampaignCommandTest, BadUsageIsRefusedBeforeTheFolderIsTouched) {
         {"campaign", "summonses", "--as-of", "2024-03-15", "--delay-days", "x", "--out", letters},
         {"campaign", "reminders", "--as-of", "2024-03-15", "--out", letters},
         {"campaign", "status", "--campaign", "x"},
+        {"campaign", "letters", "--out", letters},
+        {"campaign", "letters", "--campaign", "0", "--out", letters},
+        {"campaign", "letters", "--campaign", "1"},
         {"act-delivered", "1"},
         {"act-delivered", "--date", "2024-03-18"},
         {"act-delivered", "--date", "2024-03-18", "1", "--campaign", "1"},
