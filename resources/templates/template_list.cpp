@@ -7,9 +7,12 @@ void WriteBilant(Book& book);
 void WriteBordInc(Book& book);
 void WriteCenIns(Book& book);
 void WriteChitAn(Book& book);
+void WriteListCamp(Book& book);
 void WriteModelChitanta(Book& book);
 void WriteRap1(Book& book);
 void WriteRegCasa(Book& book);
+void WriteRegExp(Book& book);
+void WriteSitAct(Book& book);
 
 const std::vector<TemplateWriter>& TemplateWriters() {
     static const std::vector<TemplateWriter> writers = {
@@ -17,9 +20,12 @@ const std::vector<TemplateWriter>& TemplateWriters() {
         {"BordInc", WriteBordInc},
         {"CenIns", WriteCenIns},
         {"ChitAn", WriteChitAn},
+        {"ListCamp", WriteListCamp}, // the list of a campaign's preview
         {"ModelChitanta", WriteModelChitanta},
         {"Rap1", WriteRap1},
         {"RegCasa", WriteRegCasa},
+        {"RegExp", WriteRegExp},
+        {"SitAct", WriteSitAct},
     };
     return writers;
 }

@@ -10,6 +10,7 @@
 #include "enforcement/acts.h"
 #include "engine/store_error.h"
 #include "platform/work_files.h"
+#include "store/schema_update.h"
 #include "store/user_message.h"
 #include "store/workspace.h"
 
@@ -30,6 +31,8 @@ int ActCommand(const Args& args, std::ostream& out, std::ostream& err) {
     const std::filesystem::path target = std::filesystem::absolute(*options.value("--out"));
     return RunOnDataFolder(p[0], options, MissingFolder::Refuse, err,
                            [&](Workspace& ws, const Clock&) {
+                               // A folder no newer run has seen lacks the delivery day.
+                               AddActFollowUpColumns(ws);
                                const std::optional<Act> act = ReadAct(ws, *idurm);
                                if (!act)
                                    throw std::runtime_error("no act " + p[1]);

@@ -36,6 +36,14 @@ int DocumentCommand(const Args& args, std::ostream& out, std::ostream& err);
 // act FOLDER IDURM --out FILE.rtf
 int ActCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// campaign notices FOLDER --as-of D --min-debt AMOUNT [...] (--out FILE.rtf [--pdf] | --dry-run)
+// campaign summonses FOLDER --as-of D [--delay-days N] (--out FILE.rtf [--pdf] | --dry-run)
+// campaign status FOLDER [--as-of D] [--campaign N] [--locality L]
+int CampaignCommand(const Args& args, std::ostream& out, std::ostream& err);
+
+// act-delivered FOLDER --date YYYY-MM-DD (IDURM ... | --campaign N)
+int ActDeliveredCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 // report NAME FOLDER [--from D --to D] [--year Y] [--type T] --out FILE [--pdf]
 int ReportCommand(const Args& args, std::ostream& out, std::ostream& err);
 

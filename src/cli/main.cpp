@@ -30,6 +30,15 @@ const Command kCommands[] = {
      "--from YYYY-MM-DD --to YYYY-MM-DD --out FILE [--pdf]",
      brendok::cli::DocumentCommand},
     {"act", "act FOLDER IDURM --out FILE.rtf", brendok::cli::ActCommand},
+    {"campaign",
+     "campaign notices FOLDER --as-of YYYY-MM-DD --min-debt AMOUNT [--older-than-days N] "
+     "[--locality L] [--skip-noticed-days N] (--out FILE.rtf [--pdf] | --dry-run) | campaign "
+     "summonses FOLDER --as-of YYYY-MM-DD [--delay-days N] (--out FILE.rtf [--pdf] | --dry-run) "
+     "| campaign status FOLDER [--as-of YYYY-MM-DD] [--campaign N] [--locality L] | campaign "
+     "letters FOLDER --campaign N --out FILE.rtf [--pdf]",
+     brendok::cli::CampaignCommand},
+    {"act-delivered", "act-delivered FOLDER --date YYYY-MM-DD (IDURM ... | --campaign N)",
+     brendok::cli::ActDeliveredCommand},
     {"report",
      "report subscribers|bordereau|balance|acts|collections-by-year FOLDER [--from YYYY-MM-DD "
      "--to YYYY-MM-DD] [--year Y] [--type notices|summonses] --out FILE [--pdf]",

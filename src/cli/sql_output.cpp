@@ -50,6 +50,21 @@ void WriteValue(std::ostream& out, const Statement& row, int i) {
 
 } // namespace
 
+void WriteTextRows(std::ostream& out, const std::vector<std::string>& columns,
+                   const std::vector<std::vector<std::string>>& rows) {
+    const auto line = [&](const std::vector<std::string>& fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                out << '\t';
+            WriteEscaped(out, fields[i]);
+        }
+        out << '\n';
+    };
+    line(columns);
+    for (const auto& row : rows)
+        line(row);
+}
+
 void WriteRows(std::ostream& out, Statement& statement) {
     const int columns = statement.columnCount();
     if (columns > 0) {

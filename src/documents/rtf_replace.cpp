@@ -69,8 +69,23 @@ void BlankUnfilled(std::string& out,
 
 } // namespace
 
+RtfTemplateFault RtfDocument::TemplateFault(const std::filesystem::path& source) {
+    std::error_code error;
+    if (source.empty() || !std::filesystem::is_regular_file(source, error))
+        return RtfTemplateFault::Unreadable;
+    try {
+        const std::vector<std::string> lines = ReadRtfLines(source);
+        return FirstParagraphLine(lines) == lines.size() ? RtfTemplateFault::NoBody
+                                                         : RtfTemplateFault::None;
+    } catch (const StoreError&) {
+        return RtfTemplateFault::Unreadable;
+    }
+}
+
 bool RtfDocument::BeginDocument(bool prepare) {
     m_prepared.clear();
+    m_lines.clear();
+    m_linesSource.clear();
     std::error_code error;
     if (m_source.empty() || !std::filesystem::is_regular_file(m_source, error))
         return false;
@@ -104,6 +119,8 @@ bool RtfDocument::BeginDocument(bool prepare) {
     }
     ClearFields();
     m_bodies = 0;
+    m_lines = std::move(lines);
+    m_linesSource = m_source;
     return true;
 }
 
@@ -120,8 +137,18 @@ void RtfDocument::ClearFields() {
     m_repeat = -1;
 }
 
+// The lines BeginDocument read, or, when the template was changed since (or no document was
+// begun), the template read now.
+const std::vector<std::string>& RtfDocument::TemplateLines() {
+    if (m_linesSource != m_source || m_lines.empty()) {
+        m_lines = ReadRtfLines(m_source);
+        m_linesSource = m_source;
+    }
+    return m_lines;
+}
+
 void RtfDocument::AppendBody(int copies) {
-    const std::vector<std::string> lines = ReadRtfLines(m_source);
+    const std::vector<std::string>& lines = TemplateLines();
     const std::size_t first = FirstParagraphLine(lines);
     std::string out;
     if (first < lines.size())
@@ -232,6 +259,8 @@ int RtfDocument::BraceBalance(std::string_view line) {
 
 void RtfDocument::EndDocument() {
     ClearFields();
+    m_lines.clear();
+    m_linesSource.clear();
     const std::filesystem::path prepared = std::exchange(m_prepared, {});
     if (!prepared.empty())
         RemoveQuietly(prepared);

@@ -19,6 +19,13 @@ namespace brendok {
 // Asks the desktop to show a file with the program the user has for its type.
 using ShellOpen = std::function<bool(const std::filesystem::path&)>;
 
+// Why a file cannot serve as a letter template, for a message that tells the clerk what to fix.
+enum class RtfTemplateFault {
+    None,
+    Unreadable, // missing, not a file, or cannot be read
+    NoBody,     // read, but holds no paragraph to fill: nothing after its header
+};
+
 class RtfDocument {
 public:
     const std::filesystem::path& RTFSursa() const { return m_source; }
@@ -26,9 +33,13 @@ public:
     void setRTFSursa(std::filesystem::path path) { m_source = std::move(path); }
     void setRTFDest(std::filesystem::path path) { m_dest = std::move(path); }
 
+    // What would stop `source` from serving as a template, as BeginDocument judges it.
+    static RtfTemplateFault TemplateFault(const std::filesystem::path& source);
+
     // Starts RTFDest with the header of RTFSursa (after PrepareTemplate when `prepare`). False,
     // with nothing left at RTFDest, when the template is missing, unreadable or empty, has no
-    // paragraph to split its header from its body, or RTFDest cannot be written.
+    // paragraph to split its header from its body, or RTFDest cannot be written. The template
+    // is read here once: the bodies appended until EndDocument are filled from that reading.
     bool BeginDocument(bool prepare);
     // A placeholder and its value (UTF-8). The same placeholder added several times in a row
     // makes each template line holding it come out once per value, as rows of a table.
@@ -67,10 +78,14 @@ private:
     bool SamePlaceholder(std::size_t a, std::size_t b) const;
     void WriteFilled(std::string_view line, std::string& out);
     void AppendOneBody(const std::vector<std::string>& lines, std::size_t first, std::string& out);
+    const std::vector<std::string>& TemplateLines();
 
     std::filesystem::path m_source;
     std::filesystem::path m_dest;
     std::filesystem::path m_prepared;
+    // The template as BeginDocument read it: a run of thousands of letters reads it once.
+    std::vector<std::string> m_lines;
+    std::filesystem::path m_linesSource;
     std::vector<Field> m_fields;
     std::ptrdiff_t m_repeat = -1;
     int m_bodies = 0; // bodies written since BeginDocument

@@ -2,6 +2,7 @@
 
 #include "documents/rtf_replace.h"
 #include "enforcement/acts.h"
+#include "enforcement/campaign_letters.h"
 #include "engine/database.h"
 #include "engine/store_error.h"
 #include "store/admin_settings.h"
@@ -21,7 +22,8 @@ std::string DayText(int day) {
 
 } // namespace
 
-void AddActFields(RtfDocument& rtf, const AdminSettings& admin, const Act& act) {
+void AddActFields(RtfDocument& rtf, const AdminSettings& admin, const Act& act,
+                  const std::optional<Act>& notice) {
     const std::pair<const char*, std::string> fields[] = {
         {"[JUDET]", CountyName(admin)},
         {"[UNITATE]", admin.unitName},
@@ -42,6 +44,10 @@ void AddActFields(RtfDocument& rtf, const AdminSettings& admin, const Act& act) 
         {"[DEBIT]", act.debt.fixed2()},
         {"[PEN]", act.penalty.fixed2()},
         {"[TOTAL]", act.total.fixed2()},
+        {"[DATA]", DayText(act.deliveredDay)},
+        {"[NRINST]", notice ? notice->number : std::string()},
+        {"[DATAINST]", notice ? DayText(notice->day) : std::string()},
+        {"[PRIMINST]", notice ? DayText(notice->deliveredDay) : std::string()},
     };
     for (const auto& [placeholder, value] : fields)
         rtf.AddField(placeholder, value);
@@ -53,15 +59,17 @@ std::filesystem::path ActTemplatePath(const Workspace& ws, const Act& act) {
     return FindFileNoCase(folder, file).value_or(folder / file);
 }
 
-void WriteActLetter(const Workspace& ws, const AdminSettings& admin, const Act& act,
+void WriteActLetter(Workspace& ws, const AdminSettings& admin, const Act& act,
                     const std::filesystem::path& dest) {
+    const std::optional<Act> notice =
+        act.kind == kSummonsAct ? NoticeBefore(ws, act) : std::nullopt;
     RtfDocument rtf;
     rtf.setRTFSursa(ActTemplatePath(ws, act));
     rtf.setRTFDest(dest);
     if (!rtf.BeginDocument(false))
         throw UserMessage("Modelul " + rtf.RTFSursa().string() +
                           " lipseste sau nu poate fi folosit!");
-    AddActFields(rtf, admin, act);
+    AddActFields(rtf, admin, act, notice);
     rtf.AppendBody(1);
     rtf.EndDocument();
 }

@@ -19,10 +19,15 @@ struct AdminSettings;
 // or has no body to fill (nothing after its header). Called before a campaign writes anything.
 void CheckLetterTemplate(const Workspace& ws, CampaignKind kind);
 
-// The notice a summons follows: the subscriber's latest notice dated on or before it.
+// The notice a summons follows: the subscriber's latest notice dated on or before it (by date,
+// then by IDURM).
 std::optional<ActRow> NoticeBefore(Workspace& ws, const ActRow& summons);
 
-// Writes the letters of `acts` (all of one kind) to `dest` as one RTF document.
+// Writes the letters of `acts` (all of one kind) to `dest` as one RTF document: the template's
+// header once, then each act's letter, a summons with the notice it follows. The template is
+// read once for the whole run. Throws UserMessage naming the template as CheckLetterTemplate
+// does, and StoreError when `dest` cannot be written; `dest` is then removed rather than left
+// with part of the letters. Without acts nothing is written.
 void WriteCampaignLetters(Workspace& ws, const AdminSettings& admin,
                           const std::vector<ActRow>& acts, const std::filesystem::path& dest,
                           const PassProgress* progress = nullptr);

@@ -136,6 +136,42 @@ TEST_F(RtfReplaceTest, LettersAppendedOneByOneGetTheirOwnPages) {
               Lines({kHeader, "\\pard A\\par", "\\page", "\\pard B\\par", "}"}));
 }
 
+// A run of letters is one reading of the template: every letter of it looks the same even when
+// the office edits the template meanwhile; the next document reads the edited one.
+TEST_F(RtfReplaceTest, TheLettersOfOneDocumentComeFromOneReadingOfTheTemplate) {
+    WriteFile(dir / "model.rtf", Lines({kHeader, "\\pard [Nume]\\par", "}"}));
+    rtf.setRTFSursa(dir / "model.rtf");
+    rtf.setRTFDest(dir / "out.rtf");
+    ASSERT_TRUE(rtf.BeginDocument(false));
+    rtf.AddField("[Nume]", "A");
+    rtf.AppendBody(1);
+    WriteFile(dir / "model.rtf", Lines({kHeader, "\\pard Edited [Nume]\\par", "}"}));
+    rtf.AddField("[Nume]", "B");
+    rtf.AppendBody(1);
+    rtf.EndDocument();
+    EXPECT_EQ(ReadFile(dir / "out.rtf"),
+              Lines({kHeader, "\\pard A\\par", "\\page", "\\pard B\\par", "}"}));
+    EXPECT_EQ(Fill(ReadFile(dir / "model.rtf"), {{"[Nume]", "C"}}),
+              Lines({kHeader, "\\pard Edited C\\par", "}"}));
+}
+
+TEST_F(RtfReplaceTest, TemplateFaultTellsAMissingTemplateFromOneWithoutABody) {
+    const std::pair<const char*, RtfTemplateFault> cases[] = {
+        {nullptr, RtfTemplateFault::Unreadable},
+        {"", RtfTemplateFault::NoBody},
+        {"{\\rtf1\\ansi [Nume]\\par\r\n}\r\n", RtfTemplateFault::NoBody},
+        {"{\\rtf1\\ansi\r\n\\pard [Nume]\\par\r\n}\r\n", RtfTemplateFault::None},
+    };
+    for (const auto& [bytes, fault] : cases) {
+        std::filesystem::remove(dir / "model.rtf");
+        if (bytes)
+            WriteFile(dir / "model.rtf", bytes);
+        EXPECT_EQ(RtfDocument::TemplateFault(dir / "model.rtf"), fault) << (bytes ? bytes : "none");
+    }
+    EXPECT_EQ(RtfDocument::TemplateFault(dir.path()), RtfTemplateFault::Unreadable);
+    EXPECT_EQ(RtfDocument::TemplateFault(""), RtfTemplateFault::Unreadable);
+}
+
 TEST_F(RtfReplaceTest, RepeatedFieldWritesItsLineOncePerValue) {
     const std::string templ = Lines(
         {kHeader, "\\pard [Nume]\\par", "{\\row [An]: [Suma] - [Nume]\\row}", "End [An]", "}"});

@@ -5,8 +5,10 @@
 #include "documents/rtf_text.h"
 #include "enforcement/act_letter.h"
 #include "enforcement/acts.h"
+#include "engine/database.h"
 #include "engine/store_error.h"
 #include "store/admin_settings.h"
+#include "store/calendar.h"
 #include "store/carried_files.h"
 #include "store/schema.h"
 #include "subscribers/subscriber_records.h"
@@ -116,6 +118,26 @@ TEST_F(ActLetterTest, LibreOfficeReadsTheValuesWhereThePlaceholdersStood) {
     // never the template's placeholder.
     EXPECT_EQ(summonsText.find("[DATA]"), std::string::npos);
     EXPECT_NE(summonsText.find("Data primirii: .........."), std::string::npos);
+}
+
+// The summons reminds the debtor of the notice it follows, and its confirmation slip shows the
+// day it was received once the post has brought that back.
+TEST_F(ActLetterTest, TheSummonsNamesItsNoticeAndTheDayItWasReceived) {
+    if (!FindLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const auto deliver = [&](const Act& act, int day) {
+        t.ws().db().exec("UPDATE Urmarire SET DATAPRIM = ? WHERE IDURM = ?",
+                         {IsoDate(day), act.id});
+        return *ReadAct(t.ws(), act.id);
+    };
+    deliver(notice, DayNumber(2024, 3, 18));
+    const Act received = deliver(summons, DayNumber(2024, 4, 2));
+    const std::string text = test::DocumentText(write(received, "summons.rtf"));
+    EXPECT_NE(text.find("Prin înştiinţarea de plată nr. 17/a din 15.03.2024, primită la "
+                        "18.03.2024, vi s-a adus la cunoştinţă suma datorată."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Data primirii: 02.04.2024"), std::string::npos) << text;
 }
 
 // The letters say "str. [Strada]": a street stored with its kind prints it once, as on the
