@@ -101,12 +101,13 @@ CampaignTab::CampaignTab(AppContext& ctx, CampaignKind kind, QWidget* parent)
     connect(previewButton, &QPushButton::clicked, this, &CampaignTab::preview);
 
     m_grid = MakeListGrid(this, m_model, "Grid");
-    if (kind == CampaignKind::Summonses)
-        FitColumnsToSamples(m_grid,
-                            {"", "POPESCU-IONESCU ALEXANDRU", "TARGU NEAMT", "STRADA MIHAIL K",
-                             "00A", "000000.00", "00000.00", "000000.00", "000000", "00.00.0000",
-                             "000000.00"},
-                            1);
+    // The name takes what room the window has left; a summons has three columns more.
+    const bool summons = kind == CampaignKind::Summonses;
+    FitColumnsToSamples(m_grid,
+                        {"", "POPESCU-IONESCU ALEXANDRU", "TARGU NEAMT",
+                         summons ? "STRADA MIHAIL K" : "STRADA MIHAIL KOGALN", "00A", "000000.00",
+                         "00000.00", "000000.00", "000000", "00.00.0000", "000000.00"},
+                        1);
     m_grid->setSortingEnabled(true);
     // Unsorted: the preview comes in the postal round's order.
     m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
