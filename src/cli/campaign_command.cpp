@@ -22,7 +22,6 @@
 #include "store/user_message.h"
 #include "store/workspace.h"
 
-#include <chrono>
 #include <ostream>
 #include <stdexcept>
 
@@ -74,15 +73,12 @@ std::filesystem::path RegisterTarget(const std::filesystem::path& letters, bool 
 }
 
 // The letters are a text document, for Writer's PDF filter rather than the spreadsheet one
-// Deliver names, and run to thousands of pages (2,000 summonses take LibreOffice over half a
-// minute): they get a longer wait than a workbook.
+// Deliver names.
 void DeliverLetters(const Workspace& ws, const std::filesystem::path& letters, bool pdf,
                     const std::filesystem::path& target, std::ostream& out) {
     if (!pdf)
         return Deliver(ws, letters, false, target, out);
-    const OfficeConversion pdfFile =
-        ConvertWithLibreOffice(letters, "pdf:writer_pdf_Export", letters.parent_path(),
-                               ws.paths().officeProfile, std::chrono::minutes(10));
+    const OfficeConversion pdfFile = ExportLettersPdf(letters, ws.paths().officeProfile);
     if (!pdfFile.ok())
         throw std::runtime_error(pdfFile.failure);
     Deliver(ws, pdfFile.output, false, target, out);

@@ -165,6 +165,14 @@ OfficeConversion ExportPdf(const std::filesystem::path& workbook,
     return ConvertWithLibreOffice(workbook, "pdf:calc_pdf_Export", folder, profileFolder);
 }
 
+OfficeConversion ExportLettersPdf(const std::filesystem::path& letters,
+                                  const std::filesystem::path& profileFolder) {
+    const std::filesystem::path folder =
+        letters.has_parent_path() ? letters.parent_path() : std::filesystem::path(".");
+    return ConvertWithLibreOffice(letters, "pdf:writer_pdf_Export", folder, profileFolder,
+                                  std::chrono::minutes(10));
+}
+
 OfficeConversion ConvertToXlsx(const std::filesystem::path& xlsFile,
                                const std::filesystem::path& outFolder,
                                const std::filesystem::path& profileFolder) {

@@ -48,6 +48,11 @@ std::string RunLibreOfficeConversion(const std::filesystem::path& input,
 OfficeConversion ExportPdf(const std::filesystem::path& workbook,
                            const std::filesystem::path& profileFolder);
 
+// A letter document (RTF) as PDF beside it, by Writer's filter. A campaign's letters run to
+// thousands of pages (2,000 take LibreOffice over half a minute): they get ten minutes.
+OfficeConversion ExportLettersPdf(const std::filesystem::path& letters,
+                                  const std::filesystem::path& profileFolder);
+
 // An old .xls workbook as .xlsx in outFolder, for the template engine, which reads only .xlsx.
 OfficeConversion ConvertToXlsx(const std::filesystem::path& xlsFile,
                                const std::filesystem::path& outFolder,

@@ -3,11 +3,14 @@
 
 #include "enforcement/acts.h"
 #include "enforcement/follow_up_reads.h"
+#include "engine/ini_file.h"
 #include "store/calendar.h"
 #include "store/workspace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
+#include <utility>
 
 namespace brendok {
 namespace {
@@ -78,9 +81,14 @@ std::vector<CaseStatus> CaseStatuses(Workspace& ws, int asOf, const CaseFilter& 
         if (Matches(filter, locality, status))
             statuses.push_back(std::move(status));
     }
-    std::sort(statuses.begin(), statuses.end(), [](const CaseStatus& a, const CaseStatus& b) {
-        return std::tie(a.act.day, a.act.number, a.act.id) <
-               std::tie(b.act.day, b.act.number, b.act.id);
+    // Numbers in their order as numbers ("9" before "10"), what is not a number after them.
+    const auto numberKey = [](const ActRow& act) {
+        const std::int64_t n = ParseSettingsNumber(act.number);
+        return std::pair(n > 0 ? n : INT64_MAX, act.number);
+    };
+    std::sort(statuses.begin(), statuses.end(), [&](const CaseStatus& a, const CaseStatus& b) {
+        return std::tuple(a.act.day, numberKey(a.act), a.act.id) <
+               std::tuple(b.act.day, numberKey(b.act), b.act.id);
     });
     return statuses;
 }

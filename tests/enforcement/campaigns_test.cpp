@@ -156,17 +156,21 @@ TEST_F(CampaignsTest, CriteriaNarrowTheDebtors) {
 }
 
 TEST_F(CampaignsTest, IssuingNumbersTheChosenActsOnFromTheCounterInOneCampaign) {
-    SetCounter(t.ws(), kNoticeAct, 7 * kSettingsScale);
+    SetCounter(t.ws(), kNoticeAct, 9 * kSettingsScale);
     const CampaignPreview preview = Notices();
     const CampaignOutcome out =
         IssueCampaign(t.ws(), preview, {RecordId(6), RecordId(1), RecordId(3)});
     EXPECT_EQ(out.campaign, 1);
     EXPECT_TRUE(out.skipped.empty());
-    EXPECT_EQ(Acts(), "3|Instiintare de plata|7|2027-03-01|300.0|1;"
-                      "1|Instiintare de plata|8|2027-03-01|200.0|1;"
-                      "6|Instiintare de plata|9|2027-03-01|109.0|1;")
+    EXPECT_EQ(Acts(), "3|Instiintare de plata|9|2027-03-01|300.0|1;"
+                      "1|Instiintare de plata|10|2027-03-01|200.0|1;"
+                      "6|Instiintare de plata|11|2027-03-01|109.0|1;")
         << "in the preview's order, whatever order they were ticked in";
-    EXPECT_EQ(ProposedActNumber(t.ws(), kNoticeAct), "10");
+    EXPECT_EQ(ProposedActNumber(t.ws(), kNoticeAct), "12");
+    std::vector<std::string> listed;
+    for (const CaseStatus& s : CaseStatuses(t.ws(), kAsOf))
+        listed.push_back(s.act.number);
+    EXPECT_EQ(listed, (std::vector<std::string>{"9", "10", "11"})) << "numbers as numbers";
     EXPECT_EQ(Rows(db(), "SELECT ROL, CNP, PENAL FROM Urmarire WHERE IDAB = 6"),
               "R6|180010100006|9.0;");
     EXPECT_EQ(Rows(db(), "SELECT ACTIUNE FROM Log ORDER BY IDLOG DESC LIMIT 1"),

@@ -1,5 +1,6 @@
 #include "ui/enforcement/campaign_tab.h"
 
+#include "documents/libreoffice.h"
 #include "documents/spreadsheet_export.h"
 #include "enforcement/campaign_letters.h"
 #include "engine/store_error.h"
@@ -18,6 +19,7 @@
 #include "ui/show_errors.h"
 #include "ui/widget_text.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -116,7 +118,9 @@ CampaignTab::CampaignTab(AppContext& ctx, CampaignKind kind, QWidget* parent)
     m_summary->setObjectName("SumarL");
 
     m_export = NamedButton(this, "ExportBut", "&Exporta lista");
-    m_issue = NamedButton(this, "EmiteBut", "&Emite");
+    m_issue = NamedButton(this, "EmiteBut", "E&mite");
+    m_pdf = new QCheckBox("Scrisorile si registrul ca &PDF", this);
+    m_pdf->setObjectName("PdfCheck");
     connect(m_export, &QPushButton::clicked, this, &CampaignTab::exportList);
     connect(m_issue, &QPushButton::clicked, this, &CampaignTab::issue);
 
@@ -127,6 +131,7 @@ CampaignTab::CampaignTab(AppContext& ctx, CampaignKind kind, QWidget* parent)
     criteria->addLayout(run, criteria->itemAtPosition(last, 1) ? last + 1 : last, 1);
     auto* foot = new QHBoxLayout;
     foot->addWidget(m_summary, 1);
+    foot->addWidget(m_pdf);
     foot->addWidget(m_export);
     foot->addWidget(m_issue);
     auto* page = new QVBoxLayout(this);
@@ -293,7 +298,7 @@ void CampaignTab::printIssued(const CampaignOutcome& outcome) {
         ProgressScope progress;
         const PassProgress steps = progress.hooks();
         WriteCampaignLetters(m_ctx.ws, m_ctx.admin, outcome.acts, letters, &steps);
-        OpenDocumentFile(m_ctx.desktop, letters);
+        showLetters(letters);
     });
     RunShowingErrors(m_ctx.prompter, "Registrul de expediere nu a fost listat", [&] {
         SpreadsheetExport engine(temp);
@@ -301,8 +306,23 @@ void CampaignTab::printIssued(const CampaignOutcome& outcome) {
         engine.setBreather([] { QCoreApplication::processEvents(); });
         ShowDocument(m_ctx,
                      PrintDispatchRegister(m_ctx.ws, engine, m_ctx.admin.unitName, outcome.acts),
-                     false);
+                     m_pdf->isChecked());
     });
+}
+
+void CampaignTab::showLetters(const std::filesystem::path& letters) {
+    if (m_pdf->isChecked()) {
+        const OfficeConversion pdf = ExportLettersPdf(letters, m_ctx.ws.paths().officeProfile);
+        if (pdf.failure.empty()) {
+            OpenDocumentFile(m_ctx.desktop, pdf.output);
+            return;
+        }
+        m_ctx.prompter.ask(title(),
+                           {QString(), "Nu am putut face documentul PDF:", Q(pdf.failure),
+                            "Scrisorile se deschid ca document RTF."},
+                           MessageButton::Ok, MessageKind::Warning);
+    }
+    OpenDocumentFile(m_ctx.desktop, letters);
 }
 
 void CampaignTab::reportIssued(const CampaignOutcome& outcome) {

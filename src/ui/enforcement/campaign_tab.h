@@ -8,7 +8,9 @@
 #include "ui/enforcement/sorted_list_model.h"
 
 #include <QWidget>
+#include <filesystem>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -54,6 +56,9 @@ private:
     void printIssued(const CampaignOutcome& outcome);
     void reportIssued(const CampaignOutcome& outcome);
 
+    // The letters as a PDF: one document for the printer, as the office asks of LibreOffice.
+    void showLetters(const std::filesystem::path& letters);
+
     AppContext& m_ctx;
     CampaignKind m_kind;
     CampaignPreview m_preview;
@@ -69,6 +74,7 @@ private:
     QLabel* m_summary = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_issue = nullptr;
+    QCheckBox* m_pdf = nullptr;
 };
 
 } // namespace brendok

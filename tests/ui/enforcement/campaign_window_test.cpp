@@ -1,10 +1,12 @@
 // The campaign window as the clerk uses it: criteria typed in the order they stand, a preview
 // thinned out by unticking, the issue with its question, letters and register, and the status
 // page where the delivery days of the acts are recorded.
+#include "documents/libreoffice.h"
 #include "enforcement/act_delivery.h"
 #include "enforcement/campaigns.h"
 #include "store/money.h"
 #include "support/sql_rows.h"
+#include "support/temp_folder.h"
 #include "ui/app/main_window.h"
 #include "ui/enforcement/campaign_tab.h"
 #include "ui/enforcement/campaign_window.h"
@@ -13,6 +15,7 @@
 #include "widget_helpers.h"
 #include "window_test_fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -28,6 +31,7 @@ namespace {
 
 using test::Click;
 using test::Find;
+using test::ReadFile;
 using test::Rows;
 using test::WhenModal;
 
@@ -188,6 +192,19 @@ TEST_F(CampaignWindowTest, AllUntickedIsRefusedWithoutAQuestion) {
                         "\n" + QString::fromStdString(EmptyCampaignRefusal()), MessageButton::Ok,
                         MessageKind::Error);
     EXPECT_EQ(Rows(db(), "SELECT COUNT(*) FROM Urmarire"), "0;");
+}
+
+TEST_F(CampaignWindowTest, AskedForPdfTheLettersAndTheRegisterOpenAsPdf) {
+    if (!FindLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    Click(page(0), "PrevBut");
+    Find<QCheckBox>(page(0), "PdfCheck")->setChecked(true);
+    issueNotices();
+    ASSERT_EQ(desktop.opened.size(), 2u);
+    for (const QString& opened : desktop.opened) {
+        EXPECT_TRUE(opened.endsWith(".pdf")) << opened.toStdString();
+        EXPECT_TRUE(ReadFile(opened.toStdString()).starts_with("%PDF")) << opened.toStdString();
+    }
 }
 
 TEST_F(CampaignWindowTest, ANoAnswerIssuesNothing) {
