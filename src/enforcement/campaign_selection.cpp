@@ -95,9 +95,10 @@ std::unordered_map<std::int64_t, int> LastNoticeDays(Workspace& ws) {
     return last;
 }
 
-std::int64_t LastActId(Workspace& ws) {
+// A preview before anyone is in it, marked with the last act issued so far.
+CampaignPreview EmptyPreview(Workspace& ws, CampaignKind kind, int asOf) {
     Statement s = ws.db().prepare("SELECT MAX(IDURM) FROM Urmarire");
-    return s.step() && !s.isNull(0) ? s.integer(0) : 0;
+    return {kind, asOf, {}, s.step() && !s.isNull(0) ? s.integer(0) : 0};
 }
 
 CampaignCandidate CandidateOf(std::int64_t idab, const Addressee& who, const Totals& totals) {
@@ -169,10 +170,7 @@ std::string EmptyCampaignRefusal() {
 
 CampaignPreview PreviewNotices(Workspace& ws, const NoticeCriteria& criteria,
                                const PassProgress* progress) {
-    CampaignPreview preview;
-    preview.kind = CampaignKind::Notices;
-    preview.asOf = criteria.asOf;
-    preview.lastActSeen = LastActId(ws);
+    CampaignPreview preview = EmptyPreview(ws, CampaignKind::Notices, criteria.asOf);
     const std::string locality = PlaceKey(criteria.locality);
     const auto subscribers = ReadSubscribers(ws);
     const auto lastNotices =
@@ -205,10 +203,7 @@ CampaignPreview PreviewNotices(Workspace& ws, const NoticeCriteria& criteria,
 
 CampaignPreview PreviewSummonses(Workspace& ws, const SummonsCriteria& criteria,
                                  const PassProgress* progress) {
-    CampaignPreview preview;
-    preview.kind = CampaignKind::Summonses;
-    preview.asOf = criteria.asOf;
-    preview.lastActSeen = LastActId(ws);
+    CampaignPreview preview = EmptyPreview(ws, CampaignKind::Summonses, criteria.asOf);
     const std::vector<ActRow> acts = AllActsBySubscriber(ws);
     const auto subscribers = ReadSubscribers(ws);
     const PaymentsBySubscriber payments(ws);

@@ -1,10 +1,8 @@
 #include "ui/enforcement/campaign_tab.h"
 
-#include "documents/libreoffice.h"
 #include "documents/spreadsheet_export.h"
 #include "enforcement/campaign_letters.h"
 #include "engine/store_error.h"
-#include "platform/work_files.h"
 #include "reports/campaign_papers.h"
 #include "store/calendar.h"
 #include "store/user_message.h"
@@ -12,6 +10,7 @@
 #include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/document_viewer.h"
+#include "ui/enforcement/campaign_prints.h"
 #include "ui/enforcement/wrapped_columns.h"
 #include "ui/list_grid.h"
 #include "ui/numeric_edit.h"
@@ -290,16 +289,7 @@ void CampaignTab::issue() {
 
 void CampaignTab::printIssued(const CampaignOutcome& outcome) {
     const std::filesystem::path& temp = m_ctx.ws.paths().tempFolder;
-    RunShowingErrors(m_ctx.prompter, "Scrisorile nu au fost scrise", [&] {
-        const std::filesystem::path letters = TempFileName(temp, "Campanie", ".rtf");
-        if (letters.empty())
-            throw UserMessage("Nu pot crea un fisier nou in " + temp.string() + ".",
-                              StoreErrorKind::NoAccess);
-        ProgressScope progress;
-        const PassProgress steps = progress.hooks();
-        WriteCampaignLetters(m_ctx.ws, m_ctx.admin, outcome.acts, letters, &steps);
-        showLetters(letters);
-    });
+    PrintCampaignLetters(m_ctx, outcome.acts, m_pdf->isChecked(), "Scrisorile nu au fost scrise");
     RunShowingErrors(m_ctx.prompter, "Registrul de expediere nu a fost listat", [&] {
         SpreadsheetExport engine(temp);
         ProgressScope progress;
@@ -308,21 +298,6 @@ void CampaignTab::printIssued(const CampaignOutcome& outcome) {
                      PrintDispatchRegister(m_ctx.ws, engine, m_ctx.admin.unitName, outcome.acts),
                      m_pdf->isChecked());
     });
-}
-
-void CampaignTab::showLetters(const std::filesystem::path& letters) {
-    if (m_pdf->isChecked()) {
-        const OfficeConversion pdf = ExportLettersPdf(letters, m_ctx.ws.paths().officeProfile);
-        if (pdf.failure.empty()) {
-            OpenDocumentFile(m_ctx.desktop, pdf.output);
-            return;
-        }
-        m_ctx.prompter.ask(title(),
-                           {QString(), "Nu am putut face documentul PDF:", Q(pdf.failure),
-                            "Scrisorile se deschid ca document RTF."},
-                           MessageButton::Ok, MessageKind::Warning);
-    }
-    OpenDocumentFile(m_ctx.desktop, letters);
 }
 
 void CampaignTab::reportIssued(const CampaignOutcome& outcome) {

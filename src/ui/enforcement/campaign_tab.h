@@ -56,9 +56,6 @@ private:
     void printIssued(const CampaignOutcome& outcome);
     void reportIssued(const CampaignOutcome& outcome);
 
-    // The letters as a PDF: one document for the printer, as the office asks of LibreOffice.
-    void showLetters(const std::filesystem::path& letters);
-
     AppContext& m_ctx;
     CampaignKind m_kind;
     CampaignPreview m_preview;

@@ -6,7 +6,6 @@
 #include "enforcement/campaign_letters.h"
 #include "enforcement/campaigns.h"
 #include "engine/store_error.h"
-#include "platform/work_files.h"
 #include "reports/campaign_papers.h"
 #include "store/calendar.h"
 #include "store/user_message.h"
@@ -14,6 +13,7 @@
 #include "ui/date_edit.h"
 #include "ui/day_date.h"
 #include "ui/document_viewer.h"
+#include "ui/enforcement/campaign_prints.h"
 #include "ui/enforcement/delivery_dialog.h"
 #include "ui/enforcement/wrapped_columns.h"
 #include "ui/list_grid.h"
@@ -343,18 +343,8 @@ void CaseStatusTab::printLetters() {
                            MessageButton::Ok, MessageKind::Error);
         return;
     }
-    RunShowingErrors(m_ctx.prompter, "Scrisorile nu au fost listate", [&] {
-        const std::vector<ActRow> acts = ActsOfCampaign(m_ctx.ws, *campaign);
-        const std::filesystem::path& temp = m_ctx.ws.paths().tempFolder;
-        const std::filesystem::path letters = TempFileName(temp, "Campanie", ".rtf");
-        if (letters.empty())
-            throw UserMessage("Nu pot crea un fisier nou in " + temp.string() + ".",
-                              StoreErrorKind::NoAccess);
-        ProgressScope progress;
-        const PassProgress steps = progress.hooks();
-        WriteCampaignLetters(m_ctx.ws, m_ctx.admin, acts, letters, &steps);
-        OpenDocumentFile(m_ctx.desktop, letters);
-    });
+    PrintCampaignLetters(m_ctx, ActsOfCampaign(m_ctx.ws, *campaign), false,
+                         "Scrisorile nu au fost listate");
 }
 
 void CaseStatusTab::exportList() {
