@@ -7,6 +7,7 @@
 #include "store/carried_files.h"
 #include "store/counters.h"
 #include "store/schema.h"
+#include "support/child_process.h"
 #include "support/run_cli.h"
 #include "support/sql_rows.h"
 #include "support/temp_folder.h"
@@ -199,6 +200,52 @@ TEST_F(CampaignCommandTest, AnActOfAFolderFromBeforeDeliveryDaysStillPrints) {
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(ReadFile(letter).find("POPESCU ION"), std::string::npos);
     EXPECT_EQ(rows("SELECT DATAPRIM IS NULL, CAMPANIE FROM Urmarire"), "1|0;");
+}
+
+// Workstations that run a campaign at the same moment: every act has a number of its own, and a
+// subscriber gets one notice per campaign; a campaign that leaves out who was noticed lately
+// writes to nobody a second time, whichever of them reaches the folder first.
+TEST_F(CampaignCommandTest, CampaignsRunAtOnceNeverShareANumberOrWriteTwice) {
+    for (int idab = 20; idab < 60; ++idab) {
+        Holder(idab, ("ABONAT " + std::to_string(idab)).c_str(), "Lunga",
+               std::to_string(idab).c_str());
+        Debit(idab, idab, 60 + idab);
+    }
+    SetCounter(t.ws(), "IDDEB", 100 * 10000);
+    const auto commands = [&](int count, bool skipNoticed) {
+        std::vector<std::vector<std::string>> lines;
+        for (int i = 0; i < count; ++i) {
+            std::vector<std::string> line = {
+                BRENDOK_CLI,  "campaign",
+                "notices",    folder,
+                "--as-of",    "2024-03-15",
+                "--min-debt", "50",
+                "--out",      (out.path() / ("n" + std::to_string(i) + ".rtf")).string(),
+                "--today",    "2024-04-30"};
+            if (skipNoticed)
+                line.insert(line.end(), {"--skip-noticed-days", "30"});
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    std::string n = rows("SELECT COUNT(DISTINCT IDAB) FROM Debite WHERE SOLD >= 50");
+    n.pop_back(); // the row's ";"
+    for (const test::ProcessResult& r : test::RunAtOnce(commands(4, true)))
+        EXPECT_TRUE(r.status == 0 || r.out.find(EmptyCampaignRefusal()) != std::string::npos)
+            << r.out;
+    EXPECT_EQ(rows("SELECT COUNT(*), COUNT(DISTINCT IDAB), COUNT(DISTINCT UNR), "
+                   "COUNT(DISTINCT IDURM) FROM Urmarire"),
+              n + "|" + n + "|" + n + "|" + n + ";")
+        << "one notice to each debtor, whoever issued it";
+
+    // Without that rule a campaign that read its preview after another's acts were in writes
+    // to them again, in a campaign of its own; one that read it before leaves them out.
+    for (const test::ProcessResult& r : test::RunAtOnce(commands(3, false)))
+        EXPECT_TRUE(r.status == 0 || r.out.find(EmptyCampaignRefusal()) != std::string::npos)
+            << r.out;
+    EXPECT_EQ(rows("SELECT COUNT(*) = COUNT(DISTINCT UNR), COUNT(*) = COUNT(DISTINCT IDURM), "
+                   "COUNT(*) = COUNT(DISTINCT CAMPANIE || '-' || IDAB) FROM Urmarire"),
+              "1|1|1;");
 }
 
 TEST_F(CampaignCommandTest, BadUsageIsRefusedBeforeTheFolderIsTouched) {
