@@ -41,7 +41,7 @@ char SeparatorOf(const std::string& text) {
     return EqualsNoCase(text, "TAB") ? '\t' : text.empty() ? ';' : text.front();
 }
 
-int Column(const IniDocument& doc, const std::string& section, std::string_view key) {
+int Whole(const IniDocument& doc, const std::string& section, std::string_view key) {
     const std::string text(TrimBlanks(doc.get(section, key).value_or("")));
     try {
         return text.empty() ? 0 : std::stoi(text);
@@ -58,7 +58,12 @@ void CheckName(const std::string& name) {
                           "\" nu poate contine paranteze drepte sau randuri noi.");
 }
 
-const std::vector<std::pair<const char*, int CsvMapping::*>> kColumns = {
+struct ColumnKey {
+    const char* key;
+    int CsvMapping::*column;
+};
+
+constexpr ColumnKey kColumns[] = {
     {"COLDATA", &CsvMapping::date},       {"COLSUMA", &CsvMapping::amount},
     {"COLNUME", &CsvMapping::payerName},  {"COLIBAN", &CsvMapping::payerIban},
     {"COLDETALII", &CsvMapping::details}, {"COLREFERINTA", &CsvMapping::reference},
@@ -79,9 +84,9 @@ std::optional<CsvMapping> LoadCsvMapping(const Workspace& ws, const std::string&
     m.decimalComma = !EqualsNoCase(doc.get(section, "ZECIMALE").value_or(""), "PUNCT");
     m.encoding = doc.get(section, "CODIFICARE").value_or(m.encoding);
     m.dateFormat = doc.get(section, "FORMATDATA").value_or(m.dateFormat);
-    m.headerLines = Column(doc, section, "ANTET");
-    for (const auto& [key, member] : kColumns)
-        m.*member = Column(doc, section, key);
+    m.headerLines = Whole(doc, section, "ANTET");
+    for (const ColumnKey& c : kColumns)
+        m.*c.column = Whole(doc, section, c.key);
     m.defaultCurrency = doc.get(section, "MONEDA").value_or(m.defaultCurrency);
     return m;
 }
@@ -96,8 +101,8 @@ void SaveCsvMapping(const Workspace& ws, const CsvMapping& m) {
         doc.set(section, "CODIFICARE", m.encoding);
         doc.set(section, "FORMATDATA", m.dateFormat);
         doc.set(section, "ANTET", std::to_string(m.headerLines));
-        for (const auto& [key, member] : kColumns)
-            doc.set(section, key, std::to_string(m.*member));
+        for (const ColumnKey& c : kColumns)
+            doc.set(section, c.key, std::to_string(m.*c.column));
         doc.set(section, "MONEDA", m.defaultCurrency);
     });
 }
