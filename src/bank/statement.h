@@ -5,6 +5,7 @@
 
 #include "store/money.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ struct StatementEntry {
     std::string payerName;
     std::string payerIban;
     std::string details; // the remittance text, as one line
-    std::string place;   // where in the file: "line 12", "entry 3 of statement 1 (line 40)"
+    std::string place;   // where in the file, as the clerk reads it: "linia 12",
+                         // "miscarea 3 din extrasul 1 (linia 40)"
 };
 
 struct BankStatement {
@@ -38,6 +40,7 @@ struct BankStatement {
     std::optional<Money> opening; // signed: a debit balance is negative
     std::optional<Money> closing;
     std::vector<StatementEntry> entries;
+    std::string place; // "extrasul 2 (linia 40)"; empty for a CSV export, which has no statements
 };
 
 struct StatementFile {
