@@ -19,8 +19,8 @@ enum class StatementFormat { Camt053, Mt940, Csv };
 
 // One booked entry of a statement.
 struct StatementEntry {
-    std::string
-        account; // the office's account the statement is of (IBAN, or as the bank writes it)
+    // The office's account the statement is of (IBAN, or as the bank writes it).
+    std::string account;
     std::string reference; // the bank's own reference of the entry
     int bookingDay = 0;    // day number
     int valueDay = 0;      // day number; 0 when the file gives none

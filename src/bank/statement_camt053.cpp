@@ -49,6 +49,26 @@ std::string TextAt(const pugi::xml_node& node, std::initializer_list<std::string
     return std::string(TrimBlanksAndLineEnds(At(node, path).child_value()));
 }
 
+// What is wrong with a document pugixml refused, in the clerk's words.
+std::string XmlFault(pugi::xml_parse_status status) {
+    switch (status) {
+    case pugi::status_end_element_mismatch:
+        return "o eticheta nu este inchisa sau este inchisa gresit";
+    case pugi::status_no_document_element:
+        return "documentul nu are niciun element";
+    case pugi::status_bad_start_element:
+    case pugi::status_bad_end_element:
+    case pugi::status_unrecognized_tag:
+        return "o eticheta este scrisa gresit";
+    case pugi::status_bad_attribute:
+        return "un atribut este scris gresit";
+    case pugi::status_bad_doctype:
+        return "declaratia DOCTYPE este scrisa gresit";
+    default:
+        return "textul este rupt sau nu este XML";
+    }
+}
+
 // Places are told as lines, which is how the clerk (or the bank's support) finds them.
 class CamtDocument {
 public:
@@ -95,7 +115,7 @@ void CamtDocument::parse() {
         if (doctype != std::string::npos && static_cast<std::ptrdiff_t>(doctype) <= result.offset)
             refuseDoctype(lineOf(static_cast<std::ptrdiff_t>(doctype)));
         Refuse(m_file, LinePlace(lineOf(result.offset)),
-               std::string("textul XML nu este bine format (") + result.description() + ")");
+               "textul XML nu este bine format: " + XmlFault(result.status));
     }
     for (pugi::xml_node n = m_doc.first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_doctype)

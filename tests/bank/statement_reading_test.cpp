@@ -372,13 +372,16 @@ std::vector<BadFile> BadFiles() {
     return {
         {"rupt.xml", StatementFormat::Camt053,
          "<?xml version=\"1.0\"?>\n<Document><BkToCstmrStmt>\n<Stmt><Id>S1</Id>\n</Document>\n",
-         "linia 4: textul XML nu este bine format (Start-end tags mismatch)."},
+         "linia 4: textul XML nu este bine format: o eticheta nu este inchisa sau este inchisa "
+         "gresit."},
         {"xxe.xml", StatementFormat::Camt053, kExternalEntity,
          "linia 2: documentul declara un DOCTYPE (DTD sau entitati), care nu este primit intr-un "
          "extras."},
         {"laughs.xml", StatementFormat::Camt053, kLaughs,
          "linia 2: documentul declara un DOCTYPE (DTD sau entitati), care nu este primit intr-un "
          "extras."},
+        {"gol.xml", StatementFormat::Camt053, "\n\n",
+         "linia 3: textul XML nu este bine format: documentul nu are niciun element."},
         {"altul.xml", StatementFormat::Camt053, "<?xml version=\"1.0\"?>\n<Factura/>\n",
          "linia 2: documentul nu este un extras CAMT.053 (lipseste BkToCstmrStmt)."},
         {"sold.xml", StatementFormat::Camt053, OneCreditCamt("10.00", "11.00"),
