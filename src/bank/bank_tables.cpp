@@ -3,27 +3,44 @@
 // office confirmed. They are dBASE tables like the others, and the backups carry them.
 #include "bank/statement_import.h"
 #include "engine/database.h"
+#include "engine/file_names.h"
+#include "engine/folder_lock.h"
 #include "store/workspace.h"
 
+#include <optional>
+
 namespace brendok {
+namespace {
+
+// The table, made by this workstation or another: under the folder's writer lock, so that a
+// file another workstation is still writing is never taken for a table.
+void EnsureTable(Workspace& ws, const std::string& name, const std::vector<ColumnSpec>& columns) {
+    Database& db = ws.db();
+    if (db.hasTable(name))
+        return;
+    std::optional<WriterLock> writer;
+    if (const std::shared_ptr<FolderLock> lock = db.folderLock())
+        writer.emplace(*lock);
+    const std::filesystem::path& folder = ws.paths().dataFolder;
+    if (const auto existing = FindFileNoCase(folder, name + ".dbf"))
+        db.attach(name, *existing);
+    else
+        db.createTable(name, columns, folder / (name + ".dbf"));
+}
+
+} // namespace
 
 void CreateBankTables(Workspace& ws) {
-    Database& db = ws.db();
-    const std::filesystem::path& folder = ws.paths().dataFolder;
-    if (!db.hasTable("ExtrasImp"))
-        db.createTable("ExtrasImp",
-                       {{"CONT", 'C', 34, 0},
-                        {"REFBANC", 'C', 35, 0},
-                        {"DATA", 'D', 8, 0},
-                        {"SUMA", 'N', 12, 2},
-                        {"IDCHIT", 'N', 10, 0},
-                        {"IDAB", 'N', 10, 0},
-                        {"DATAIMP", 'D', 8, 0}},
-                       folder / "ExtrasImp.dbf");
-    if (!db.hasTable("ConturiAb"))
-        db.createTable("ConturiAb",
-                       {{"IBAN", 'C', 34, 0}, {"IDAB", 'N', 10, 0}, {"DATACONF", 'D', 8, 0}},
-                       folder / "ConturiAb.dbf");
+    EnsureTable(ws, "ExtrasImp",
+                {{"CONT", 'C', 34, 0},
+                 {"REFBANC", 'C', 35, 0},
+                 {"DATA", 'D', 8, 0},
+                 {"SUMA", 'N', 12, 2},
+                 {"IDCHIT", 'N', 10, 0},
+                 {"IDAB", 'N', 10, 0},
+                 {"DATAIMP", 'D', 8, 0}});
+    EnsureTable(ws, "ConturiAb",
+                {{"IBAN", 'C', 34, 0}, {"IDAB", 'N', 10, 0}, {"DATACONF", 'D', 8, 0}});
 }
 
 } // namespace brendok

@@ -41,9 +41,9 @@ void PrintCredits(const std::vector<ImportedCredit>& credits, std::ostream& out)
     for (const ImportedCredit& c : credits) {
         const StatementEntry& e = c.entry;
         const bool matched = !c.match.subscriber.isBlank();
-        rows.push_back({e.reference, IsoDate(e.bookingDay),
-                        (e.credit ? "" : "-") + e.amount.text(), e.payerName,
-                        matched ? c.match.subscriber.text() : "", RuleText(c.match.rule),
+        rows.push_back({e.reference, IsoDate(e.bookingDay), (e.credit ? "" : "-") + e.amount.text(),
+                        e.payerName, matched ? c.match.subscriber.text() : "",
+                        RuleText(c.match.rule),
                         c.idchit.isBlank() || c.idchit.value() == 0 ? "" : c.idchit.text()});
     }
     WriteTextRows(out, {"REFBANC", "DATA", "SUMA", "NUMEPLAT", "IDAB", "REGULA", "IDCHIT"}, rows);
@@ -78,11 +78,10 @@ int StatementCommand(const Args& args, std::ostream& out, std::ostream& err) {
                                if (mappingName) {
                                    mapping = LoadCsvMapping(ws, *mappingName);
                                    if (!mapping)
-                                       throw UserMessage("Nu exista maparea " + *mappingName +
-                                                         ".");
+                                       throw UserMessage("Nu exista maparea " + *mappingName + ".");
                                }
-                               const StatementFile read = ReadStatementFile(
-                                   file, *format, mapping ? &*mapping : nullptr);
+                               const StatementFile read =
+                                   ReadStatementFile(file, *format, mapping ? &*mapping : nullptr);
                                std::vector<ImportedCredit> credits = PlanImport(ws, read);
                                if (!options.flag("--dry-run"))
                                    credits = RecordImport(ws, credits);
