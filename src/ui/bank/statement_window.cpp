@@ -123,7 +123,7 @@ void StatementWindow::fillMappings(const QString& current) {
     m_filling = true;
     m_mapping->clear();
     for (const std::string& name : names)
-        m_mapping->addItem(Q(name), Q(name));
+        m_mapping->addItem(Q(name), QString::fromStdString(name));
     m_mapping->addItem(kNewBank);
     const int at = m_mapping->findData(current);
     m_mapping->setCurrentIndex(at >= 0 ? at : 0);
@@ -144,8 +144,13 @@ void StatementWindow::openFile() {
     m_path = path;
     m_fileLabel->setText(path);
     std::optional<StatementFormat> guessed;
-    RunShowingErrors(m_ctx.prompter, "Extrasul bancar nu a putut fi citit",
-                     [&] { guessed = RecognizedFormat(path.toStdString()); });
+    if (!RunShowingErrors(m_ctx.prompter, "Extrasul bancar nu a putut fi citit",
+                          [&] { guessed = RecognizedFormat(path.toStdString()); })) {
+        m_file.reset();
+        m_lines.clear();
+        showLines(-1);
+        return;
+    }
     m_filling = true;
     m_format->setCurrentIndex(m_format->findData(int(guessed.value_or(StatementFormat::Csv))));
     m_filling = false;
@@ -183,7 +188,7 @@ std::optional<CsvMapping> StatementWindow::chosenMapping() {
     if (!mapping || !RunShowingErrors(m_ctx.prompter, "Banca nu a fost salvata",
                                       [&] { SaveCsvMapping(m_ctx.ws, *mapping); }))
         return std::nullopt;
-    fillMappings(Q(mapping->name));
+    fillMappings(QString::fromStdString(mapping->name));
     return mapping;
 }
 
@@ -227,7 +232,9 @@ void StatementWindow::plan() {
     }
     m_lines.clear();
     for (std::size_t i = 0; i < planned.size(); ++i) {
-        ReviewLine line{.credit = std::move(planned[i]), .index = i};
+        ReviewLine line;
+        line.credit = std::move(planned[i]);
+        line.index = i;
         if (!line.credit.match.subscriber.isBlank())
             line.proposedName = NameOf(subscribers, line.credit.match.subscriber);
         m_lines.push_back(std::move(line));

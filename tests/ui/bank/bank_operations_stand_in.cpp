@@ -108,7 +108,8 @@ std::vector<ImportedCredit> PlanImport(Workspace& ws, const StatementFile& file)
                 plan.push_back(c);
                 continue;
             }
-            if (auto it = Ibans().find(e.payerIban); !e.payerIban.empty() && it != Ibans().end())
+            const std::string iban = ws.paths().dataFolder.string() + "|" + e.payerIban;
+            if (auto it = Ibans().find(iban); !e.payerIban.empty() && it != Ibans().end())
                 c.match = {it->second, MatchRule::ConfirmedIban, {}};
             else {
                 Statement q = ws.db().prepare("SELECT IDAB FROM Abonat WHERE NUME = ?");
@@ -139,7 +140,7 @@ std::vector<ImportedCredit> RecordImport(Workspace& ws, const std::vector<Import
             continue;
         CollectionInput in{DocumentKind::BankTransfer,
                            "",
-                           c.entry.reference,
+                           "",
                            c.entry.bookingDay,
                            c.entry.payerName,
                            c.entry.details,
@@ -151,8 +152,8 @@ std::vector<ImportedCredit> RecordImport(Workspace& ws, const std::vector<Import
     return done;
 }
 
-void ConfirmIban(Workspace&, const std::string& iban, RecordId subscriber) {
-    Ibans()[iban] = subscriber;
+void ConfirmIban(Workspace& ws, const std::string& iban, RecordId subscriber) {
+    Ibans()[ws.paths().dataFolder.string() + "|" + iban] = subscriber;
 }
 
 } // namespace brendok

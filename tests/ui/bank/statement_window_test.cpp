@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST_F(StatementWindowTest, RecordsTheProposalsAndThePickAfterTheQuestion) {
 
     prompter.answer(MessageAnswer::Yes);
     Click(&w, "InregistreazaB");
-    ASSERT_EQ(prompter.messages.size(), 2u);
+    ASSERT_EQ(prompter.messages.size(), 2u) << prompter.messages.back().text.toStdString();
     EXPECT_EQ(Rows(db(), "SELECT IDAB, DOCJUS, DOCDATA, printf('%.2f', INCASAT) FROM Chitante "
                          "ORDER BY IDAB"),
               "1|VIRAMENT BANCAR|" + std::to_string(DayNumber(2024, 3, 12)) + "|120.50;" +
@@ -206,7 +207,7 @@ TEST_F(StatementWindowTest, ALineLeftForLaterIsNotRecorded) {
     pick(3, "ZAH");
     prompter.answer(MessageAnswer::Yes);
     Click(&w, "InregistreazaB");
-    ASSERT_EQ(prompter.messages.size(), 1u);
+    ASSERT_EQ(prompter.messages.size(), 1u) << prompter.messages.back().text.toStdString();
     EXPECT_EQ(prompter.messages[0].text,
               "Inregistrati 1 incasari prin virament bancar, total 10.00 lei?");
     EXPECT_EQ(Rows(db(), "SELECT IDAB FROM Chitante"), "2;");
@@ -230,10 +231,12 @@ TEST_F(StatementWindowTest, AFileThatCannotBeReadIsReportedAndShowsNothing) {
 
 TEST_F(StatementWindowTest, TheUnmatchedCreditsGoToAWorkbook) {
     open(kStatement);
+    ASSERT_TRUE(Find<QPushButton>(&w, "ExportaB")->isEnabled());
     Click(&w, "ExportaB");
     ASSERT_TRUE(prompter.messages.empty()) << prompter.messages[0].text.toStdString();
     ASSERT_EQ(desktop.opened.size(), 1u);
     EXPECT_TRUE(desktop.opened[0].endsWith(".xlsx")) << desktop.opened[0].toStdString();
+    EXPECT_TRUE(std::filesystem::exists(desktop.opened[0].toStdString()));
 }
 
 TEST_F(StatementWindowTest, TheCashRegisterOpensItAndReadsItsDayAgainAfter) {
