@@ -17,15 +17,15 @@ enum class MatchRule {
     PersonalCode,   // a valid CNP/CUI of a subscriber in the details or the payer's name
     RollOrContract, // "rol 123", "contract 45/2019" written in the details
     ConfirmedIban,  // a payer IBAN the office confirmed before for one subscriber
-    Name,           // the payer's name is exactly one subscriber's (case, ş/ș, diacritics, word order aside)
-    Ambiguous,      // several subscribers by the first rule that found any: never recorded
+    Name, // the payer's name is exactly one subscriber's (case, ş/ș, diacritics, word order aside)
+    Ambiguous, // several subscribers by the first rule that found any: never recorded
 };
 
 // "cnp", "rol", "iban", "nume", "ambiguu", "" — as the command line prints the rule.
 const char* RuleText(MatchRule rule);
 
 struct CreditMatch {
-    RecordId subscriber;              // blank unless exactly one subscriber
+    RecordId subscriber; // blank unless exactly one subscriber
     MatchRule rule = MatchRule::None;
     std::vector<RecordId> candidates; // for Ambiguous: those who could claim it
 };

@@ -5,6 +5,7 @@
 
 #include "store/money.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ enum class StatementFormat { Camt053, Mt940, Csv };
 
 // One booked entry of a statement.
 struct StatementEntry {
-    std::string account;   // the office's account the statement is of (IBAN, or as the bank writes it)
+    std::string
+        account; // the office's account the statement is of (IBAN, or as the bank writes it)
     std::string reference; // the bank's own reference of the entry
     int bookingDay = 0;    // day number
     int valueDay = 0;      // day number; 0 when the file gives none
@@ -27,16 +29,18 @@ struct StatementEntry {
     std::string currency;  // "RON", "EUR" ...
     std::string payerName;
     std::string payerIban;
-    std::string details;   // the remittance text, as one line
-    std::string place;     // where in the file: "line 12", "entry 3 of statement 1 (line 40)"
+    std::string details; // the remittance text, as one line
+    std::string place;   // where in the file, as the clerk reads it: "linia 12",
+                         // "miscarea 3 din extrasul 1 (linia 40)"
 };
 
 struct BankStatement {
     std::string account;
-    std::string id;                 // the statement's own identification, when it has one
-    std::optional<Money> opening;   // signed: a debit balance is negative
+    std::string id;               // the statement's own identification, when it has one
+    std::optional<Money> opening; // signed: a debit balance is negative
     std::optional<Money> closing;
     std::vector<StatementEntry> entries;
+    std::string place; // "extrasul 2 (linia 40)"; empty for a CSV export, which has no statements
 };
 
 struct StatementFile {
@@ -47,12 +51,12 @@ struct StatementFile {
 
 // How a bank's CSV export is read; saved per bank under its name.
 struct CsvMapping {
-    std::string name;           // the bank, as the clerk calls it ("BCR", "BT")
+    std::string name; // the bank, as the clerk calls it ("BCR", "BT")
     char separator = ';';
-    bool decimalComma = true;   // "1.234,50" rather than "1,234.50"
+    bool decimalComma = true;       // "1.234,50" rather than "1,234.50"
     std::string encoding = "UTF-8"; // any iconv name: "CP1250", "ISO-8859-2" ...
     std::string dateFormat = "dd.MM.yyyy";
-    int headerLines = 1;        // lines before the first entry
+    int headerLines = 1; // lines before the first entry
     // Columns, counted from 1; 0 for one the export does not have.
     int date = 0, amount = 0, payerName = 0, payerIban = 0, details = 0, reference = 0,
         currency = 0, account = 0;

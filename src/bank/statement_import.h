@@ -22,13 +22,16 @@ enum class CreditOutcome {
     Unmatched,       // no subscriber, or several: left for the clerk
     NotACandidate,   // a debit, or not in RON: listed and left alone
     Duplicate,       // the same credit twice in this file: the first one counts
+    Refused,         // the collection's own rules refuse it (a day before the subscriber's
+                     // newest document): left for the clerk, with why
 };
 
 struct ImportedCredit {
     StatementEntry entry;
     CreditMatch match;
     CreditOutcome outcome = CreditOutcome::Unmatched;
-    RecordId idchit; // the collection, when there is one
+    RecordId idchit;     // the collection, when there is one
+    std::string problem; // for Refused: the collection rule's text
 };
 
 // Creates the two tables of the bank import when the data folder lacks them: ExtrasImp (each

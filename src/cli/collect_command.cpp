@@ -80,13 +80,9 @@ RecordedCollection Collect(Workspace& ws, const Request& r, int today) {
     const std::optional<Subscriber> subscriber = ReadSubscriber(ws, r.idab);
     if (!subscriber)
         throw std::runtime_error("no subscriber " + r.idab.text());
-    const std::string header = subscriber->nume + " C.N.P. " + subscriber->cnp;
-    CollectionForm form;
-    form.payer = header;
-    form.reprez = UpperText("incasare debite " + header);
-    form.day = r.day.value_or(today);
-    form.latestDay = LatestDocumentDay(ws, r.idab);
-    form.amount100 = r.amount.cents();
+    const CollectionForm form =
+        ProposedCollectionForm(subscriber->nume, subscriber->cnp, r.day.value_or(today),
+                               LatestDocumentDay(ws, r.idab), r.amount.cents());
     const CollectionCheck check = CheckCollectionForm(form);
     if (check.problem)
         throw std::runtime_error(check.problem->text);

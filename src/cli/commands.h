@@ -44,6 +44,9 @@ int CampaignCommand(const Args& args, std::ostream& out, std::ostream& err);
 // act-delivered FOLDER --date YYYY-MM-DD (IDURM ... | --campaign N)
 int ActDeliveredCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// brendok-cli statement: imports a bank statement.
+int StatementCommand(const Args& args, std::ostream& out, std::ostream& err);
+
 // report NAME FOLDER [--from D --to D] [--year Y] [--type T] --out FILE [--pdf]
 int ReportCommand(const Args& args, std::ostream& out, std::ostream& err);
 

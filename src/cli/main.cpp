@@ -39,6 +39,10 @@ const Command kCommands[] = {
      brendok::cli::CampaignCommand},
     {"act-delivered", "act-delivered FOLDER --date YYYY-MM-DD (IDURM ... | --campaign N)",
      brendok::cli::ActDeliveredCommand},
+    {"statement",
+     "statement FOLDER FILE [--format camt053|mt940|csv] [--mapping NAME] [--dry-run] "
+     "[--today YYYY-MM-DD]",
+     brendok::cli::StatementCommand},
     {"report",
      "report subscribers|bordereau|balance|acts|collections-by-year FOLDER [--from YYYY-MM-DD "
      "--to YYYY-MM-DD] [--year Y] [--type notices|summonses] --out FILE [--pdf]",

@@ -2,6 +2,7 @@
 #include "collections/collection_form.h"
 
 #include "text/clean_text.h"
+#include "text/upper_text.h"
 
 namespace brendok {
 
@@ -27,6 +28,18 @@ CollectionCheck CheckCollectionForm(const CollectionForm& f) {
     check.reprez = CleanText(f.reprez);
     check.problem = FirstProblem(f);
     return check;
+}
+
+CollectionForm ProposedCollectionForm(const std::string& name, const std::string& personalCode,
+                                      int day, int latestDay, std::int64_t amount100) {
+    const std::string header = name + " C.N.P. " + personalCode;
+    CollectionForm form;
+    form.payer = header;
+    form.reprez = UpperText("incasare debite " + header);
+    form.day = day;
+    form.latestDay = latestDay;
+    form.amount100 = amount100;
+    return form;
 }
 
 } // namespace brendok

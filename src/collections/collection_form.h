@@ -31,6 +31,11 @@ struct CollectionCheck {
     std::optional<CollectionProblem> problem;
 };
 
+// What the dialog holds for a subscriber when the clerk types only the date and the sum: the
+// subscriber pays ("NAME C.N.P. code") for "INCASARE DEBITE NAME C.N.P. code".
+CollectionForm ProposedCollectionForm(const std::string& name, const std::string& personalCode,
+                                      int day, int latestDay, std::int64_t amount100);
+
 // Cleans the typed texts and checks the form, stopping at the first problem. A number typed by
 // hand that a valid document holds needs the tables and is checked afterwards
 // (DocumentHoldingNumber).
