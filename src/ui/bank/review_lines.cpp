@@ -27,8 +27,10 @@ bool ReviewLine::toRecord() const {
     return Open(credit) && !subscriber().isBlank();
 }
 
+// A credit the collection's rules refused is the clerk's to settle by hand, like one without a
+// subscriber.
 bool ReviewLine::unmatched() const {
-    return Open(credit) && subscriber().isBlank();
+    return (Open(credit) && subscriber().isBlank()) || credit.outcome == CreditOutcome::Refused;
 }
 
 QString RuleCaption(MatchRule rule) {
@@ -57,6 +59,8 @@ QString StateCaption(const ReviewLine& line) {
         return "nu se inregistreaza";
     case CreditOutcome::Duplicate:
         return "dublura";
+    case CreditOutcome::Refused:
+        return "nepotrivit";
     case CreditOutcome::Recorded:
     case CreditOutcome::Unmatched:
         break;
