@@ -7,6 +7,7 @@ void WriteBilant(Book& book);
 void WriteBordInc(Book& book);
 void WriteCenIns(Book& book);
 void WriteChitAn(Book& book);
+void WriteExtrNep(Book& book);
 void WriteListCamp(Book& book);
 void WriteModelChitanta(Book& book);
 void WriteRap1(Book& book);
@@ -20,6 +21,7 @@ const std::vector<TemplateWriter>& TemplateWriters() {
         {"BordInc", WriteBordInc},
         {"CenIns", WriteCenIns},
         {"ChitAn", WriteChitAn},
+        {"ExtrNep", WriteExtrNep},   // the credits of a bank statement left without a subscriber
         {"ListCamp", WriteListCamp}, // the list of a campaign's preview
         {"ModelChitanta", WriteModelChitanta},
         {"Rap1", WriteRap1},

@@ -6,10 +6,14 @@
 #include "engine/store_error.h"
 #include "store/calendar.h"
 #include "subscribers/subscriber_records.h"
+#include "support/temp_folder.h"
 #include "ui/app/admin_window.h"
 #include "ui/app/main_window.h"
 #include "ui/app/password_prompt.h"
 #include "ui/backup/backup_window.h"
+#include "ui/bank/csv_mapping_dialog.h"
+#include "ui/bank/statement_window.h"
+#include "ui/bank/subscriber_picker.h"
 #include "ui/billing/amount_dialog.h"
 #include "ui/billing/charge_dialog.h"
 #include "ui/billing/charges_window.h"
@@ -195,6 +199,42 @@ TEST_F(ScreenFitTest, CashRegisterAndItsEntryDialog) {
     CashEntryDialog entry(ctx);
     entry.prepare(CashEntryKind::Payment, kToday, {"DISPOZITIE DE PLATA"});
     expectFits(&entry);
+}
+
+// A statement of as many credits as a busy day brings, with long names and remittance texts.
+std::string BusyStatement() {
+    std::string entries;
+    for (int i = 1; i <= 30; ++i)
+        entries += "<Ntry><Amt Ccy=\"RON\">" + std::to_string(100 + i) +
+                   ".50</Amt><CdtDbtInd>CRDT</CdtDbtInd><BookgDt><Dt>2024-03-12</Dt></BookgDt>"
+                   "<AcctSvcrRef>REF" +
+                   std::to_string(i) +
+                   "</AcctSvcrRef><NtryDtls><TxDtls><RltdPties><Dbtr><Nm>POPESCU-IONESCU "
+                   "ALEXANDRU CONSTANTIN " +
+                   std::to_string(i) +
+                   "</Nm></Dbtr><DbtrAcct><Id><IBAN>RO49AAAA1B31007593840000</IBAN></Id>"
+                   "</DbtrAcct></RltdPties><RmtInf><Ustrd>contravaloare salubrizare luna "
+                   "februarie 2024 rol 1234 contract 45/2019</Ustrd></RmtInf></TxDtls></NtryDtls>"
+                   "</Ntry>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document><BkToCstmrStmt><Stmt>"
+           "<Id>S1</Id>" +
+           entries + "</Stmt></BkToCstmrStmt></Document>\n";
+}
+
+TEST_F(ScreenFitTest, BankStatementWindowAndItsDialogs) {
+    test::TempFolder files;
+    test::WriteFile(files / "extras.xml", BusyStatement());
+    desktop.nextFile = QString::fromStdString((files / "extras.xml").string());
+    StatementWindow statements(ctx);
+    statements.setModalShowing(false);
+    statements.ShowStatements();
+    statements.openFile();
+    ASSERT_TRUE(prompter.messages.empty()) << prompter.messages[0].text.toStdString();
+    expectFits(&statements);
+    SubscriberPicker picker;
+    expectFits(&picker);
+    CsvMappingDialog mapping(prompter);
+    expectFits(&mapping);
 }
 
 TEST_F(ScreenFitTest, EnforcementActsAndTheActDialog) {

@@ -4,6 +4,7 @@
 #include "cash/cash_register_print.h"
 #include "documents/spreadsheet_export.h"
 #include "store/calendar.h"
+#include "ui/bank/statement_window.h"
 #include "ui/cash/cash_entry_dialog.h"
 #include "ui/cash/cash_register_columns.h"
 #include "ui/date_edit.h"
@@ -91,6 +92,8 @@ QWidget* CashRegisterWindow::buildTopBand() {
     connect(m_delLB, &QPushButton::clicked, this, &CashRegisterWindow::deleteEntry);
     m_listB = NamedButton(band, "ListB", "&Listeaza");
     connect(m_listB, &QPushButton::clicked, this, &CashRegisterWindow::printRegister);
+    m_bankB = NamedButton(band, "ExtrasB", "&Extras bancar");
+    connect(m_bankB, &QPushButton::clicked, this, &CashRegisterWindow::openBankStatements);
 
     auto* totals = new QGroupBox("Totaluri", band);
     m_totalIn = AmountLabel(totals, "TotIncasat");
@@ -107,6 +110,7 @@ QWidget* CashRegisterWindow::buildTopBand() {
     layout->addWidget(adding);
     layout->addWidget(m_delLB);
     layout->addWidget(m_listB);
+    layout->addWidget(m_bankB);
     layout->addStretch();
     layout->addWidget(totals);
     return band;
@@ -221,6 +225,13 @@ void CashRegisterWindow::deleteEntry() {
 } // namespace brendok
 
 namespace brendok {
+
+// What was recorded from a statement may fall on the day shown: it is read again.
+void CashRegisterWindow::openBankStatements() {
+    StatementWindow statements(m_ctx, this);
+    statements.ShowStatements();
+    dayChanged();
+}
 
 void CashRegisterWindow::printRegister() {
     // The month before the chosen day's is the one usually filed.

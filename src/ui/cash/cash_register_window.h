@@ -40,6 +40,8 @@ public:
     void deleteEntry();
     // "&Listeaza": the printed register of a period chosen in the period dialog.
     void printRegister();
+    // "&Extras bancar": the review window of bank statements; the day is read again after it.
+    void openBankStatements();
     void updateDeleteButton();
 
     int chosenDay() const;
@@ -67,6 +69,7 @@ private:
     QPushButton* m_addIB = nullptr;
     QPushButton* m_delLB = nullptr;
     QPushButton* m_listB = nullptr;
+    QPushButton* m_bankB = nullptr;
     QLabel* m_totalIn = nullptr;
     QLabel* m_totalOut = nullptr;
     QLabel* m_previous = nullptr;
