@@ -69,6 +69,10 @@ const std::vector<PairSpec>& Pairs() {
          T::None, 0},
         {"y_campaign_issue", "    letters PDF by LibreOffice / letters RTF", "pdf_ms", "letters_ms",
          T::None, 0},
+        {"z_statement_import", "(z) 5,000 credits read, matched, recorded / read and matched",
+         "import_ms", "match_ms", T::MeasuredBelowMs, 10000.0},
+        {"z_statement_import", "    read and matched / target", "match_ms", "match_ms",
+         T::MeasuredBelowMs, 1000.0},
     };
     return pairs;
 }

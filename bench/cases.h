@@ -60,6 +60,7 @@ void RegisterChangeRecordCases(Fixture& fixture);
 void RegisterDocumentCases(Fixture& fixture);
 void RegisterLetterCases(Fixture& fixture);
 void RegisterCampaignCases(Fixture& fixture);
+void RegisterStatementCases(Fixture& fixture);
 void RegisterReportCases(Fixture& fixture);
 void RegisterBackupCases(Fixture& fixture);
 

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         RegisterDocumentCases(fixture);
         RegisterLetterCases(fixture);
         RegisterCampaignCases(fixture);
+        RegisterStatementCases(fixture);
         RegisterReportCases(fixture);
         RegisterBackupCases(fixture);
         CollectingReporter reporter(::isatty(::fileno(stdout))
