@@ -6,6 +6,7 @@
 #include "text/trim.h"
 
 #include <algorithm>
+#include <vector>
 #include <pugixml.hpp>
 
 namespace brendok::bank_reading {
@@ -73,7 +74,13 @@ std::string XmlFault(pugi::xml_parse_status status) {
 class CamtDocument {
 public:
     CamtDocument(const std::filesystem::path& file, const std::string& bytes)
-        : m_file(file), m_bytes(bytes) {}
+        : m_file(file), m_bytes(bytes) {
+        // Where each line after the first starts: every entry names its line, and counting from
+        // the file's start for each would make a long statement slow to read.
+        for (std::size_t i = 0; i < m_bytes.size(); ++i)
+            if (m_bytes[i] == '\n')
+                m_lineStarts.push_back(static_cast<std::ptrdiff_t>(i) + 1);
+    }
 
     void parse();
     std::vector<BankStatement> statements() const;
@@ -91,12 +98,15 @@ private:
 
     const std::filesystem::path& m_file;
     const std::string& m_bytes;
+    std::vector<std::ptrdiff_t> m_lineStarts;
     pugi::xml_document m_doc;
 };
 
 int CamtDocument::lineOf(std::ptrdiff_t offset) const {
-    const auto end = m_bytes.begin() + std::clamp<std::ptrdiff_t>(offset, 0, m_bytes.size());
-    return 1 + static_cast<int>(std::count(m_bytes.begin(), end, '\n'));
+    // The newlines before `offset` are the line starts at or before it.
+    const std::ptrdiff_t at = std::clamp<std::ptrdiff_t>(offset, 0, m_bytes.size());
+    return 1 + static_cast<int>(std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), at) -
+                                m_lineStarts.begin());
 }
 
 void CamtDocument::refuseDoctype(int line) const {

@@ -2,10 +2,8 @@
 
 #include "documents/spreadsheet_export.h"
 #include "enforcement/campaign_letters.h"
-#include "engine/store_error.h"
 #include "reports/campaign_papers.h"
 #include "store/calendar.h"
-#include "store/user_message.h"
 #include "ui/combo_helpers.h"
 #include "ui/date_edit.h"
 #include "ui/day_date.h"
